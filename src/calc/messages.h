@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+// Every notice to the user is a message box. Windows and the command-line tool reach it through this
+// interface, so that tests can answer it and record what was shown.
+
+inline constexpr std::string_view kDefaultCaption = "信息：";
+
+// Button sets, equal to the Windows MessageBox flags MB_OK and MB_YESNO.
+enum class Buttons { Ok = 0, YesNo = 4 };
+
+// Answer codes, as Windows returns them.
+enum Answer : int { kAnswerOk = 0, kAnswerCancel = 1, kAnswerAbort = 2, kAnswerRetry = 3, kAnswerIgnore = 4,
+                    kAnswerYes = 5, kAnswerNo = 6 };
+
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual int show(std::string_view text, Buttons buttons = Buttons::Ok,
+                     std::string_view caption = kDefaultCaption) = 0;
+};

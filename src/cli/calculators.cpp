@@ -1,0 +1,50 @@
+#include "cli/calculators.h"
+
+#include "forms/blasting_form.h"
+
+namespace {
+
+void WriteChart(const ChartModel& chart, JsonWriter& json) {
+    json.key("chart");
+    json.beginArray();
+    for (int s = 0; s < chart.seriesCount(); ++s) {
+        json.beginObject();
+        json.key("name");
+        json.value(chart.seriesName(s));
+        json.key("values");
+        json.beginArray();
+        for (int p = 0; p < chart.pointCount(); ++p)
+            json.value(chart.value(s, p));
+        json.endArray();
+        json.endObject();
+    }
+    json.endArray();
+}
+
+CalculatorEntry Blasting() {
+    return {
+        "blasting",
+        [](const FormContext& context) { return std::make_unique<BlastingForm>(context); },
+        nullptr,
+        [](Form& form) { static_cast<BlastingForm&>(form).pressCalculate(); },
+        [](const Form& form, JsonWriter& json) {
+            json.key("limitExceeded");
+            json.value(BlastingCalculator::LimitExceeded(form));
+            WriteChart(static_cast<const BlastingForm&>(form).chart(), json);
+        },
+    };
+}
+
+} // namespace
+
+const std::vector<CalculatorEntry>& Calculators() {
+    static const std::vector<CalculatorEntry> entries = {Blasting()};
+    return entries;
+}
+
+const CalculatorEntry* FindCalculator(std::string_view name) {
+    for (const CalculatorEntry& entry : Calculators())
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}

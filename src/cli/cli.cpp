@@ -1,0 +1,231 @@
+#include "cli/cli.h"
+
+#include "cli/calculators.h"
+#include "cli/csv.h"
+#include "forms/scripted.h"
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    R"(tunnelcalc-cli: the tunnel calculators of tunnelcalc, for scripts and batches.
+
+Usage:
+  tunnelcalc-cli CALCULATOR [NAME=TEXT ...]
+  tunnelcalc-cli CALCULATOR --csv FILE        (FILE may be - for standard input)
+  tunnelcalc-cli --help
+
+CALCULATOR is one of: blasting.
+A run opens the calculator as a fresh window would, writes the given inputs in the order of the
+window's parameter-file keys (each a program write with all its reactions), then presses the
+calculate button(s). NAME is a field name exactly as the window names it, e.g. 编辑框1_断面面积=60;
+a drop-down list takes the index of its item (NAME=INDEX).
+
+A single run prints one JSON object: calculator, fields, selections, messages and what the
+calculator adds. A batch reads a CSV file (RFC 4180, UTF-8) whose header names the inputs, one case
+per row, and prints CSV: the case's input columns, then every result field.
+Exit codes: 0 done, 2 misuse.
+)";
+
+
+struct Options {
+    const CalculatorEntry* calculator = nullptr;
+    std::optional<std::string> csv;
+    std::vector<std::pair<std::string, std::string>> inputs;
+};
+
+// Checks that every name is an input field or a drop-down list of the form.
+std::string CheckNames(const Form& form, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (form.hasList(name))
+            continue;
+        if (!form.hasField(name))
+            return "unknown field name: " + name;
+        if (!form.isInput(name))
+            return "read-only field, not an input: " + name;
+    }
+    return {};
+}
+
+// Writes the given inputs in key-table order, as the window's program writes would.
+void ApplyInputs(Form& form, const CalculatorEntry& entry, const std::map<std::string, std::string, std::less<>>& inputs) {
+    for (std::string_view control : form.keyTable()) {
+        const auto given = inputs.find(control);
+        if (given == inputs.end())
+            continue;
+        if (form.hasList(control)) {
+            const int last = static_cast<int>(form.items(control).size()) - 1;
+            int index = ToInteger(given->second);
+            index = index > last ? last : index < -1 ? -1 : index;
+            if (entry.choose)
+                entry.choose(form, control, index);
+            else
+                form.restoreSelection(control, index);
+        } else {
+            form.write(control, given->second);
+        }
+    }
+}
+
+std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedMessages& messages) {
+    JsonWriter json;
+    json.beginObject();
+    json.key("calculator");
+    json.value(entry.name);
+    json.key("fields");
+    json.beginObject();
+    for (const std::string& field : form.fields()) {
+        json.key(field);
+        json.value(form.text(field));
+    }
+    json.endObject();
+    if (!form.lists().empty()) {
+        json.key("selections");
+        json.beginObject();
+        for (const std::string& list : form.lists()) {
+            json.key(list);
+            json.value(form.selection(list));
+        }
+        json.endObject();
+    }
+    json.key("messages");
+    json.beginArray();
+    for (const auto& shown : messages.shown())
+        json.value(shown.text);
+    json.endArray();
+    if (entry.extra)
+        entry.extra(form, json);
+    json.endObject();
+    return json.text() + "\n";
+}
+
+struct Run {
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    FormContext context;
+    std::unique_ptr<Form> form;
+    Run(const CalculatorEntry& entry, const std::filesystem::path& programDir)
+        : context{messages, files, programDir}, form(entry.open(context)) {}
+};
+
+int Misuse(std::ostream& err, const std::string& problem) {
+    err << "tunnelcalc-cli: " << problem << "\n";
+    return 2;
+}
+
+int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
+             const std::filesystem::path& programDir) {
+    std::string text;
+    if (*options.csv == "-") {
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    } else {
+        std::ifstream file(std::filesystem::path(reinterpret_cast<const char8_t*>(options.csv->c_str())),
+                           std::ios::binary);
+        if (!file)
+            return Misuse(err, "cannot read the CSV file " + *options.csv);
+        std::ostringstream buffer;
+        buffer << file.rdbuf();
+        if (file.bad())
+            return Misuse(err, "cannot read the CSV file " + *options.csv);
+        text = buffer.str();
+    }
+    const CsvParse parse = ParseCsv(text);
+    if (!parse.error.empty())
+        return Misuse(err, "unreadable CSV: " + parse.error);
+    if (parse.rows.empty())
+        return Misuse(err, "unreadable CSV: no header row");
+    const CsvRow& header = parse.rows.front();
+    const CalculatorEntry& entry = *options.calculator;
+    std::vector<std::string> results;
+    {
+        Run probe(entry, programDir);
+        if (std::string problem = CheckNames(*probe.form, header); !problem.empty())
+            return Misuse(err, problem);
+        for (const std::string& field : probe.form->fields())
+            if (!probe.form->isInput(field))
+                results.push_back(field);
+    }
+    for (std::size_t r = 1; r < parse.rows.size(); ++r)
+        if (parse.rows[r].size() != header.size())
+            return Misuse(err, "CSV record " + std::to_string(r + 1) + " has " +
+                                   std::to_string(parse.rows[r].size()) + " cells, the header has " +
+                                   std::to_string(header.size()));
+    CsvRow outHeader = header;
+    outHeader.insert(outHeader.end(), results.begin(), results.end());
+    std::string output = CsvRecord(outHeader);
+    for (std::size_t r = 1; r < parse.rows.size(); ++r) {
+        Run run(entry, programDir);
+        std::map<std::string, std::string, std::less<>> inputs;
+        for (std::size_t c = 0; c < header.size(); ++c)
+            inputs[header[c]] = parse.rows[r][c];
+        ApplyInputs(*run.form, entry, inputs);
+        entry.press(*run.form);
+        CsvRow cells = parse.rows[r];
+        for (const std::string& field : results)
+            cells.push_back(run.form->text(field));
+        output += CsvRecord(cells);
+    }
+    out << output;
+    return 0;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           const std::filesystem::path& programDir) {
+    if (args.empty())
+        return Misuse(err, "no calculator given (try --help)");
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << kUsage;
+        return 0;
+    }
+    Options options;
+    options.calculator = FindCalculator(args[0]);
+    if (!options.calculator)
+        return Misuse(err, "unknown calculator: " + args[0]);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            out << kUsage;
+            return 0;
+        }
+        if (arg == "--csv") {
+            if (i + 1 >= args.size())
+                return Misuse(err, "--csv needs a file name (or - for standard input)");
+            options.csv = args[++i];
+            continue;
+        }
+        if (arg.starts_with("--"))
+            return Misuse(err, "unknown option: " + arg);
+        const auto equals = arg.find('=');
+        if (equals == std::string::npos)
+            return Misuse(err, "missing '=' in " + arg + " (expected NAME=TEXT)");
+        options.inputs.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
+    }
+    if (options.csv) {
+        if (!options.inputs.empty())
+            return Misuse(err, "give the inputs either as NAME=TEXT or in the CSV file, not both");
+        return RunBatch(options, in, out, err, programDir);
+    }
+    Run run(*options.calculator, programDir);
+    std::vector<std::string> names;
+    std::map<std::string, std::string, std::less<>> inputs;
+    for (const auto& [name, text] : options.inputs) {
+        names.push_back(name);
+        inputs[name] = text;
+    }
+    if (std::string problem = CheckNames(*run.form, names); !problem.empty())
+        return Misuse(err, problem);
+    ApplyInputs(*run.form, *options.calculator, inputs);
+    options.calculator->press(*run.form);
+    out << Json(*run.form, *options.calculator, run.messages);
+    return 0;
+}

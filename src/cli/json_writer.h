@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A small writer of one JSON document, members in the order they are written. Strings are UTF-8.
+class JsonWriter {
+public:
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+    void key(std::string_view name);
+    void value(std::string_view text);
+    void value(const char* text) { value(std::string_view(text)); }
+    void value(double number);
+    void value(int number);
+    void value(bool flag);
+    const std::string& text() const { return m_text; }
+
+private:
+    void open(char bracket);
+    void close(char bracket);
+    void separate();
+    void quoted(std::string_view text);
+
+    std::string m_text;
+    bool m_first = true;
+    bool m_afterKey = false;
+    int m_depth = 0;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "calc/blasting_calculator.h"
+#include "forms/chart_model.h"
+#include "forms/form.h"
+
+#include <array>
+#include <string_view>
+
+// The smooth-blasting window's behaviour: narrow while the user types, wide with the results after a
+// calculation, and the caption of the calculate button as the marker of stale results.
+class BlastingForm : public Form {
+public:
+    static constexpr std::string_view kCaptionCalculate = "计算";
+    static constexpr std::string_view kCaptionBack = "返回重新计算";
+    static constexpr std::string_view kCaptionStale = "参数已修改请重新计算";
+    static constexpr std::string_view kCalculated = "计算成功！";
+    static constexpr std::string_view kLimitWarning = "超过限值！请增大开挖断面面积或调整单位体积岩体的耗药量";
+    static constexpr int kNarrowWidth = 650;
+    static constexpr int kWideWidth = 1350;
+    static constexpr int kHeight = 690;
+
+    explicit BlastingForm(const FormContext& context);
+
+    std::string_view section() const override { return "2.3"; }
+    const std::vector<std::string_view>& keyTable() const override;
+
+    // The calculate button: widen and calculate (with the messages) from narrow or stale; narrow and
+    // recalculate silently from wide.
+    void pressCalculate();
+
+    const std::string& caption() const { return m_caption; }
+    int width() const { return m_wide ? kWideWidth : kNarrowWidth; }
+    bool resultsShown() const { return m_wide; }
+    const ChartModel& chart() const { return m_chart; }
+
+private:
+    void calculate();
+    void fillChart();
+
+    std::string m_caption{kCaptionCalculate};
+    bool m_wide = false;
+    ChartModel m_chart;
+};

@@ -1,0 +1,91 @@
+#include "forms/form.h"
+
+#include <stdexcept>
+
+namespace {
+[[noreturn]] void Unknown(std::string_view what, std::string_view name) {
+    throw std::invalid_argument(std::string(what) + " " + std::string(name) + " does not exist");
+}
+} // namespace
+
+Form::Field& Form::field(std::string_view name) {
+    const auto found = m_fields.find(name);
+    if (found == m_fields.end())
+        Unknown("field", name);
+    return found->second;
+}
+
+const Form::Field& Form::field(std::string_view name) const { return const_cast<Form*>(this)->field(name); }
+
+Form::List& Form::list(std::string_view name) {
+    const auto found = m_lists.find(name);
+    if (found == m_lists.end())
+        Unknown("list", name);
+    return found->second;
+}
+
+const Form::List& Form::list(std::string_view name) const { return const_cast<Form*>(this)->list(name); }
+
+std::string Form::text(std::string_view name) const { return field(name).text; }
+
+void Form::write(std::string_view name, std::string text) {
+    Field& f = field(name);
+    f.text = std::move(text);
+    if (f.reaction)
+        f.reaction();
+}
+
+void Form::leave(std::string_view name) {
+    const Field& f = field(name);
+    if (f.kind != FieldKind::Input)
+        return;
+    std::string tidy = Tidy(f.text);
+    if (tidy != f.text)
+        write(name, std::move(tidy));
+}
+
+bool Form::isInput(std::string_view name) const { return field(name).kind == FieldKind::Input; }
+Colour Form::textColour(std::string_view name) const { return field(name).colour; }
+std::optional<Colour> Form::background(std::string_view name) const { return field(name).background; }
+
+const std::vector<std::string>& Form::items(std::string_view name) const { return list(name).items; }
+int Form::selection(std::string_view name) const { return list(name).selection; }
+
+std::string Form::selectedText(std::string_view name) const {
+    const List& l = list(name);
+    return l.selection >= 0 && l.selection < static_cast<int>(l.items.size()) ? l.items[l.selection] : std::string();
+}
+
+void Form::select(std::string_view name, int index) {
+    List& l = list(name);
+    l.selection = index >= 0 && index < static_cast<int>(l.items.size()) ? index : -1;
+    if (l.reaction)
+        l.reaction();
+}
+
+void Form::restoreSelection(std::string_view name, int index) {
+    List& l = list(name);
+    const int last = static_cast<int>(l.items.size()) - 1;
+    l.selection = index > last ? last : index < 0 ? -1 : index;
+}
+
+void Form::addField(std::string_view name, FieldKind kind, std::string_view initial, Colour colour,
+                    std::optional<Colour> background) {
+    m_fields.emplace(std::string(name), Field{std::string(initial), kind, colour, background, {}});
+    m_fieldOrder.emplace_back(name);
+}
+
+void Form::addList(std::string_view name, std::vector<std::string> items) {
+    m_lists.emplace(std::string(name), List{std::move(items), -1, {}});
+    m_listOrder.emplace_back(name);
+}
+
+void Form::onChange(std::string_view name, std::function<void()> reaction) { field(name).reaction = std::move(reaction); }
+void Form::onSelect(std::string_view name, std::function<void()> reaction) { list(name).reaction = std::move(reaction); }
+void Form::setTextColour(std::string_view name, Colour colour) { field(name).colour = colour; }
+void Form::setBackground(std::string_view name, std::optional<Colour> background) { field(name).background = background; }
+
+int Form::showMessage(std::string_view text, Buttons buttons, std::string_view caption) {
+    updateView();
+    return m_context.messages.show(text, buttons, caption);
+}

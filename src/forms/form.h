@@ -1,0 +1,103 @@
+#pragma once
+
+#include "calc/sheet.h"
+#include "forms/colour.h"
+#include "forms/form_context.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class FieldKind { Input, Result };
+
+// The behaviour of a calculator window without the window: its field texts and colours, its drop-down
+// lists, and the reaction each field runs on every change of its text. Views draw a form and forward the
+// user's typing, focus changes, clicks and choices to it; tests and the command-line tool drive it directly.
+class Form : public Sheet {
+public:
+    ~Form() override = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Every write, by the program or by the user's typing, runs the field's reaction once, also when the
+    // text does not change.
+    std::string text(std::string_view field) const override;
+    void write(std::string_view field, std::string text) override;
+    // A number input field losing the focus: its text is tidied, and written only if that changes it.
+    void leave(std::string_view field);
+
+    const std::vector<std::string>& fields() const { return m_fieldOrder; }
+    bool hasField(std::string_view name) const { return m_fields.contains(name); }
+    bool isInput(std::string_view field) const;
+    Colour textColour(std::string_view field) const;
+    // Nothing means the system's default background of the field's kind.
+    std::optional<Colour> background(std::string_view field) const;
+
+    const std::vector<std::string>& lists() const { return m_listOrder; }
+    bool hasList(std::string_view name) const { return m_lists.contains(name); }
+    const std::vector<std::string>& items(std::string_view list) const;
+    int selection(std::string_view list) const;
+    // The selected item's text, or the empty text with no selection.
+    std::string selectedText(std::string_view list) const;
+    // The user chooses an item (index -1 clears the choice): runs the list's reaction.
+    void select(std::string_view list, int index);
+    // A stored index applied to a list: above the last item selects the last, below 0 selects nothing.
+    // Not a selection change: no reaction runs.
+    void restoreSelection(std::string_view list, int index);
+
+    // The parameter-file section of this window and its key table: the controls (edit fields or lists) that
+    // keys "1", "2", ... stand for, in key order.
+    virtual std::string_view section() const = 0;
+    virtual const std::vector<std::string_view>& keyTable() const = 0;
+
+    // Called whenever the window behind should show the form's state now, e.g. before a modal message.
+    void setViewUpdate(std::function<void()> update) { m_viewUpdate = std::move(update); }
+
+protected:
+    explicit Form(const FormContext& context) : m_context(context) {}
+
+    void addField(std::string_view name, FieldKind kind, std::string_view initial = {}, Colour colour = kBlack,
+                  std::optional<Colour> background = std::nullopt);
+    void addList(std::string_view name, std::vector<std::string> items);
+    void onChange(std::string_view field, std::function<void()> reaction);
+    void onSelect(std::string_view list, std::function<void()> reaction);
+    void setTextColour(std::string_view field, Colour colour);
+    void setBackground(std::string_view field, std::optional<Colour> background);
+
+    const FormContext& context() const { return m_context; }
+    // Shows a message box after bringing the window up to date behind it.
+    int showMessage(std::string_view text, Buttons buttons = Buttons::Ok,
+                    std::string_view caption = kDefaultCaption);
+    void updateView() const {
+        if (m_viewUpdate)
+            m_viewUpdate();
+    }
+
+private:
+    struct Field {
+        std::string text;
+        FieldKind kind;
+        Colour colour;
+        std::optional<Colour> background;
+        std::function<void()> reaction;
+    };
+    struct List {
+        std::vector<std::string> items;
+        int selection = -1;
+        std::function<void()> reaction;
+    };
+    Field& field(std::string_view name);
+    const Field& field(std::string_view name) const;
+    List& list(std::string_view name);
+    const List& list(std::string_view name) const;
+
+    FormContext m_context;
+    std::map<std::string, Field, std::less<>> m_fields;
+    std::vector<std::string> m_fieldOrder;
+    std::map<std::string, List, std::less<>> m_lists;
+    std::vector<std::string> m_listOrder;
+    std::function<void()> m_viewUpdate;
+};

@@ -1,0 +1,1 @@
+#include "io/program_paths.h"

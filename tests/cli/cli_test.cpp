@@ -1,0 +1,116 @@
+#include "cli/cli.h"
+#include "cli/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result RunTool(std::vector<std::string> args, const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int code = RunCli(args, in, out, err, "/nonexistent");
+    return {code, out.str(), err.str()};
+}
+
+const std::vector<std::string> kWorkedExample = {"blasting", "编辑框1_断面面积=60", "编辑框1_隧道进尺=2",
+                                                 "编辑框1_开挖面外弧长=18", "编辑框1_底板长=10",
+                                                 "编辑框2_掏槽眼数量=5"};
+
+TEST(Cli, BlastingWorkedExamplePrintsResultsAndMessage) {
+    const Result r = RunTool(kWorkedExample);
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* expected :
+         {"\"编辑框10_总装药量\": \"84\"", "\"编辑框7_辅助眼总装药量\": \"56\"", "\"编辑框7_辅助眼数量\": \"98\"",
+          "\"编辑框3_计算炸药直径\": \"23mm\"", "\"编辑框10_断面钻眼总数量\": \"160个\"", "\"计算成功！\"",
+          "\"limitExceeded\": false", "\"calculator\": \"blasting\""})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    EXPECT_EQ(r.out.find("超过限值"), std::string::npos);
+}
+
+TEST(Cli, WritesInputsInKeyOrderSoTheStoredBurdenWins) {
+    // The spacing (key 11) is written before the burden (key 12), whatever the order on the command line.
+    const Result r = RunTool({"blasting", "编辑框4_光爆层厚=70", "编辑框4_周边眼间距=60"});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("\"编辑框4_光爆层厚\": \"70\""), std::string::npos);
+    const Result coupled = RunTool({"blasting", "编辑框4_周边眼间距=60"});
+    EXPECT_NE(coupled.out.find("\"编辑框4_光爆层厚\": \"75\""), std::string::npos);
+}
+
+TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{}, "no calculator"},
+        {{"mining"}, "unknown calculator"},
+        {{"blasting", "编辑框1_断面面积"}, "missing '='"},
+        {{"blasting", "编辑框99=1"}, "unknown field"},
+        {{"blasting", "编辑框10_总装药量=5"}, "read-only"},
+        {{"blasting", "--bogus"}, "unknown option"},
+        {{"blasting", "--csv"}, "--csv needs"},
+        {{"blasting", "--csv", "/nonexistent/cases.csv"}, "cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        const Result r = RunTool(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    }
+}
+
+TEST(Cli, HelpExitsZero) {
+    const Result r = RunTool({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("Usage"), std::string::npos);
+}
+
+TEST(Cli, CsvBatchOneRowPerCase) {
+    const std::string csv = "编辑框1_断面面积,编辑框1_隧道进尺,编辑框1_开挖面外弧长,编辑框1_底板长,编辑框2_掏槽眼数量\r\n"
+                            "60,2,18,10,5\r\n"
+                            "10,2,18,10,5\n"
+                            "60,2,18,10,\n";
+    const Result r = RunTool({"blasting", "--csv", "-"}, csv);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const CsvParse parsed = ParseCsv(r.out);
+    ASSERT_EQ(parsed.rows.size(), 4u);
+    const CsvRow& header = parsed.rows[0];
+    ASSERT_EQ(header.size(), 5u + 16u);
+    const auto column = [&](std::string_view name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    EXPECT_EQ(parsed.rows[1][column("编辑框10_断面钻眼总数量")], "160个");
+    EXPECT_EQ(parsed.rows[2][column("编辑框7_辅助眼总装药量")], "-15");
+    // A present column is written even when its cell is empty.
+    EXPECT_EQ(parsed.rows[3][column("编辑框6_掏槽眼数量")], "");
+    EXPECT_EQ(parsed.rows[3][column("编辑框2_掏槽眼数量")], "");
+}
+
+TEST(Cli, CsvRowWithTheWrongCellCountFailsWithoutOutput) {
+    const Result r = RunTool({"blasting", "--csv", "-"}, "编辑框1_断面面积,编辑框1_隧道进尺\n60,2\n60\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("record 3"), std::string::npos);
+    EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "\"60,2\n").code, 2);
+    EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "").code, 2);
+    EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "编辑框10_总装药量\n1\n").code, 2);
+}
+
+TEST(Csv, QuotedCellsRoundTrip) {
+    const CsvRow cells = {"a,b", "say \"hi\"", "line\r\nbreak", "", "平"};
+    const CsvParse parsed = ParseCsv(CsvRecord(cells));
+    ASSERT_TRUE(parsed.error.empty());
+    ASSERT_EQ(parsed.rows.size(), 1u);
+    EXPECT_EQ(parsed.rows[0], cells);
+}
+
+} // namespace
