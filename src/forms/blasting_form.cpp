@@ -69,6 +69,19 @@ const std::vector<std::string_view>& BlastingForm::keyTable() const {
     return keys;
 }
 
+ReportSpec BlastingForm::reportSpec() const {
+    ReportSpec spec{"bpo.dotx", "光面爆破参数及成果表new.doc", {}, 20, "导出成功！"};
+    // Each placeholder is the name of its field. The three diameter fields are not in the report.
+    for (std::string_view field :
+         {kArea, kAdvance, kArcLength, kFloorLength, kSpecificCharge, kCutHoleCount, kCutConcentration,
+          kPerimeterSpacing, kBurden, kPerimeterConcentration, kAuxConcentration, kFloorSpacing,
+          kFloorConcentration, kSpacingRatio, kCutHoles, kAuxHoles, kPerimeterHoles, kFloorHoles, kTotalHoles,
+          kCutHoleCharge, kAuxHoleCharge, kPerimeterHoleCharge, kFloorHoleCharge, kCutCharge, kAuxCharge,
+          kPerimeterCharge, kFloorCharge, kTotalCharge})
+        spec.placeholders.push_back({std::string(field), std::string(field)});
+    return spec;
+}
+
 void BlastingForm::pressCalculate() {
     const bool fromWide = m_caption == kCaptionBack;
     if (fromWide) {

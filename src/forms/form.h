@@ -3,6 +3,7 @@
 #include "calc/sheet.h"
 #include "forms/colour.h"
 #include "forms/form_context.h"
+#include "io/report_spec.h"
 
 #include <functional>
 #include <map>
@@ -52,6 +53,20 @@ public:
     // keys "1", "2", ... stand for, in key order.
     virtual std::string_view section() const = 0;
     virtual const std::vector<std::string_view>& keyTable() const = 0;
+
+    // The window's report: template, output name, placeholders and their controls, passes, messages.
+    virtual ReportSpec reportSpec() const = 0;
+
+    // The "文件" menu: "保存" stores the key table's controls in the window's section of mban/pz.ini;
+    // "打开" asks for the file and loads the section from it.
+    void save();
+    void open();
+    // The export button: fills the window's template into its report.
+    void exportReport();
+    // The text a placeholder takes from a control: a field's text, or a list's displayed item.
+    std::string displayText(std::string_view control) const {
+        return hasList(control) ? selectedText(control) : text(control);
+    }
 
     // Called whenever the window behind should show the form's state now, e.g. before a modal message.
     void setViewUpdate(std::function<void()> update) { m_viewUpdate = std::move(update); }

@@ -1,0 +1,4 @@
+#include "forms/form.h"
+
+void Form::save() {}
+void Form::open() {}

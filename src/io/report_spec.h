@@ -1,0 +1,21 @@
+#pragma once
+
+#include "calc/messages.h"
+
+#include <string>
+#include <vector>
+
+// What one calculator window's report is made of.
+struct Placeholder {
+    std::string text;    // as it stands in the template
+    std::string control; // the field (its text) or drop-down list (its displayed item) that replaces it
+};
+
+struct ReportSpec {
+    std::string templateName;          // in mban/, e.g. "bpo.dotx"
+    std::string outputName;            // in 导出的方案/, e.g. "光面爆破参数及成果表new.doc"
+    std::vector<Placeholder> placeholders; // replaced in this order
+    int passes = 20;                   // replacements per placeholder
+    std::string successMessage;
+    std::string missingCaption{kDefaultCaption}; // caption of the template-missing message
+};
