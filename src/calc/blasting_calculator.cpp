@@ -49,6 +49,8 @@ BlastingChartData ChartData(const Sheet& s) {
     return data;
 }
 
-bool LimitExceeded(const Sheet& s) { return s.number(kAuxCharge) < -kTolerance; }
+bool LimitExceeded(const Sheet& s) {
+    return s.number(kAuxCharge) < -kTolerance;
+}
 
 } // namespace BlastingCalculator

@@ -11,21 +11,21 @@
 namespace BlastingCalculator {
 
 // Inputs (BlastingInputs).
-inline constexpr std::string_view kArea = "编辑框1_断面面积";                        // S, m²
-inline constexpr std::string_view kAdvance = "编辑框1_隧道进尺";                     // L, m
-inline constexpr std::string_view kArcLength = "编辑框1_开挖面外弧长";               // A, m
-inline constexpr std::string_view kFloorLength = "编辑框1_底板长";                   // F, m
-inline constexpr std::string_view kSpecificCharge = "编辑框1_单位体积岩体的耗药量";  // q, kg/m³
-inline constexpr std::string_view kCutHoleCount = "编辑框2_掏槽眼数量";              // n_c
-inline constexpr std::string_view kCutConcentration = "编辑框2_掏槽装药集中系数";    // q_c, kg/m
-inline constexpr std::string_view kAuxConcentration = "编辑框3_辅助眼装填集中系数";  // q_a, kg/m
-inline constexpr std::string_view kPerimeterSpacing = "编辑框4_周边眼间距";          // E, cm
-inline constexpr std::string_view kBurden = "编辑框4_光爆层厚";                      // W, cm
+inline constexpr std::string_view kArea = "编辑框1_断面面积";                             // S, m²
+inline constexpr std::string_view kAdvance = "编辑框1_隧道进尺";                          // L, m
+inline constexpr std::string_view kArcLength = "编辑框1_开挖面外弧长";                    // A, m
+inline constexpr std::string_view kFloorLength = "编辑框1_底板长";                        // F, m
+inline constexpr std::string_view kSpecificCharge = "编辑框1_单位体积岩体的耗药量";       // q, kg/m³
+inline constexpr std::string_view kCutHoleCount = "编辑框2_掏槽眼数量";                   // n_c
+inline constexpr std::string_view kCutConcentration = "编辑框2_掏槽装药集中系数";         // q_c, kg/m
+inline constexpr std::string_view kAuxConcentration = "编辑框3_辅助眼装填集中系数";       // q_a, kg/m
+inline constexpr std::string_view kPerimeterSpacing = "编辑框4_周边眼间距";               // E, cm
+inline constexpr std::string_view kBurden = "编辑框4_光爆层厚";                           // W, cm
 inline constexpr std::string_view kPerimeterConcentration = "编辑框4_周边眼装填集中系数"; // q_p, kg/m
-inline constexpr std::string_view kFloorSpacing = "编辑框5_底板眼间距";              // E_f, cm
-inline constexpr std::string_view kFloorConcentration = "编辑框5_底板眼装填集中系数"; // q_f, kg/m
-inline constexpr std::string_view kDecoupling = "编辑框3_装药不耦合系数";            // B
-inline constexpr std::string_view kHoleDiameter = "编辑框3_炮眼钻孔直径";            // d, mm
+inline constexpr std::string_view kFloorSpacing = "编辑框5_底板眼间距";                   // E_f, cm
+inline constexpr std::string_view kFloorConcentration = "编辑框5_底板眼装填集中系数";     // q_f, kg/m
+inline constexpr std::string_view kDecoupling = "编辑框3_装药不耦合系数";                 // B
+inline constexpr std::string_view kHoleDiameter = "编辑框3_炮眼钻孔直径";                 // d, mm
 
 // Results (BlastingResults), in the order of the steps that write them.
 inline constexpr std::string_view kTotalCharge = "编辑框10_总装药量";
@@ -45,21 +45,32 @@ inline constexpr std::string_view kAuxHoles = "编辑框7_辅助眼数量";
 inline constexpr std::string_view kCartridgeDiameter = "编辑框3_计算炸药直径";
 inline constexpr std::string_view kTotalHoles = "编辑框10_断面钻眼总数量";
 
-inline constexpr std::array<std::string_view, 15> kInputs = {
-    kArea, kAdvance, kArcLength, kFloorLength, kSpecificCharge, kCutHoleCount, kCutConcentration,
-    kAuxConcentration, kPerimeterSpacing, kBurden, kPerimeterConcentration, kFloorSpacing,
-    kFloorConcentration, kDecoupling, kHoleDiameter};
+inline constexpr std::array<std::string_view, 15> kInputs = {kArea,
+                                                             kAdvance,
+                                                             kArcLength,
+                                                             kFloorLength,
+                                                             kSpecificCharge,
+                                                             kCutHoleCount,
+                                                             kCutConcentration,
+                                                             kAuxConcentration,
+                                                             kPerimeterSpacing,
+                                                             kBurden,
+                                                             kPerimeterConcentration,
+                                                             kFloorSpacing,
+                                                             kFloorConcentration,
+                                                             kDecoupling,
+                                                             kHoleDiameter};
 
 inline constexpr std::array<std::string_view, 16> kResults = {
-    kTotalCharge, kSpacingRatio, kPerimeterHoleCharge, kPerimeterHoles, kPerimeterCharge,
-    kFloorHoleCharge, kFloorHoles, kFloorCharge, kCutHoleCharge, kCutHoles, kCutCharge, kAuxCharge,
-    kAuxHoleCharge, kAuxHoles, kCartridgeDiameter, kTotalHoles};
+    kTotalCharge,   kSpacingRatio, kPerimeterHoleCharge, kPerimeterHoles, kPerimeterCharge, kFloorHoleCharge,
+    kFloorHoles,    kFloorCharge,  kCutHoleCharge,       kCutHoles,       kCutCharge,       kAuxCharge,
+    kAuxHoleCharge, kAuxHoles,     kCartridgeDiameter,   kTotalHoles};
 
 // Category order of the chart: cut, auxiliary, perimeter, floor.
 inline constexpr std::array<std::string_view, 4> kGroupNames = {"掏槽眼", "辅助眼", "周边眼", "底板眼"};
 
 struct BlastingChartData {
-    std::array<double, 4> holes{};  // series "炮眼"
+    std::array<double, 4> holes{};   // series "炮眼"
     std::array<double, 4> charges{}; // series "炸药"
 };
 

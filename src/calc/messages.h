@@ -11,8 +11,15 @@ inline constexpr std::string_view kDefaultCaption = "信息：";
 enum class Buttons { Ok = 0, YesNo = 4 };
 
 // Answer codes, as Windows returns them.
-enum Answer : int { kAnswerOk = 0, kAnswerCancel = 1, kAnswerAbort = 2, kAnswerRetry = 3, kAnswerIgnore = 4,
-                    kAnswerYes = 5, kAnswerNo = 6 };
+enum Answer : int {
+    kAnswerOk = 0,
+    kAnswerCancel = 1,
+    kAnswerAbort = 2,
+    kAnswerRetry = 3,
+    kAnswerIgnore = 4,
+    kAnswerYes = 5,
+    kAnswerNo = 6
+};
 
 class Messages {
 public:

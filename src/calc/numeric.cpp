@@ -12,7 +12,9 @@ bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view SkipSpace(std::string_view text) {
     std::size_t i = 0;
@@ -26,13 +28,15 @@ std::string_view SkipSpace(std::string_view text) {
 std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size())
-        return {0, 0};
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
+    if (length == 0 || i + length > text.size()) return {0, 0};
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return {0, 0};
+        if ((byte(i + k) & 0xC0) != 0x80) return {0, 0};
         code = (code << 6) | (byte(i + k) & 0x3F);
     }
     return {code, length};
@@ -40,8 +44,7 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t i
 
 // The characters that code page 936 stores as 0xA3 0xA1..0xFE, plus the four others the rules map.
 char FullWidthToAscii(char32_t code) {
-    if (code >= 0xFF01 && code <= 0xFF5D && code != 0xFF04)
-        return static_cast<char>(code - 0xFEE0);
+    if (code >= 0xFF01 && code <= 0xFF5D && code != 0xFF04) return static_cast<char>(code - 0xFEE0);
     switch (code) {
     case 0xFFE5: // 0xA3 0xA4, the full-width yen sign, sits where '$' would
         return '$';
@@ -62,8 +65,7 @@ char FullWidthToAscii(char32_t code) {
 // fraction, optional exponent); 0 when there is none.
 std::size_t DecimalPrefix(std::string_view text) {
     std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
     while (i < text.size() && IsDigit(text[i]))
         ++i, ++digits;
@@ -72,12 +74,10 @@ std::size_t DecimalPrefix(std::string_view text) {
         while (i < text.size() && IsDigit(text[i]))
             ++i, ++digits;
     }
-    if (digits == 0)
-        return 0;
+    if (digits == 0) return 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         if (j < text.size() && IsDigit(text[j])) {
             while (j < text.size() && IsDigit(text[j]))
                 ++j;
@@ -99,8 +99,7 @@ bool Overflows(std::string_view number) {
         if (c == '.') {
             seenPoint = true;
         } else if (IsDigit(c)) {
-            if (c != '0')
-                seenSignificant = true;
+            if (c != '0') seenSignificant = true;
             if (!seenPoint && seenSignificant)
                 ++integerDigits;
             else if (seenPoint && !seenSignificant)
@@ -112,15 +111,12 @@ bool Overflows(std::string_view number) {
     if (i < number.size()) {
         std::string_view digits = number.substr(i + 1);
         const bool negative = !digits.empty() && digits[0] == '-';
-        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
-            digits.remove_prefix(1);
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
         for (char c : digits) {
             exponent = exponent * 10 + (c - '0');
-            if (exponent > 1'000'000'000)
-                break; // far beyond any double either way
+            if (exponent > 1'000'000'000) break; // far beyond any double either way
         }
-        if (negative)
-            exponent = -exponent;
+        if (negative) exponent = -exponent;
     }
     return position + exponent > 0;
 }
@@ -128,12 +124,10 @@ bool Overflows(std::string_view number) {
 double ParseDecimal(std::string_view text) {
     text = SkipSpace(text);
     const std::size_t length = DecimalPrefix(text);
-    if (length == 0)
-        return 0.0;
+    if (length == 0) return 0.0;
     std::string_view number = text.substr(0, length);
     const bool negative = number[0] == '-';
-    if (number[0] == '+' || number[0] == '-')
-        number.remove_prefix(1);
+    if (number[0] == '+' || number[0] == '-') number.remove_prefix(1);
     double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range)
@@ -163,22 +157,17 @@ std::string NormaliseFullWidth(std::string_view text) {
 }
 
 double ToNumber(std::string_view text) {
-    if (text.empty())
-        return 0.0;
+    if (text.empty()) return 0.0;
     const std::string normal = NormaliseFullWidth(text);
     const std::string_view rest = SkipSpace(normal);
-    if (rest.starts_with(kNegativeInfinityText))
-        return -std::numeric_limits<double>::infinity();
-    if (rest.starts_with(kInfinityText))
-        return std::numeric_limits<double>::infinity();
-    if (rest.starts_with(kNotANumberText))
-        return std::numeric_limits<double>::quiet_NaN();
+    if (rest.starts_with(kNegativeInfinityText)) return -std::numeric_limits<double>::infinity();
+    if (rest.starts_with(kInfinityText)) return std::numeric_limits<double>::infinity();
+    if (rest.starts_with(kNotANumberText)) return std::numeric_limits<double>::quiet_NaN();
     return ParseDecimal(rest);
 }
 
 double Round(double value, int decimals) {
-    if (value == 0.0 || !std::isfinite(value))
-        return value;
+    if (value == 0.0 || !std::isfinite(value)) return value;
     const bool negative = value < 0.0;
     const double magnitude = std::fabs(value);
     double result;
@@ -206,20 +195,17 @@ double Round(double value, int decimals) {
 }
 
 std::string ToText(double value) {
-    if (std::isnan(value))
-        return std::string(kNotANumberText);
-    if (std::isinf(value))
-        return std::string(value > 0 ? kInfinityText : kNegativeInfinityText);
+    if (std::isnan(value)) return std::string(kNotANumberText);
+    if (std::isinf(value)) return std::string(value > 0 ? kInfinityText : kNegativeInfinityText);
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 13);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 13);
     std::string text(buffer.data(), result.ptr);
     // Widen the exponent to three digits: 1e-07 -> 1e-007, 1.5e+20 -> 1.5e+020.
     if (const auto e = text.find('e'); e != std::string::npos) {
         const std::size_t digitsAt = e + 2;
         const std::size_t digits = text.size() - digitsAt;
-        if (digits < 3)
-            text.insert(digitsAt, 3 - digits, '0');
+        if (digits < 3) text.insert(digitsAt, 3 - digits, '0');
     }
     return text;
 }
@@ -240,25 +226,19 @@ std::int32_t ToInteger(std::string_view text) {
     }
     long long value = 0;
     for (char c : rest) {
-        if (!IsDigit(c))
-            break;
+        if (!IsDigit(c)) break;
         value = value * 10 + (c - '0');
-        if (value > static_cast<long long>(INT32_MAX) + 1)
-            break;
+        if (value > static_cast<long long>(INT32_MAX) + 1) break;
     }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
     return static_cast<std::int32_t>(value);
 }
 
 std::string Tidy(std::string_view text) {
     std::string tidy = ToText(ParseDecimal(text));
-    if (tidy == "0")
-        tidy.clear();
+    if (tidy == "0") tidy.clear();
     return tidy;
 }
 

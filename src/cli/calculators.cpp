@@ -44,7 +44,6 @@ const std::vector<CalculatorEntry>& Calculators() {
 
 const CalculatorEntry* FindCalculator(std::string_view name) {
     for (const CalculatorEntry& entry : Calculators())
-        if (entry.name == name)
-            return &entry;
+        if (entry.name == name) return &entry;
     return nullptr;
 }

@@ -21,7 +21,7 @@ Usage:
   tunnelcalc-cli CALCULATOR --csv FILE        (FILE may be - for standard input)
   tunnelcalc-cli --help
 
-CALCULATOR is one of: blasting.
+CALCULATOR is one of:
 A run opens the calculator as a fresh window would, writes the given inputs in the order of the
 window's parameter-file keys (each a program write with all its reactions), then presses the
 calculate button(s). NAME is a field name exactly as the window names it, e.g. 编辑框1_断面面积=60;
@@ -33,7 +33,6 @@ per row, and prints CSV: the case's input columns, then every result field.
 Exit codes: 0 done, 2 misuse.
 )";
 
-
 struct Options {
     const CalculatorEntry* calculator = nullptr;
     std::optional<std::string> csv;
@@ -43,22 +42,19 @@ struct Options {
 // Checks that every name is an input field or a drop-down list of the form.
 std::string CheckNames(const Form& form, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-        if (form.hasList(name))
-            continue;
-        if (!form.hasField(name))
-            return "unknown field name: " + name;
-        if (!form.isInput(name))
-            return "read-only field, not an input: " + name;
+        if (form.hasList(name)) continue;
+        if (!form.hasField(name)) return "unknown field name: " + name;
+        if (!form.isInput(name)) return "read-only field, not an input: " + name;
     }
     return {};
 }
 
 // Writes the given inputs in key-table order, as the window's program writes would.
-void ApplyInputs(Form& form, const CalculatorEntry& entry, const std::map<std::string, std::string, std::less<>>& inputs) {
+void ApplyInputs(Form& form, const CalculatorEntry& entry,
+                 const std::map<std::string, std::string, std::less<>>& inputs) {
     for (std::string_view control : form.keyTable()) {
         const auto given = inputs.find(control);
-        if (given == inputs.end())
-            continue;
+        if (given == inputs.end()) continue;
         if (form.hasList(control)) {
             const int last = static_cast<int>(form.items(control).size()) - 1;
             int index = ToInteger(given->second);
@@ -99,8 +95,7 @@ std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedM
     for (const auto& shown : messages.shown())
         json.value(shown.text);
     json.endArray();
-    if (entry.extra)
-        entry.extra(form, json);
+    if (entry.extra) entry.extra(form, json);
     json.endObject();
     return json.text() + "\n";
 }
@@ -113,6 +108,16 @@ struct Run {
     Run(const CalculatorEntry& entry, const std::filesystem::path& programDir)
         : context{messages, files, programDir}, form(entry.open(context)) {}
 };
+
+int Help(std::ostream& out) {
+    const std::string_view usage = kUsage;
+    const auto split = usage.find("\nA run opens");
+    out << usage.substr(0, split);
+    for (const CalculatorEntry& entry : Calculators())
+        out << ' ' << entry.name;
+    out << ".\n" << usage.substr(split);
+    return 0;
+}
 
 int Misuse(std::ostream& err, const std::string& problem) {
     err << "tunnelcalc-cli: " << problem << "\n";
@@ -129,19 +134,15 @@ int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::o
     } else {
         std::ifstream file(std::filesystem::path(reinterpret_cast<const char8_t*>(options.csv->c_str())),
                            std::ios::binary);
-        if (!file)
-            return Misuse(err, "cannot read the CSV file " + *options.csv);
+        if (!file) return Misuse(err, "cannot read the CSV file " + *options.csv);
         std::ostringstream buffer;
         buffer << file.rdbuf();
-        if (file.bad())
-            return Misuse(err, "cannot read the CSV file " + *options.csv);
+        if (file.bad()) return Misuse(err, "cannot read the CSV file " + *options.csv);
         text = buffer.str();
     }
     const CsvParse parse = ParseCsv(text);
-    if (!parse.error.empty())
-        return Misuse(err, "unreadable CSV: " + parse.error);
-    if (parse.rows.empty())
-        return Misuse(err, "unreadable CSV: no header row");
+    if (!parse.error.empty()) return Misuse(err, "unreadable CSV: " + parse.error);
+    if (parse.rows.empty()) return Misuse(err, "unreadable CSV: no header row");
     const CsvRow& header = parse.rows.front();
     const CalculatorEntry& entry = *options.calculator;
     std::vector<std::string> results;
@@ -150,8 +151,7 @@ int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::o
         if (std::string problem = CheckNames(*probe.form, header); !problem.empty())
             return Misuse(err, problem);
         for (const std::string& field : probe.form->fields())
-            if (!probe.form->isInput(field))
-                results.push_back(field);
+            if (!probe.form->isInput(field)) results.push_back(field);
     }
     for (std::size_t r = 1; r < parse.rows.size(); ++r)
         if (parse.rows[r].size() != header.size())
@@ -181,30 +181,20 @@ int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::o
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
            const std::filesystem::path& programDir) {
-    if (args.empty())
-        return Misuse(err, "no calculator given (try --help)");
-    if (args[0] == "--help" || args[0] == "-h") {
-        out << kUsage;
-        return 0;
-    }
+    if (args.empty()) return Misuse(err, "no calculator given (try --help)");
+    if (args[0] == "--help" || args[0] == "-h") return Help(out);
     Options options;
     options.calculator = FindCalculator(args[0]);
-    if (!options.calculator)
-        return Misuse(err, "unknown calculator: " + args[0]);
+    if (!options.calculator) return Misuse(err, "unknown calculator: " + args[0]);
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            out << kUsage;
-            return 0;
-        }
+        if (arg == "--help" || arg == "-h") return Help(out);
         if (arg == "--csv") {
-            if (i + 1 >= args.size())
-                return Misuse(err, "--csv needs a file name (or - for standard input)");
+            if (i + 1 >= args.size()) return Misuse(err, "--csv needs a file name (or - for standard input)");
             options.csv = args[++i];
             continue;
         }
-        if (arg.starts_with("--"))
-            return Misuse(err, "unknown option: " + arg);
+        if (arg.starts_with("--")) return Misuse(err, "unknown option: " + arg);
         const auto equals = arg.find('=');
         if (equals == std::string::npos)
             return Misuse(err, "missing '=' in " + arg + " (expected NAME=TEXT)");
@@ -222,8 +212,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         names.push_back(name);
         inputs[name] = text;
     }
-    if (std::string problem = CheckNames(*run.form, names); !problem.empty())
-        return Misuse(err, problem);
+    if (std::string problem = CheckNames(*run.form, names); !problem.empty()) return Misuse(err, problem);
     ApplyInputs(*run.form, *options.calculator, inputs);
     options.calculator->press(*run.form);
     out << Json(*run.form, *options.calculator, run.messages);

@@ -2,8 +2,7 @@
 
 CsvParse ParseCsv(std::string_view text) {
     CsvParse parse;
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     CsvRow row;
     std::string cell;
     bool cellStarted = false; // the record has content, so a line end closes it
@@ -19,7 +18,8 @@ CsvParse ParseCsv(std::string_view text) {
             std::size_t j = i + 1;
             for (;;) {
                 if (j >= text.size()) {
-                    parse.error = "unterminated quoted cell in record " + std::to_string(parse.rows.size() + 1);
+                    parse.error =
+                        "unterminated quoted cell in record " + std::to_string(parse.rows.size() + 1);
                     return parse;
                 }
                 if (text[j] == '"') {
@@ -68,8 +68,7 @@ CsvParse ParseCsv(std::string_view text) {
 std::string CsvRecord(const CsvRow& cells) {
     std::string record;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            record += ',';
+        if (i > 0) record += ',';
         const std::string& cell = cells[i];
         if (cell.find_first_of(",\"\r\n") == std::string::npos) {
             record += cell;
@@ -77,8 +76,7 @@ std::string CsvRecord(const CsvRow& cells) {
         }
         record += '"';
         for (const char c : cell) {
-            if (c == '"')
-                record += '"';
+            if (c == '"') record += '"';
             record += c;
         }
         record += '"';

@@ -11,8 +11,7 @@ void JsonWriter::separate() {
         m_afterKey = false;
         return;
     }
-    if (!m_first)
-        m_text += ',';
+    if (!m_first) m_text += ',';
     if (m_depth > 0) {
         m_text += '\n';
         m_text.append(2 * m_depth, ' ');

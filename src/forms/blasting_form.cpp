@@ -32,7 +32,9 @@ BlastingForm::BlastingForm(const FormContext& context) : Form(context) {
     setBackground(kTotalHoles, kTotalHolesBackground);
 
     const auto stale = [this] { m_caption = kCaptionStale; };
-    const auto black = [this](std::string_view field) { return [this, field] { setTextColour(field, kBlack); }; };
+    const auto black = [this](std::string_view field) {
+        return [this, field] { setTextColour(field, kBlack); };
+    };
     const auto blackStale = [this, stale](std::string_view field) {
         return [this, field, stale] {
             setTextColour(field, kBlack);
@@ -62,22 +64,55 @@ BlastingForm::BlastingForm(const FormContext& context) : Form(context) {
 }
 
 const std::vector<std::string_view>& BlastingForm::keyTable() const {
-    static const std::vector<std::string_view> keys = {
-        kArea,          kAdvance,          kArcLength,   kFloorLength, kSpecificCharge,
-        kCutHoleCount,  kCutConcentration, kAuxConcentration, kDecoupling, kHoleDiameter,
-        kPerimeterSpacing, kBurden,        kPerimeterConcentration, kFloorSpacing, kFloorConcentration};
+    static const std::vector<std::string_view> keys = {kArea,
+                                                       kAdvance,
+                                                       kArcLength,
+                                                       kFloorLength,
+                                                       kSpecificCharge,
+                                                       kCutHoleCount,
+                                                       kCutConcentration,
+                                                       kAuxConcentration,
+                                                       kDecoupling,
+                                                       kHoleDiameter,
+                                                       kPerimeterSpacing,
+                                                       kBurden,
+                                                       kPerimeterConcentration,
+                                                       kFloorSpacing,
+                                                       kFloorConcentration};
     return keys;
 }
 
 ReportSpec BlastingForm::reportSpec() const {
     ReportSpec spec{"bpo.dotx", "光面爆破参数及成果表new.doc", {}, 20, "导出成功！"};
     // Each placeholder is the name of its field. The three diameter fields are not in the report.
-    for (std::string_view field :
-         {kArea, kAdvance, kArcLength, kFloorLength, kSpecificCharge, kCutHoleCount, kCutConcentration,
-          kPerimeterSpacing, kBurden, kPerimeterConcentration, kAuxConcentration, kFloorSpacing,
-          kFloorConcentration, kSpacingRatio, kCutHoles, kAuxHoles, kPerimeterHoles, kFloorHoles, kTotalHoles,
-          kCutHoleCharge, kAuxHoleCharge, kPerimeterHoleCharge, kFloorHoleCharge, kCutCharge, kAuxCharge,
-          kPerimeterCharge, kFloorCharge, kTotalCharge})
+    for (std::string_view field : {kArea,
+                                   kAdvance,
+                                   kArcLength,
+                                   kFloorLength,
+                                   kSpecificCharge,
+                                   kCutHoleCount,
+                                   kCutConcentration,
+                                   kPerimeterSpacing,
+                                   kBurden,
+                                   kPerimeterConcentration,
+                                   kAuxConcentration,
+                                   kFloorSpacing,
+                                   kFloorConcentration,
+                                   kSpacingRatio,
+                                   kCutHoles,
+                                   kAuxHoles,
+                                   kPerimeterHoles,
+                                   kFloorHoles,
+                                   kTotalHoles,
+                                   kCutHoleCharge,
+                                   kAuxHoleCharge,
+                                   kPerimeterHoleCharge,
+                                   kFloorHoleCharge,
+                                   kCutCharge,
+                                   kAuxCharge,
+                                   kPerimeterCharge,
+                                   kFloorCharge,
+                                   kTotalCharge})
         spec.placeholders.push_back({std::string(field), std::string(field)});
     return spec;
 }
@@ -93,8 +128,7 @@ void BlastingForm::pressCalculate() {
         showMessage(kCalculated);
     }
     calculate();
-    if (!fromWide && LimitExceeded(*this))
-        showMessage(kLimitWarning);
+    if (!fromWide && LimitExceeded(*this)) showMessage(kLimitWarning);
     updateView();
 }
 

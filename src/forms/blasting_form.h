@@ -15,7 +15,8 @@ public:
     static constexpr std::string_view kCaptionBack = "返回重新计算";
     static constexpr std::string_view kCaptionStale = "参数已修改请重新计算";
     static constexpr std::string_view kCalculated = "计算成功！";
-    static constexpr std::string_view kLimitWarning = "超过限值！请增大开挖断面面积或调整单位体积岩体的耗药量";
+    static constexpr std::string_view kLimitWarning =
+        "超过限值！请增大开挖断面面积或调整单位体积岩体的耗药量";
     static constexpr int kNarrowWidth = 650;
     static constexpr int kWideWidth = 1350;
     static constexpr int kHeight = 690;

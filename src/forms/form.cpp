@@ -10,57 +10,68 @@ namespace {
 
 Form::Field& Form::field(std::string_view name) {
     const auto found = m_fields.find(name);
-    if (found == m_fields.end())
-        Unknown("field", name);
+    if (found == m_fields.end()) Unknown("field", name);
     return found->second;
 }
 
-const Form::Field& Form::field(std::string_view name) const { return const_cast<Form*>(this)->field(name); }
+const Form::Field& Form::field(std::string_view name) const {
+    return const_cast<Form*>(this)->field(name);
+}
 
 Form::List& Form::list(std::string_view name) {
     const auto found = m_lists.find(name);
-    if (found == m_lists.end())
-        Unknown("list", name);
+    if (found == m_lists.end()) Unknown("list", name);
     return found->second;
 }
 
-const Form::List& Form::list(std::string_view name) const { return const_cast<Form*>(this)->list(name); }
+const Form::List& Form::list(std::string_view name) const {
+    return const_cast<Form*>(this)->list(name);
+}
 
-std::string Form::text(std::string_view name) const { return field(name).text; }
+std::string Form::text(std::string_view name) const {
+    return field(name).text;
+}
 
 void Form::write(std::string_view name, std::string text) {
     Field& f = field(name);
     f.text = std::move(text);
-    if (f.reaction)
-        f.reaction();
+    if (f.reaction) f.reaction();
 }
 
 void Form::leave(std::string_view name) {
     const Field& f = field(name);
-    if (f.kind != FieldKind::Input)
-        return;
+    if (f.kind != FieldKind::Input) return;
     std::string tidy = Tidy(f.text);
-    if (tidy != f.text)
-        write(name, std::move(tidy));
+    if (tidy != f.text) write(name, std::move(tidy));
 }
 
-bool Form::isInput(std::string_view name) const { return field(name).kind == FieldKind::Input; }
-Colour Form::textColour(std::string_view name) const { return field(name).colour; }
-std::optional<Colour> Form::background(std::string_view name) const { return field(name).background; }
+bool Form::isInput(std::string_view name) const {
+    return field(name).kind == FieldKind::Input;
+}
+Colour Form::textColour(std::string_view name) const {
+    return field(name).colour;
+}
+std::optional<Colour> Form::background(std::string_view name) const {
+    return field(name).background;
+}
 
-const std::vector<std::string>& Form::items(std::string_view name) const { return list(name).items; }
-int Form::selection(std::string_view name) const { return list(name).selection; }
+const std::vector<std::string>& Form::items(std::string_view name) const {
+    return list(name).items;
+}
+int Form::selection(std::string_view name) const {
+    return list(name).selection;
+}
 
 std::string Form::selectedText(std::string_view name) const {
     const List& l = list(name);
-    return l.selection >= 0 && l.selection < static_cast<int>(l.items.size()) ? l.items[l.selection] : std::string();
+    return l.selection >= 0 && l.selection < static_cast<int>(l.items.size()) ? l.items[l.selection]
+                                                                              : std::string();
 }
 
 void Form::select(std::string_view name, int index) {
     List& l = list(name);
     l.selection = index >= 0 && index < static_cast<int>(l.items.size()) ? index : -1;
-    if (l.reaction)
-        l.reaction();
+    if (l.reaction) l.reaction();
 }
 
 void Form::restoreSelection(std::string_view name, int index) {
@@ -80,10 +91,18 @@ void Form::addList(std::string_view name, std::vector<std::string> items) {
     m_listOrder.emplace_back(name);
 }
 
-void Form::onChange(std::string_view name, std::function<void()> reaction) { field(name).reaction = std::move(reaction); }
-void Form::onSelect(std::string_view name, std::function<void()> reaction) { list(name).reaction = std::move(reaction); }
-void Form::setTextColour(std::string_view name, Colour colour) { field(name).colour = colour; }
-void Form::setBackground(std::string_view name, std::optional<Colour> background) { field(name).background = background; }
+void Form::onChange(std::string_view name, std::function<void()> reaction) {
+    field(name).reaction = std::move(reaction);
+}
+void Form::onSelect(std::string_view name, std::function<void()> reaction) {
+    list(name).reaction = std::move(reaction);
+}
+void Form::setTextColour(std::string_view name, Colour colour) {
+    field(name).colour = colour;
+}
+void Form::setBackground(std::string_view name, std::optional<Colour> background) {
+    field(name).background = background;
+}
 
 int Form::showMessage(std::string_view text, Buttons buttons, std::string_view caption) {
     updateView();

@@ -74,8 +74,8 @@ public:
 protected:
     explicit Form(const FormContext& context) : m_context(context) {}
 
-    void addField(std::string_view name, FieldKind kind, std::string_view initial = {}, Colour colour = kBlack,
-                  std::optional<Colour> background = std::nullopt);
+    void addField(std::string_view name, FieldKind kind, std::string_view initial = {},
+                  Colour colour = kBlack, std::optional<Colour> background = std::nullopt);
     void addList(std::string_view name, std::vector<std::string> items);
     void onChange(std::string_view field, std::function<void()> reaction);
     void onSelect(std::string_view list, std::function<void()> reaction);
@@ -87,8 +87,7 @@ protected:
     int showMessage(std::string_view text, Buttons buttons = Buttons::Ok,
                     std::string_view caption = kDefaultCaption);
     void updateView() const {
-        if (m_viewUpdate)
-            m_viewUpdate();
+        if (m_viewUpdate) m_viewUpdate();
     }
 
 private:

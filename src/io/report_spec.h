@@ -12,10 +12,10 @@ struct Placeholder {
 };
 
 struct ReportSpec {
-    std::string templateName;          // in mban/, e.g. "bpo.dotx"
-    std::string outputName;            // in 导出的方案/, e.g. "光面爆破参数及成果表new.doc"
+    std::string templateName; // in mban/, e.g. "bpo.dotx"
+    std::string outputName;   // in 导出的方案/, e.g. "光面爆破参数及成果表new.doc"
     std::vector<Placeholder> placeholders; // replaced in this order
-    int passes = 20;                   // replacements per placeholder
+    int passes = 20;                       // replacements per placeholder
     std::string successMessage;
     std::string missingCaption{kDefaultCaption}; // caption of the template-missing message
 };

@@ -13,10 +13,21 @@ namespace {
 MemorySheet WorkedExample() {
     MemorySheet s;
     const std::map<std::string_view, const char*> inputs = {
-        {kArea, "60"},           {kAdvance, "2"},      {kArcLength, "18"},          {kFloorLength, "10"},
-        {kSpecificCharge, "0.7"}, {kCutHoleCount, "5"}, {kCutConcentration, "0.35"}, {kAuxConcentration, "0.3"},
-        {kPerimeterSpacing, "50"}, {kBurden, "62.5"},   {kPerimeterConcentration, "0.15"},
-        {kFloorSpacing, "50"},   {kFloorConcentration, "0.35"}, {kDecoupling, "1.5"}, {kHoleDiameter, "35"},
+        {kArea, "60"},
+        {kAdvance, "2"},
+        {kArcLength, "18"},
+        {kFloorLength, "10"},
+        {kSpecificCharge, "0.7"},
+        {kCutHoleCount, "5"},
+        {kCutConcentration, "0.35"},
+        {kAuxConcentration, "0.3"},
+        {kPerimeterSpacing, "50"},
+        {kBurden, "62.5"},
+        {kPerimeterConcentration, "0.15"},
+        {kFloorSpacing, "50"},
+        {kFloorConcentration, "0.35"},
+        {kDecoupling, "1.5"},
+        {kHoleDiameter, "35"},
     };
     for (const auto& [field, text] : inputs)
         s.write(field, text);
@@ -38,11 +49,21 @@ void ExpectResults(const Sheet& s, std::initializer_list<Expected> expected) {
 TEST(BlastingCalculator, WorkedExampleDigitForDigit) {
     MemorySheet s = WorkedExample();
     Calculate(s);
-    ExpectResults(s, {{kTotalCharge, "84"},         {kSpacingRatio, "0.8"},     {kPerimeterHoleCharge, "0.3"},
-                      {kPerimeterHoles, "37"},      {kPerimeterCharge, "11"},   {kFloorHoleCharge, "0.7"},
-                      {kFloorHoles, "20"},          {kFloorCharge, "14"},       {kCutHoleCharge, "0.7"},
-                      {kCutHoles, "5"},             {kCutCharge, "3.5"},        {kAuxCharge, "56"},
-                      {kAuxHoleCharge, "0.6"},      {kAuxHoles, "98"},          {kCartridgeDiameter, "23mm"},
+    ExpectResults(s, {{kTotalCharge, "84"},
+                      {kSpacingRatio, "0.8"},
+                      {kPerimeterHoleCharge, "0.3"},
+                      {kPerimeterHoles, "37"},
+                      {kPerimeterCharge, "11"},
+                      {kFloorHoleCharge, "0.7"},
+                      {kFloorHoles, "20"},
+                      {kFloorCharge, "14"},
+                      {kCutHoleCharge, "0.7"},
+                      {kCutHoles, "5"},
+                      {kCutCharge, "3.5"},
+                      {kAuxCharge, "56"},
+                      {kAuxHoleCharge, "0.6"},
+                      {kAuxHoles, "98"},
+                      {kCartridgeDiameter, "23mm"},
                       {kTotalHoles, "160个"}});
     EXPECT_FALSE(LimitExceeded(s));
     const BlastingChartData chart = ChartData(s);
@@ -91,7 +112,8 @@ TEST(BlastingCalculator, LimitIsExceededFromMinusOneKilogram) {
     const struct {
         const char* aux;
         bool exceeded;
-    } cases[] = {{"0", false}, {"-0", false}, {"-0.0000001", false}, {"-0.0000002", true}, {"-1", true}, {"", false}};
+    } cases[] = {{"0", false},         {"-0", false}, {"-0.0000001", false},
+                 {"-0.0000002", true}, {"-1", true},  {"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.aux);
         MemorySheet s;

@@ -20,17 +20,17 @@ Result RunTool(std::vector<std::string> args, const std::string& input = {}) {
     return {code, out.str(), err.str()};
 }
 
-const std::vector<std::string> kWorkedExample = {"blasting", "编辑框1_断面面积=60", "编辑框1_隧道进尺=2",
-                                                 "编辑框1_开挖面外弧长=18", "编辑框1_底板长=10",
-                                                 "编辑框2_掏槽眼数量=5"};
+const std::vector<std::string> kWorkedExample = {"blasting",           "编辑框1_断面面积=60",
+                                                 "编辑框1_隧道进尺=2", "编辑框1_开挖面外弧长=18",
+                                                 "编辑框1_底板长=10",  "编辑框2_掏槽眼数量=5"};
 
 TEST(Cli, BlastingWorkedExamplePrintsResultsAndMessage) {
     const Result r = RunTool(kWorkedExample);
     ASSERT_EQ(r.code, 0) << r.err;
-    for (const char* expected :
-         {"\"编辑框10_总装药量\": \"84\"", "\"编辑框7_辅助眼总装药量\": \"56\"", "\"编辑框7_辅助眼数量\": \"98\"",
-          "\"编辑框3_计算炸药直径\": \"23mm\"", "\"编辑框10_断面钻眼总数量\": \"160个\"", "\"计算成功！\"",
-          "\"limitExceeded\": false", "\"calculator\": \"blasting\""})
+    for (const char* expected : {"\"编辑框10_总装药量\": \"84\"", "\"编辑框7_辅助眼总装药量\": \"56\"",
+                                 "\"编辑框7_辅助眼数量\": \"98\"", "\"编辑框3_计算炸药直径\": \"23mm\"",
+                                 "\"编辑框10_断面钻眼总数量\": \"160个\"", "\"计算成功！\"",
+                                 "\"limitExceeded\": false", "\"calculator\": \"blasting\""})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
     EXPECT_EQ(r.out.find("超过限值"), std::string::npos);
 }
@@ -75,10 +75,11 @@ TEST(Cli, HelpExitsZero) {
 }
 
 TEST(Cli, CsvBatchOneRowPerCase) {
-    const std::string csv = "编辑框1_断面面积,编辑框1_隧道进尺,编辑框1_开挖面外弧长,编辑框1_底板长,编辑框2_掏槽眼数量\r\n"
-                            "60,2,18,10,5\r\n"
-                            "10,2,18,10,5\n"
-                            "60,2,18,10,\n";
+    const std::string csv =
+        "编辑框1_断面面积,编辑框1_隧道进尺,编辑框1_开挖面外弧长,编辑框1_底板长,编辑框2_掏槽眼数量\r\n"
+        "60,2,18,10,5\r\n"
+        "10,2,18,10,5\n"
+        "60,2,18,10,\n";
     const Result r = RunTool({"blasting", "--csv", "-"}, csv);
     ASSERT_EQ(r.code, 0) << r.err;
     const CsvParse parsed = ParseCsv(r.out);

@@ -51,8 +51,8 @@ TEST_F(BlastingFormTest, SmallSectionWarnsAfterSuccessAndChartsZero) {
     enterWorkedExample();
     form.write(kArea, "10");
     form.pressCalculate();
-    EXPECT_EQ(messages.texts(),
-              (std::vector<std::string>{"计算成功！", "超过限值！请增大开挖断面面积或调整单位体积岩体的耗药量"}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{
+                                    "计算成功！", "超过限值！请增大开挖断面面积或调整单位体积岩体的耗药量"}));
     EXPECT_EQ(form.text(kAuxCharge), "-15");
     EXPECT_EQ(form.text(kAuxHoles), "-18");
     EXPECT_EQ(form.chart().value(0, 1), 0.0);
