@@ -5,6 +5,8 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
+#include <span>
 #include <vector>
 
 namespace drawings {
@@ -17,14 +19,13 @@ struct Hole {
     int order = 0;
 };
 
-void Holes(QPainter& painter, QPointF centre, double unit, const std::vector<Hole>& holes, double radius,
-           double emptyRadius) {
+void Holes(QPainter& painter, QPointF centre, double unit, const std::vector<Hole>& holes) {
     for (const Hole& hole : holes) {
         const QPointF at = centre + QPointF(hole.x, hole.y) * unit;
         if (hole.order == 0)
-            kit::EmptyHole(painter, at, emptyRadius);
+            kit::EmptyHole(painter, at);
         else
-            kit::ChargedHole(painter, at, radius, QString::number(hole.order));
+            kit::ChargedHole(painter, at, 5.0, QString::number(hole.order));
     }
 }
 
@@ -56,7 +57,7 @@ Drawing SmallCut(QString title, QString description, std::vector<Hole> holes, do
         const QPointF centre(area.left() + 92, area.center().y());
         kit::CentreLine(painter, centre - QPointF(78, 0), centre + QPointF(78, 0));
         kit::CentreLine(painter, centre - QPointF(0, 54), centre + QPointF(0, 54));
-        Holes(painter, centre, unit, holes, 5.0, 5.0);
+        Holes(painter, centre, unit, holes);
         const QRectF text(area.left() + 196, area.top() + 2, area.right() - area.left() - 200, area.height());
         kit::Text(painter, QPointF(text.left() + 60, text.top() + 9), title, 13, kit::kInk, true);
         const QString paragraphs[] = {description};
@@ -65,69 +66,77 @@ Drawing SmallCut(QString title, QString description, std::vector<Hole> holes, do
     };
 }
 
-// The squares of a four-section cut around one large empty hole: sections alternate between holes on the
-// axes and holes on the diagonals, each farther out than the one before.
-void FourSectionCut(QPainter& painter, const QRectF& box) {
+// A pattern around large empty holes, drawn by pattern about its centre in pixels, with its notes and the
+// legend beside it. The paper leaves the right edge of the box free for the frame of the group around it.
+void LargeCut(QPainter& painter, const QRectF& box, const QString& caption, std::span<const QString> notes,
+              const std::function<void(QPointF)>& pattern) {
     const QRectF paper(box.left(), box.top(), box.width() - 16, box.height());
-    const QRectF area = kit::Paper(painter, paper, QStringLiteral("（a）单个大直径空眼四方形掏槽"));
+    const QRectF area = kit::Paper(painter, paper, caption);
     const QPointF centre(area.left() + 128, area.top() + 118);
     kit::CentreLine(painter, centre - QPointF(118, 0), centre + QPointF(118, 0));
     kit::CentreLine(painter, centre - QPointF(0, 112), centre + QPointF(0, 112));
-    const double distances[] = {34, 58, 82, 108};
-    std::vector<Hole> holes;
-    int order = 1;
-    for (int section = 0; section < 4; ++section) {
-        const double d = distances[section];
-        std::vector<QPointF> corners;
-        const bool onAxes = section % 2 == 0;
-        for (int k = 0; k < 4; ++k) {
-            const double angle = (onAxes ? 0.0 : 45.0) + 90.0 * k;
-            const QPointF at(d * std::cos(angle * M_PI / 180.0), d * std::sin(angle * M_PI / 180.0));
-            corners.push_back(at);
-            holes.push_back({at.x(), at.y(), order++});
-        }
-        Outline(painter, centre, 1.0, corners);
-    }
-    LargeEmptyHole(painter, centre, 15);
-    Holes(painter, centre, 1.0, holes, 5.0, 5.0);
+    pattern(centre);
+    const QRectF text(centre.x() + 122, area.top() + 8, area.right() - centre.x() - 124, area.height() - 30);
+    kit::Paragraphs(painter, text, notes);
+    kit::HoleLegend(painter, QPointF(text.left(), area.bottom() - 16));
+}
 
+// Four sections around one large empty hole: they alternate between holes on the axes and holes on the
+// diagonals, each farther out than the one before.
+void FourSectionCut(QPainter& painter, const QRectF& box) {
     const QString notes[] = {
         QStringLiteral("中心为一个大直径空眼，直径 D 一般为 75～150 mm，为第一段装药眼提供足够的补偿空间。"),
         QStringLiteral("第一段装药眼至空眼中心的距离 a1 约为 1.5D；其后每段以前段爆出的方形槽腔为自由面，"
                        "装药眼依次布置在轴线和对角线上，距离逐段增大。"),
         QStringLiteral("共四段十六个装药眼，按 1～16 的顺序分段起爆，槽腔规整，适用于中深孔和深孔掏槽。"),
     };
-    const QRectF text(centre.x() + 122, area.top() + 8, area.right() - centre.x() - 124, area.height() - 30);
-    kit::Paragraphs(painter, text, notes);
-    kit::HoleLegend(painter, QPointF(text.left(), area.bottom() - 16));
+    LargeCut(painter, box, QStringLiteral("（a）单个大直径空眼四方形掏槽"), notes,
+             [&painter](QPointF centre) {
+                 const double distances[] = {34, 58, 82, 108};
+                 std::vector<Hole> holes;
+                 int order = 1;
+                 for (int section = 0; section < 4; ++section) {
+                     std::vector<QPointF> corners;
+                     for (int k = 0; k < 4; ++k) {
+                         const double angle = ((section % 2 == 0 ? 0.0 : 45.0) + 90.0 * k) * M_PI / 180.0;
+                         const QPointF at = QPointF(std::cos(angle), std::sin(angle)) * distances[section];
+                         corners.push_back(at);
+                         holes.push_back({at.x(), at.y(), order++});
+                     }
+                     Outline(painter, centre, 1.0, corners);
+                 }
+                 LargeEmptyHole(painter, centre, 15);
+                 Holes(painter, centre, 1.0, holes);
+             });
 }
 
 void TwinHoleCut(QPainter& painter, const QRectF& box) {
-    const QRectF paper(box.left(), box.top(), box.width() - 16, box.height());
-    const QRectF area = kit::Paper(painter, paper, QStringLiteral("（b）双大直径空眼掏槽"));
-    const QPointF centre(area.left() + 128, area.top() + 118);
-    kit::CentreLine(painter, centre - QPointF(118, 0), centre + QPointF(118, 0));
-    kit::CentreLine(painter, centre - QPointF(0, 112), centre + QPointF(0, 112));
-    Outline(painter, centre, 1.0, {{0, -30}, {62, 0}, {0, 30}, {-62, 0}});
-    Outline(painter, centre, 1.0, {{-56, -58}, {56, -58}, {56, 58}, {-56, 58}});
-    Outline(painter, centre, 1.0, {{0, -98}, {100, 0}, {0, 98}, {-100, 0}});
-    LargeEmptyHole(painter, centre - QPointF(19, 0), 13);
-    LargeEmptyHole(painter, centre + QPointF(19, 0), 13);
-    const std::vector<Hole> holes = {
-        {0, -30, 1}, {0, 30, 2},   {-62, 0, 3}, {62, 0, 4},   {-56, -58, 5}, {56, -58, 6},
-        {56, 58, 7}, {-56, 58, 8}, {0, -98, 9}, {100, 0, 10}, {0, 98, 11},   {-100, 0, 12},
-    };
-    Holes(painter, centre, 1.0, holes, 5.0, 5.0);
-
     const QString notes[] = {
         QStringLiteral("两个大直径空眼并排布置，空眼中心距约为 1.0～1.5D，补偿空间大，第一段装药眼"
                        "不易\"冻结\"，掏槽可靠。"),
         QStringLiteral("装药眼围绕空眼由内向外分段布置，按 1～12 的顺序起爆，逐段扩大槽腔。"),
         QStringLiteral("适用于坚硬、整体性好的岩层及循环进尺较大的深孔掏槽。"),
     };
-    const QRectF text(centre.x() + 122, area.top() + 8, area.right() - centre.x() - 124, area.height() - 30);
-    kit::Paragraphs(painter, text, notes);
-    kit::HoleLegend(painter, QPointF(text.left(), area.bottom() - 16));
+    LargeCut(painter, box, QStringLiteral("（b）双大直径空眼掏槽"), notes, [&painter](QPointF centre) {
+        Outline(painter, centre, 1.0, {{0, -30}, {62, 0}, {0, 30}, {-62, 0}});
+        Outline(painter, centre, 1.0, {{-56, -58}, {56, -58}, {56, 58}, {-56, 58}});
+        Outline(painter, centre, 1.0, {{0, -98}, {100, 0}, {0, 98}, {-100, 0}});
+        LargeEmptyHole(painter, centre - QPointF(19, 0), 13);
+        LargeEmptyHole(painter, centre + QPointF(19, 0), 13);
+        Holes(painter, centre, 1.0,
+              {{0, -30, 1},
+               {0, 30, 2},
+               {-62, 0, 3},
+               {62, 0, 4},
+               {-56, -58, 5},
+               {56, -58, 6},
+               {56, 58, 7},
+               {-56, 58, 8},
+               {0, -98, 9},
+               {100, 0, 10},
+               {0, 98, 11},
+               {-100, 0, 12}});
+    });
 }
 
 } // namespace

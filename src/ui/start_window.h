@@ -29,7 +29,7 @@ private:
     void toggleCodeImage();
 
     WindowManager& m_windows;
-    const CalculatorTable& m_calculators;
+    CalculatorTable m_calculators;
     Layout m_layout;
     bool m_codeShown = false;
 };

@@ -12,6 +12,14 @@
 
 namespace {
 
+// A text given to a field (typed, or there when the field is left), what the field then shows, and how many
+// content changes that made.
+struct TextCase {
+    const char* given;
+    const char* shown;
+    int changes;
+};
+
 class NumberFieldTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -47,21 +55,16 @@ TEST_F(NumberFieldTest, BindingShowsInitialTextsWithoutCountingThem) {
 }
 
 TEST_F(NumberFieldTest, TypingKeepsDigitsMinusAndPointAndCountsEachChange) {
-    struct Case {
-        const char* typed;
-        const char* shown;
-        int changes;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"1a2", "12", 2},
         {"-3.5e+1", "-3.51", 5},
         {"x y,z", "", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.given);
         window.write(TestForm::kInput, "");
         form().inputChanges = 0;
-        QTest::keyClicks(input(), QString::fromLatin1(c.typed));
+        QTest::keyClicks(input(), QString::fromLatin1(c.given));
         EXPECT_EQ(input()->text(), c.shown);
         EXPECT_EQ(form().text(TestForm::kInput), c.shown);
         EXPECT_EQ(form().inputChanges, c.changes);
@@ -92,23 +95,18 @@ TEST_F(NumberFieldTest, EditingKeysAndPastedTextPass) {
 }
 
 TEST_F(NumberFieldTest, LeavingTidiesAndCountsOnlyAnAlteredText) {
-    struct Case {
-        const char* before;
-        const char* after;
-        int changes;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"0", "", 1},     {"00", "", 1},  {"2.50", "2.5", 1}, {"2.5", "2.5", 0},
         {".5", "0.5", 1}, {"3-", "3", 1}, {"", "", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.before);
-        window.write(TestForm::kInput, c.before);
-        ASSERT_EQ(input()->text(), c.before);
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.given);
+        window.write(TestForm::kInput, c.given);
+        ASSERT_EQ(input()->text(), c.given);
         form().inputChanges = 0;
         leaveInput();
-        EXPECT_EQ(input()->text(), c.after);
-        EXPECT_EQ(form().text(TestForm::kInput), c.after);
+        EXPECT_EQ(input()->text(), c.shown);
+        EXPECT_EQ(form().text(TestForm::kInput), c.shown);
         EXPECT_EQ(form().inputChanges, c.changes);
     }
 }

@@ -3,6 +3,7 @@
 #include "forms/form.h"
 #include "forms/scripted.h"
 #include "ui/calculator_window.h"
+#include "ui/calculator_windows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -83,6 +84,17 @@ public:
         binding().refresh();
     }
 };
+
+// The start window's calculator table with the test window as the first calculator and no others.
+inline const CalculatorTable& TestCalculators() {
+    static const CalculatorTable table{{
+        {"test", &OpenWindow<TestCalculatorWindow>},
+        {"none", nullptr},
+        {"none", nullptr},
+        {"none", nullptr},
+    }};
+    return table;
+}
 
 // Runs the deletions that closed windows asked for.
 inline void FlushDeletes() {

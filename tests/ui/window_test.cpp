@@ -127,13 +127,7 @@ TEST_F(ShellTest, OneWindowPerClass) {
 }
 
 TEST_F(ShellTest, ButtonAndMenuOpenTheSameCalculatorWindow) {
-    const CalculatorTable calculators{{
-        {"test", &OpenWindow<TestCalculatorWindow>},
-        {"none", nullptr},
-        {"none", nullptr},
-        {"none", nullptr},
-    }};
-    StartWindow start(windows, calculators);
+    StartWindow start(windows, TestCalculators());
     start.findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
     auto* window = windows.find<TestCalculatorWindow>();
     ASSERT_NE(window, nullptr);
@@ -161,13 +155,7 @@ TEST_F(ShellTest, HelpHandsTheFocusBackToTheStartWindow) {
 }
 
 TEST_F(ShellTest, ClosingTheStartWindowClosesEveryOtherWindow) {
-    const CalculatorTable calculators{{
-        {"test", &OpenWindow<TestCalculatorWindow>},
-        {"none", nullptr},
-        {"none", nullptr},
-        {"none", nullptr},
-    }};
-    auto* start = new StartWindow(windows, calculators);
+    auto* start = new StartWindow(windows, TestCalculators());
     start->setAttribute(Qt::WA_DeleteOnClose);
     start->show();
     start->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
