@@ -1,6 +1,7 @@
 #include "cli/calculators.h"
 
 #include "forms/blasting_form.h"
+#include "forms/period_form.h"
 
 namespace {
 
@@ -35,10 +36,23 @@ CalculatorEntry Blasting() {
     };
 }
 
+// Lists are chosen as a stored selection is restored (the tool's default).
+CalculatorEntry Period() {
+    return {
+        "period",
+        [](const FormContext& context) { return std::make_unique<PeriodForm>(context); },
+        nullptr,
+        [](Form& form) { static_cast<PeriodForm&>(form).pressCalculate(); },
+        [](const Form& form, JsonWriter& json) {
+            WriteChart(static_cast<const PeriodForm&>(form).chart(), json);
+        },
+    };
+}
+
 } // namespace
 
 const std::vector<CalculatorEntry>& Calculators() {
-    static const std::vector<CalculatorEntry> entries = {Blasting()};
+    static const std::vector<CalculatorEntry> entries = {Blasting(), Period()};
     return entries;
 }
 

@@ -114,4 +114,36 @@ TEST(Csv, QuotedCellsRoundTrip) {
     EXPECT_EQ(parsed.rows[0], cells);
 }
 
+// The output without layout white space, so that arrays can be matched on one line.
+std::string Compact(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+}
+
+TEST(Cli, PeriodPressesCalculateOnceAndPrintsTheChart) {
+    const Result r =
+        RunTool({"period", "编辑框1_各类围岩长度0=100", "编辑框1_每循环进尺0=2", "编辑框1_每循环用时0=8",
+                 "编辑框1_各类围岩长度1=100", "编辑框1_每循环进尺1=2.5", "编辑框1_每循环用时1=7",
+                 "组合框1_围岩等级0=2", "组合框1_围岩等级1=9", "组合框1_围岩等级2=-4"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* expected :
+         {"\"calculator\":\"period\"", "\"编辑框2_月循环数1\":\"102.86\"", "\"编辑框3_每天进尺1\":\"8.58\"",
+          "\"编辑框1_汇总长度\":\"200m\"", "\"编辑框2_总循环次数\":\"90循环\"",
+          "\"编辑框4_工期天6\":\"28天\"", "\"编辑框4_工期月6\":\"0.95月\"", "\"编辑框4_工期年6\":\"0.08年\"",
+          // Indexes are clamped like stored selections: above the last selects the last, below 0 none.
+          "\"组合框1_围岩等级0\":2", "\"组合框1_围岩等级1\":6", "\"组合框1_围岩等级2\":-1",
+          "\"组合框1_围岩等级3\":-1", "\"messages\":[]", "\"name\":\"循环占比\",\"values\":[50,40,0,0,0,0]",
+          "\"name\":\"工期占比\",\"values\":[16.67,11.66,0,0,0,0]",
+          "\"name\":\"长度占比\",\"values\":[100,100,0,0,0,0]"})
+        EXPECT_NE(Compact(r.out).find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(Cli, PeriodWithoutInputsChartsZerosAndRefusesResults) {
+    const Result r = RunTool({"period"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(Compact(r.out).find("\"values\":[0,0,0,0,0,0]"), std::string::npos) << r.out;
+    EXPECT_NE(Compact(r.out).find("\"编辑框1_汇总长度\":\"\""), std::string::npos) << r.out;
+    EXPECT_EQ(RunTool({"period", "编辑框4_工期天6=1"}).code, 2);
+}
+
 } // namespace
