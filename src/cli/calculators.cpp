@@ -1,6 +1,7 @@
 #include "cli/calculators.h"
 
 #include "forms/blasting_form.h"
+#include "forms/ventilation_form.h"
 
 namespace {
 
@@ -35,10 +36,25 @@ CalculatorEntry Blasting() {
     };
 }
 
+CalculatorEntry Ventilation() {
+    return {
+        "ventilation",
+        [](const FormContext& context) { return std::make_unique<VentilationForm>(context); },
+        nullptr,
+        [](Form& form) {
+            auto& ventilation = static_cast<VentilationForm&>(form);
+            ventilation.pressMachinePower();
+            ventilation.pressDemand();
+            ventilation.pressPressure();
+        },
+        nullptr,
+    };
+}
+
 } // namespace
 
 const std::vector<CalculatorEntry>& Calculators() {
-    static const std::vector<CalculatorEntry> entries = {Blasting()};
+    static const std::vector<CalculatorEntry> entries = {Blasting(), Ventilation()};
     return entries;
 }
 

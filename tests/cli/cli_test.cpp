@@ -44,6 +44,20 @@ TEST(Cli, WritesInputsInKeyOrderSoTheStoredBurdenWins) {
     EXPECT_NE(coupled.out.find("\"编辑框4_光爆层厚\": \"75\""), std::string::npos);
 }
 
+TEST(Cli, VentilationPressesTheThreeButtonsInOrder) {
+    // The duct length is typed like any other input, so P is there before the demand brings Q供 along;
+    // the pressure comes last and sees both.
+    const Result r =
+        RunTool({"ventilation", "编辑框1_隧道开挖面积=100", "编辑框1_隧道开挖进尺=3",
+                 "编辑框1_隧道最大作业人数=50", "编辑框1_隧道通风长度=1000", "编辑框3_挖机数量=1",
+                 "编辑框3_装载机数量=1", "编辑框3_自卸车重载数=2", "编辑框3_自卸空载数=2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* expected : {"\"编辑框3_功率合计\": \"711.36\"", "\"编辑框2_总体选取\": \"2560.896\"",
+                                 "\"编辑框4_洞口风机供风量Q供\": \"2978.72\"",
+                                 "\"编辑框5_通风总风压\": \"1796.48\"", "\"messages\": []"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
 TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
     const struct {
         std::vector<std::string> args;
