@@ -2,6 +2,7 @@
 
 #include "forms/blasting_form.h"
 #include "forms/ventilation_form.h"
+#include "forms/vibration_form.h"
 
 namespace {
 
@@ -51,10 +52,40 @@ CalculatorEntry Ventilation() {
     };
 }
 
+void WriteColour(Colour colour, JsonWriter& json) {
+    json.beginArray();
+    for (int component : {colour.red, colour.green, colour.blue})
+        json.value(component);
+    json.endArray();
+}
+
+CalculatorEntry Vibration() {
+    using VibrationCalculator::kEvaluation;
+    return {
+        "vibration",
+        [](const FormContext& context) { return std::make_unique<VibrationForm>(context); },
+        // Chosen as the user would, so the class's range text is shown; -1 chooses nothing.
+        [](Form& form, std::string_view list, int index) { form.select(list, index); },
+        [](Form& form) { static_cast<VibrationForm&>(form).pressCalculate(); },
+        [](const Form& form, JsonWriter& json) {
+            json.key("evaluation");
+            json.beginObject();
+            json.key("text");
+            json.value(form.text(kEvaluation));
+            json.key("textColour");
+            WriteColour(form.textColour(kEvaluation), json);
+            json.key("background");
+            WriteColour(form.background(kEvaluation).value_or(VibrationCalculator::kEvaluationBackground),
+                        json);
+            json.endObject();
+        },
+    };
+}
+
 } // namespace
 
 const std::vector<CalculatorEntry>& Calculators() {
-    static const std::vector<CalculatorEntry> entries = {Blasting(), Ventilation()};
+    static const std::vector<CalculatorEntry> entries = {Blasting(), Vibration(), Ventilation()};
     return entries;
 }
 

@@ -88,6 +88,46 @@ TEST(Cli, HelpExitsZero) {
     EXPECT_NE(r.out.find("Usage"), std::string::npos);
 }
 
+// Colours come out as [r, g, b]; spacing is the writer's, so it is squeezed out before matching.
+std::string Squeezed(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+}
+
+TEST(Cli, VibrationChoosesTheClassAsTheUserWouldAndPrintsTheVerdict) {
+    const struct {
+        const char* choice;
+        const char* range;
+        const char* evaluation;
+    } cases[] = {
+        {"组合框5=6", R"("编辑框5_规范临界值":"≤12～15cm/s")",
+         R"("evaluation":{"text":"振速符合要求，验算通过！","textColour":[0,255,0],"background":[0,0,255]})"},
+        {"组合框5=99", R"("编辑框5_规范临界值":"≤8.0～10.0cm/s")",
+         R"("evaluation":{"text":"振速符合要求，验算通过！","textColour":[0,255,0],"background":[0,0,255]})"},
+        {"组合框5=1", R"("编辑框5_规范临界值":"2.0～2.5cm/s")",
+         R"("textColour":[255,0,0],"background":[0,0,0]})"},
+        {"组合框5=-7", R"("编辑框5_规范临界值":"")",
+         R"("evaluation":{"text":"","textColour":[0,0,0],"background":[192,192,192]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const Result r = RunTool({"vibration", "编辑框5_炸药总量=100", "编辑框5_距离R=50",
+                                  "编辑框5_系数K=200", "编辑框5_衰减系数=1.5", c.choice});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string out = Squeezed(r.out);
+        for (const char* expected : {R"("编辑框5_求振动速度":"6")", c.range, c.evaluation})
+            EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    }
+}
+
+TEST(Cli, VibrationWithoutInputsAsksForThem) {
+    const Result r = RunTool({"vibration"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(Squeezed(r.out).find(R"("text":"请输入爆破参数！","textColour":[0,0,0])"), std::string::npos)
+        << r.out;
+    EXPECT_NE(Squeezed(r.out).find(R"("selections":{"组合框5":-1})"), std::string::npos) << r.out;
+}
+
 TEST(Cli, CsvBatchOneRowPerCase) {
     const std::string csv =
         "编辑框1_断面面积,编辑框1_隧道进尺,编辑框1_开挖面外弧长,编辑框1_底板长,编辑框2_掏槽眼数量\r\n"
