@@ -2,6 +2,8 @@
 
 #include "forms/blasting_form.h"
 #include "forms/period_form.h"
+#include "forms/ventilation_form.h"
+#include "forms/vibration_form.h"
 
 namespace {
 
@@ -36,6 +38,51 @@ CalculatorEntry Blasting() {
     };
 }
 
+CalculatorEntry Ventilation() {
+    return {
+        "ventilation",
+        [](const FormContext& context) { return std::make_unique<VentilationForm>(context); },
+        nullptr,
+        [](Form& form) {
+            auto& ventilation = static_cast<VentilationForm&>(form);
+            ventilation.pressMachinePower();
+            ventilation.pressDemand();
+            ventilation.pressPressure();
+        },
+        nullptr,
+    };
+}
+
+void WriteColour(Colour colour, JsonWriter& json) {
+    json.beginArray();
+    for (int component : {colour.red, colour.green, colour.blue})
+        json.value(component);
+    json.endArray();
+}
+
+CalculatorEntry Vibration() {
+    using VibrationCalculator::kEvaluation;
+    return {
+        "vibration",
+        [](const FormContext& context) { return std::make_unique<VibrationForm>(context); },
+        // Chosen as the user would, so the class's range text is shown; -1 chooses nothing.
+        [](Form& form, std::string_view list, int index) { form.select(list, index); },
+        [](Form& form) { static_cast<VibrationForm&>(form).pressCalculate(); },
+        [](const Form& form, JsonWriter& json) {
+            json.key("evaluation");
+            json.beginObject();
+            json.key("text");
+            json.value(form.text(kEvaluation));
+            json.key("textColour");
+            WriteColour(form.textColour(kEvaluation), json);
+            json.key("background");
+            WriteColour(form.background(kEvaluation).value_or(VibrationCalculator::kEvaluationBackground),
+                        json);
+            json.endObject();
+        },
+    };
+}
+
 // Lists are chosen as a stored selection is restored (the tool's default).
 CalculatorEntry Period() {
     return {
@@ -52,7 +99,7 @@ CalculatorEntry Period() {
 } // namespace
 
 const std::vector<CalculatorEntry>& Calculators() {
-    static const std::vector<CalculatorEntry> entries = {Blasting(), Period()};
+    static const std::vector<CalculatorEntry> entries = {Blasting(), Vibration(), Ventilation(), Period()};
     return entries;
 }
 
