@@ -1,41 +1,16 @@
 #include "forms/period_form.h"
 #include "forms/scripted.h"
+#include "stored_items.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace PeriodCalculator;
 
 namespace {
 
-// Loading and saving as the parameter file applies them, key by key in key order: a list gets its
-// stored index through restoreSelection, a field its text through a program write; a missing item reads
-// as the empty text. Note: these stand in for Form::open and Form::save until the parameter file lands;
-// once it does, these tests should go through a real mban/pz.ini.
-using Items = std::map<int, std::string>; // key number -> stored text
-
-void Load(PeriodForm& form, const Items& items) {
-    const auto& keys = form.keyTable();
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const auto found = items.find(static_cast<int>(i) + 1);
-        const std::string value = found == items.end() ? std::string() : found->second;
-        if (form.hasList(keys[i]))
-            form.restoreSelection(keys[i], ToInteger(value));
-        else
-            form.write(keys[i], value);
-    }
-}
-
-Items Save(const PeriodForm& form) {
-    Items items;
-    const auto& keys = form.keyTable();
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        items[static_cast<int>(i) + 1] = form.hasList(keys[i])
-                                             ? ToText(static_cast<std::int32_t>(form.selection(keys[i])))
-                                             : form.text(keys[i]);
-    return items;
-}
+// Note: loading and saving are driven here as the parameter file will apply them (Form::write in key
+// order, Form::restoreSelection for the lists), since Form::open and Form::save are still to come; once
+// they are, the loading tests should also run through a real mban/pz.ini.
 
 class PeriodFormTest : public testing::Test {
 protected:
@@ -214,13 +189,15 @@ TEST_F(PeriodFormTest, AFileWithoutTheSectionSelectsTheFirstRockClassAndEmptiesT
 
 TEST_F(PeriodFormTest, SavingNoSelectionStoresMinusOneAndLoadsBackToNone) {
     enterRow(1, "100", "2.5", "7");
-    form.select(Field(kRockClass, 4), 6);
     Items saved = Save(form);
-    EXPECT_EQ(saved[1], "-1");
-    EXPECT_EQ(saved[5], "6");
-    EXPECT_EQ(saved[8], "100");
-    EXPECT_EQ(saved[14], "2.5");
-    EXPECT_EQ(saved[20], "7");
+    for (const char* key : {"1", "2", "3", "4", "5", "6"})
+        EXPECT_EQ(saved[key], "-1") << key;
+    form.select(Field(kRockClass, 4), 6);
+    saved = Save(form);
+    EXPECT_EQ(saved["5"], "6");
+    EXPECT_EQ(saved["8"], "100");
+    EXPECT_EQ(saved["14"], "2.5");
+    EXPECT_EQ(saved["20"], "7");
 
     PeriodForm other{context};
     Load(other, saved);
@@ -229,7 +206,7 @@ TEST_F(PeriodFormTest, SavingNoSelectionStoresMinusOneAndLoadsBackToNone) {
     EXPECT_EQ(Save(other), saved);
 
     // Stored indexes out of range are clamped like any stored selection.
-    Load(other, {{1, "7"}, {2, "-5"}, {3, "2.7"}});
+    Load(other, {{"1", "7"}, {"2", "-5"}, {"3", "2.7"}});
     EXPECT_EQ(other.selection(Field(kRockClass, 0)), 6);
     EXPECT_EQ(other.selection(Field(kRockClass, 1)), -1);
     EXPECT_EQ(other.selection(Field(kRockClass, 2)), 2);
