@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -57,6 +58,12 @@ QWidget* Layout::create(const LayoutItem& item, QWidget* parent) {
         auto* field = new ResultField(parent);
         m_binding->bind(field, item.name);
         return field;
+    }
+    case Control::Box: {
+        if (!m_binding) Fail("no form for box", item.name);
+        auto* box = new QPlainTextEdit(parent);
+        m_binding->bind(box, item.name);
+        return box;
     }
     case Control::List: {
         if (!m_binding) Fail("no form for list", item.name);

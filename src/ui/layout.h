@@ -23,13 +23,15 @@ enum class Control {
     Tab,    // a tab control with one page; text is the page's title; children go on the page
     Label,  // a transparent label; with a width and height its text wraps
     Field,  // a form's edit field: a NumberField for an input, a ResultField for a result
+    Box,    // a form's result shown in a read-only multi-line box (QPlainTextEdit)
     List,   // a form's drop-down list (QComboBox)
     Button, // a push button
     Radio,  // a radio button
 };
 
 // One row of a window's layout table. name is the control's object name; for a Field or List it is the
-// form's field or list name, so the table reads like the window's description.
+// form's field or list name, so the table reads like the window's description. Fields, boxes and lists take
+// their texts from the form, not from the table.
 struct LayoutItem {
     Control kind;
     std::string_view name;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ TEST_F(LayoutTest, PlacesControlsRelativeToTheirParents) {
         {Control::Field, TestForm::kInput, {100, 20, 80, 24}, {}, "分组框1"},
         {Control::Field, TestForm::kResult, {100, 50, 80, 24}, {}, "分组框1"},
         {Control::List, TestForm::kList, {100, 80, 80, 24}, {}, "分组框1"},
+        {Control::Box, TestForm::kOther, {100, 110, 180, 48}, {}, "分组框1"},
     };
     layout.add(kItems);
     auto* group = layout.get<QGroupBox>("分组框1");
@@ -46,6 +48,9 @@ TEST_F(LayoutTest, PlacesControlsRelativeToTheirParents) {
     EXPECT_EQ(layout.get<QLabel>("标签1")->pos(), QPoint(5, 20));
     EXPECT_NE(layout.get<ResultField>(TestForm::kResult), nullptr);
     EXPECT_EQ(layout.get<QComboBox>(TestForm::kList)->count(), 3);
+    auto* box = layout.get<QPlainTextEdit>(TestForm::kOther);
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->toPlainText(), "7");
 }
 
 TEST_F(LayoutTest, MistakesInATableAreFoundWhenTheWindowIsBuilt) {
