@@ -3,6 +3,7 @@
 
 #include "forms/scripted.h"
 #include "ui/appearance.h"
+#include "ui/blasting_window.h"
 #include "ui/calculator_windows.h"
 #include "ui/help_window.h"
 #include "ui/reference_windows.h"
@@ -37,6 +38,22 @@ constexpr Shot kOtherWindows[] = {
     {"advance_table", &OpenWindow<AdvanceTableWindow>},
     {"vibration_standard", &OpenWindow<VibrationStandardWindow>},
 };
+// The blasting window wide, with the worked example calculated and its chart drawn.
+bool SaveBlastingExample(WindowManager& windows, const QDir& folder) {
+    using namespace BlastingCalculator;
+    const std::pair<std::string_view, const char*> inputs[] = {
+        {kArea, "60"}, {kAdvance, "2"}, {kArcLength, "18"}, {kFloorLength, "10"}, {kCutHoleCount, "5"}};
+    auto* window = windows.open<BlastingWindow>();
+    for (const auto& [field, text] : inputs)
+        window->form().write(field, text);
+    // As a mouse click would, the press takes the focus from the last field.
+    auto* calculate = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
+    calculate->setFocus();
+    calculate->click();
+    const bool saved = Save(*window, folder, "blasting_example");
+    window->close();
+    return saved;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +83,7 @@ int main(int argc, char** argv) {
             ok &= Save(*window, folder, calculator.name);
             window->close();
         }
+    ok &= SaveBlastingExample(windows, folder);
     for (const Shot& shot : kOtherWindows) {
         QWidget* window = shot.open(windows);
         ok &= Save(*window, folder, shot.name);

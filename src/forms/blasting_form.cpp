@@ -30,6 +30,8 @@ BlastingForm::BlastingForm(const FormContext& context) : Form(context) {
         setBackground(total, kLightGrey);
     setBackground(kTotalCharge, kTotalChargeBackground);
     setBackground(kTotalHoles, kTotalHolesBackground);
+    // Black on this blue is hard to read; white stands out.
+    setTextColour(kTotalHoles, kWhite);
 
     const auto stale = [this] { m_caption = kCaptionStale; };
     const auto black = [this](std::string_view field) {

@@ -1,17 +1,19 @@
 #include "ui/bar_chart.h"
 
+#include "ui/appearance.h"
+#include "ui/qt_text.h"
+
 #include <QPainter>
 
 #include <algorithm>
 
 namespace {
 
-QColor ToQColor(Colour c) {
-    return QColor(c.red, c.green, c.blue);
-}
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
+// A size relative to the widget's font, which may be given in points or (like the program's) in pixels.
+QFont Scaled(const QFont& base, double factor) {
+    QFont scaled = base;
+    scaled.setPixelSize(std::max(1, qRound(QFontInfo(base).pixelSize() * factor)));
+    return scaled;
 }
 
 } // namespace
@@ -27,12 +29,9 @@ void BarChart::paintEvent(QPaintEvent*) {
     if (!m_model) return;
     const ChartModel& m = *m_model;
 
-    QFont base = font();
-    QFont titleFont = base;
+    QFont titleFont = Scaled(font(), 1.2);
     titleFont.setBold(true);
-    titleFont.setPointSizeF(base.pointSizeF() * 1.2);
-    QFont small = base;
-    small.setPointSizeF(base.pointSizeF() * 0.9);
+    const QFont small = Scaled(font(), 0.9);
     const QFontMetricsF fm(small);
     const double margin = 10;
 
@@ -40,7 +39,8 @@ void BarChart::paintEvent(QPaintEvent*) {
     p.setFont(titleFont);
     p.setPen(Qt::black);
     const double titleHeight = QFontMetricsF(titleFont).height();
-    p.drawText(QRectF(margin, margin, width() - 2 * margin, titleHeight), Qt::AlignCenter, Text(m.title()));
+    p.drawText(QRectF(margin, margin, width() - 2 * margin, titleHeight), Qt::AlignCenter,
+               ToQString(m.title()));
 
     // Legend under the title: a swatch and a name per series, centred, wrapping if the row is full.
     p.setFont(small);
@@ -49,7 +49,7 @@ void BarChart::paintEvent(QPaintEvent*) {
     {
         std::vector<double> widths;
         for (int s = 0; s < m.seriesCount(); ++s)
-            widths.push_back(swatch + 4 + fm.horizontalAdvance(Text(m.seriesName(s))) + 14);
+            widths.push_back(swatch + 4 + fm.horizontalAdvance(ToQString(m.seriesName(s))) + 14);
         const double available = width() - 2 * margin;
         std::size_t first = 0;
         while (first < widths.size()) {
@@ -65,7 +65,7 @@ void BarChart::paintEvent(QPaintEvent*) {
                 p.drawRect(box);
                 p.setPen(Qt::black);
                 p.drawText(QPointF(x + swatch + 4, legendTop + fm.ascent()),
-                           Text(m.seriesName(static_cast<int>(s))));
+                           ToQString(m.seriesName(static_cast<int>(s))));
                 x += widths[s];
             }
             legendTop += fm.height() + 2;
@@ -75,7 +75,7 @@ void BarChart::paintEvent(QPaintEvent*) {
 
     // Plot area: room on the left for the axis labels, below for the point labels and category caption.
     const std::vector<int> labels = m.axisLabels();
-    double labelWidth = fm.horizontalAdvance(Text(m.valueCaption()));
+    double labelWidth = fm.horizontalAdvance(ToQString(m.valueCaption()));
     for (int label : labels)
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(QString::number(label)));
     const double captionTop = legendTop + 2;
@@ -91,7 +91,7 @@ void BarChart::paintEvent(QPaintEvent*) {
     // Value-axis caption above the axis labels.
     p.setPen(Qt::black);
     p.drawText(QRectF(margin, captionTop, labelWidth + 8, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               Text(m.valueCaption()));
+               ToQString(m.valueCaption()));
 
     // Grid and axis labels, one per division.
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -138,9 +138,9 @@ void BarChart::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     for (int pt = 0; pt < points; ++pt) {
         const QRectF box(plot.left() + pt * slot, plot.bottom() + 4, slot, pointLabelHeight - 4);
-        p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Text(m.pointLabel(pt)));
+        p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, ToQString(m.pointLabel(pt)));
     }
     if (!m.categoryCaption().empty())
         p.drawText(QRectF(plot.left(), plot.bottom() + pointLabelHeight, plot.width(), categoryHeight),
-                   Qt::AlignCenter, Text(m.categoryCaption()));
+                   Qt::AlignCenter, ToQString(m.categoryCaption()));
 }

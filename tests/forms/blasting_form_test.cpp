@@ -1,5 +1,6 @@
 #include "forms/blasting_form.h"
 #include "forms/scripted.h"
+#include "stored_items.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,44 @@ TEST_F(BlastingFormTest, WorkedExampleWidensAndReportsSuccess) {
     EXPECT_EQ(form.caption(), "返回重新计算");
     EXPECT_EQ(form.width(), 1350);
     EXPECT_TRUE(form.resultsShown());
-    EXPECT_EQ(form.text(kTotalHoles), "160个");
-    EXPECT_TRUE(form.chart().visible());
+    const std::pair<std::string_view, const char*> results[] = {
+        {kTotalCharge, "84"},    {kSpacingRatio, "0.8"},   {kPerimeterHoleCharge, "0.3"},
+        {kPerimeterHoles, "37"}, {kPerimeterCharge, "11"}, {kFloorHoleCharge, "0.7"},
+        {kFloorHoles, "20"},     {kFloorCharge, "14"},     {kCutHoleCharge, "0.7"},
+        {kCutHoles, "5"},        {kCutCharge, "3.5"},      {kAuxCharge, "56"},
+        {kAuxHoleCharge, "0.6"}, {kAuxHoles, "98"},        {kCartridgeDiameter, "23mm"},
+        {kTotalHoles, "160个"}};
+    for (const auto& [field, text] : results)
+        EXPECT_EQ(form.text(field), text) << field;
+}
+
+TEST_F(BlastingFormTest, ChartComparesTheFourGroupsHolesInBlueAndChargesInRed) {
+    enterWorkedExample();
+    form.pressCalculate();
+    const ChartModel& chart = form.chart();
+    EXPECT_TRUE(chart.visible());
+    EXPECT_EQ(chart.title(), "数量对比柱状表");
+    EXPECT_EQ(chart.valueCaption(), "个");
+    EXPECT_EQ(chart.categoryCaption(), "");
+    EXPECT_EQ(chart.scaleMaximum(), 100);
+    EXPECT_EQ(chart.divisions(), 10);
+    ASSERT_EQ(chart.pointCount(), 4);
+    ASSERT_EQ(chart.seriesCount(), 2);
+    const char* labels[] = {"掏槽眼", "辅助眼", "周边眼", "底板眼"};
+    const struct {
+        const char* name;
+        Colour colour;
+        std::array<double, 4> values;
+    } series[] = {{"炮眼", kBlue, {5, 98, 37, 20}}, {"炸药", kRed, {3.5, 56, 11, 14}}};
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(series[s].name);
+        EXPECT_EQ(chart.seriesName(s), series[s].name);
+        EXPECT_EQ(chart.seriesColour(s), series[s].colour);
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(chart.pointLabel(p), labels[p]);
+            EXPECT_EQ(chart.value(s, p), series[s].values[p]) << labels[p];
+        }
+    }
 }
 
 TEST_F(BlastingFormTest, SmallSectionWarnsAfterSuccessAndChartsZero) {
@@ -104,6 +141,105 @@ TEST_F(BlastingFormTest, SpacingDrivesTheBurden) {
     EXPECT_EQ(form.caption(), "参数已修改请重新计算");
     form.write(kPerimeterSpacing, "");
     EXPECT_EQ(form.text(kBurden), "0");
+}
+
+TEST_F(BlastingFormTest, LoadingKeepsTheStoredBurdenOverTheCoupledOne) {
+    enterWorkedExample();
+    form.pressCalculate();
+    Items stored = Save(form);
+    stored["11"] = "60"; // spacing: the coupling alone would make the burden 75
+    stored["12"] = "70";
+    Load(form, stored);
+    EXPECT_EQ(form.text(kPerimeterSpacing), "60");
+    EXPECT_EQ(form.text(kBurden), "70");
+    EXPECT_EQ(form.caption(), "参数已修改请重新计算");
+    EXPECT_EQ(form.width(), 1350);
+    for (std::string_view field : kInputs)
+        EXPECT_EQ(form.textColour(field), kBlack) << field;
+    form.pressCalculate();
+    EXPECT_EQ(form.text(kSpacingRatio), ToText(60.0 / 70.0));
+}
+
+TEST_F(BlastingFormTest, KeyTableStoresTheOpeningTextsInKeyOrder) {
+    EXPECT_EQ(form.section(), "2.3");
+    const Items expected = {{"1", ""},    {"2", ""},      {"3", ""},      {"4", ""},    {"5", "0.7"},
+                            {"6", ""},    {"7", "0.35"},  {"8", "0.3"},   {"9", "1.5"}, {"10", "35"},
+                            {"11", "50"}, {"12", "62.5"}, {"13", "0.15"}, {"14", "50"}, {"15", "0.35"}};
+    EXPECT_EQ(Save(form), expected);
+    const std::pair<std::size_t, std::string_view> keys[] = {{1, kArea},
+                                                             {4, kFloorLength},
+                                                             {6, kCutHoleCount},
+                                                             {8, kAuxConcentration},
+                                                             {9, kDecoupling},
+                                                             {10, kHoleDiameter},
+                                                             {11, kPerimeterSpacing},
+                                                             {12, kBurden},
+                                                             {13, kPerimeterConcentration},
+                                                             {14, kFloorSpacing},
+                                                             {15, kFloorConcentration}};
+    for (const auto& [key, field] : keys)
+        EXPECT_EQ(form.keyTable()[key - 1], field) << "key " << key;
+}
+
+TEST_F(BlastingFormTest, ReportFillsTheTemplateWithTwentyEightFieldsInTwentyPasses) {
+    const ReportSpec spec = form.reportSpec();
+    EXPECT_EQ(spec.templateName, "bpo.dotx");
+    EXPECT_EQ(spec.outputName, "光面爆破参数及成果表new.doc");
+    EXPECT_EQ(spec.passes, 20);
+    EXPECT_EQ(spec.successMessage, "导出成功！");
+    EXPECT_EQ(spec.missingCaption, "信息：");
+    const std::vector<std::string_view> placeholders = {kArea,
+                                                        kAdvance,
+                                                        kArcLength,
+                                                        kFloorLength,
+                                                        kSpecificCharge,
+                                                        kCutHoleCount,
+                                                        kCutConcentration,
+                                                        kPerimeterSpacing,
+                                                        kBurden,
+                                                        kPerimeterConcentration,
+                                                        kAuxConcentration,
+                                                        kFloorSpacing,
+                                                        kFloorConcentration,
+                                                        kSpacingRatio,
+                                                        kCutHoles,
+                                                        kAuxHoles,
+                                                        kPerimeterHoles,
+                                                        kFloorHoles,
+                                                        kTotalHoles,
+                                                        kCutHoleCharge,
+                                                        kAuxHoleCharge,
+                                                        kPerimeterHoleCharge,
+                                                        kFloorHoleCharge,
+                                                        kCutCharge,
+                                                        kAuxCharge,
+                                                        kPerimeterCharge,
+                                                        kFloorCharge,
+                                                        kTotalCharge};
+    ASSERT_EQ(spec.placeholders.size(), placeholders.size());
+    for (std::size_t i = 0; i < placeholders.size(); ++i) {
+        EXPECT_EQ(spec.placeholders[i].text, placeholders[i]) << i;
+        EXPECT_EQ(spec.placeholders[i].control, placeholders[i]) << i;
+    }
+}
+
+TEST_F(BlastingFormTest, TotalsStandOutFromTheOtherResults) {
+    const struct {
+        std::string_view field;
+        std::optional<Colour> background;
+        Colour text;
+    } cases[] = {
+        {kCutCharge, kLightGrey, kBlack},          {kAuxCharge, kLightGrey, kBlack},
+        {kPerimeterCharge, kLightGrey, kBlack},    {kFloorCharge, kLightGrey, kBlack},
+        {kTotalCharge, Colour{255, 0, 0}, kBlack}, {kTotalHoles, Colour{0, 96, 192}, kWhite},
+        {kAuxHoles, std::nullopt, kBlack},         {kCartridgeDiameter, std::nullopt, kBlack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_FALSE(form.isInput(c.field));
+        EXPECT_EQ(form.background(c.field), c.background);
+        EXPECT_EQ(form.textColour(c.field), c.text);
+    }
 }
 
 TEST_F(BlastingFormTest, LeavingAFieldTidiesItOnlyWhenItChanges) {

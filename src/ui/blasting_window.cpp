@@ -1,0 +1,224 @@
+#include "ui/blasting_window.h"
+
+#include "ui/appearance.h"
+#include "ui/bar_chart.h"
+#include "ui/compact_label.h"
+#include "ui/qt_text.h"
+#include "ui/reference_windows.h"
+#include "ui/result_field.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace BlastingCalculator;
+
+namespace {
+constexpr auto G = Control::Group;
+constexpr auto F = Control::Field;
+constexpr auto L = Control::Label;
+
+constexpr std::string_view kInputGroup = "分组框7";
+constexpr std::string_view kSectionGroup = "分组框12";
+constexpr std::string_view kCutGroup = "分组框13";
+constexpr std::string_view kAuxGroup = "分组框14";
+constexpr std::string_view kPerimeterGroup = "分组框11";
+constexpr std::string_view kFloorGroup = "分组框15";
+constexpr std::string_view kDiameterGroup = "分组框4";
+constexpr std::string_view kResultPanel = "分组框6";
+constexpr std::string_view kCutResults = "分组框17";
+constexpr std::string_view kAuxResults = "分组框9";
+constexpr std::string_view kPerimeterResults = "分组框16";
+constexpr std::string_view kFloorResults = "分组框10";
+constexpr std::string_view kTotals = "分组框8";
+constexpr std::string_view kCalculateButton = "按钮1";
+constexpr std::string_view kExportButton = "按钮1_爆破影响导出";
+constexpr std::string_view kWedgeCut = "单选框1";
+constexpr std::string_view kParallelCut = "单选框2";
+constexpr std::string_view kChart = "柱状图控件1";
+
+// The three-line hint under each charge-concentration field.
+constexpr std::string_view kRockClasses = "硬岩   饱和单轴抗压强度>60Mpa    取0.30-0.35\n"
+                                          "中硬岩 饱和单轴抗压强度30-60Mpa  取0.20-0.30\n"
+                                          "软岩   饱和单轴抗压强度≤30Mpa   取0.07-0.15";
+
+// Groups, fields and buttons; within each group the fields in the order the user fills them in.
+constexpr LayoutItem kControls[] = {
+    {G, kInputGroup, {16, 11, 599, 645}, "隧道基本参数录入"},
+    {G, kSectionGroup, {14, 21, 567, 136}, "断面参数1", kInputGroup},
+    {F, kArea, {130, 23, 83, 22}, {}, kSectionGroup},
+    {F, kAdvance, {130, 49, 83, 22}, {}, kSectionGroup},
+    {F, kArcLength, {130, 74, 83, 22}, {}, kSectionGroup},
+    {F, kFloorLength, {130, 101, 83, 22}, {}, kSectionGroup},
+    {F, kSpecificCharge, {344, 21, 88, 25}, {}, kSectionGroup},
+    {G, kCutGroup, {14, 161, 287, 209}, "中心掏槽眼参数2", kInputGroup},
+    {Control::Radio, kWedgeCut, {104, 9, 159, 32}, "斜眼楔形垂直/水平掏槽", kCutGroup},
+    {Control::Radio, kParallelCut, {104, 34, 167, 21}, "直眼中空柱状/螺旋掏槽", kCutGroup},
+    {F, kCutHoleCount, {150, 65, 112, 24}, {}, kCutGroup},
+    {F, kCutConcentration, {151, 119, 112, 24}, {}, kCutGroup},
+    {G, kAuxGroup, {14, 370, 287, 123}, "辅助眼参数3", kInputGroup},
+    {F, kAuxConcentration, {182, 40, 88, 22}, {}, kAuxGroup},
+    {G, kPerimeterGroup, {303, 162, 281, 187}, "周边眼参数4", kInputGroup},
+    {F, kPerimeterSpacing, {178, 44, 83, 25}, {}, kPerimeterGroup},
+    {F, kBurden, {178, 81, 83, 25}, {}, kPerimeterGroup},
+    {F, kPerimeterConcentration, {178, 118, 83, 25}, {}, kPerimeterGroup},
+    {G, kFloorGroup, {303, 356, 281, 137}, "底板眼参数5", kInputGroup},
+    {F, kFloorSpacing, {169, 30, 88, 25}, {}, kFloorGroup},
+    {F, kFloorConcentration, {169, 66, 88, 22}, {}, kFloorGroup},
+    {G, kDiameterGroup, {14, 496, 448, 88}, "确定钻孔及炸药直径", kInputGroup},
+    {F, kDecoupling, {145, 15, 80, 25}, {}, kDiameterGroup},
+    {F, kHoleDiameter, {145, 47, 80, 25}, {}, kDiameterGroup},
+    {F, kCartridgeDiameter, {353, 24, 80, 32}, {}, kDiameterGroup},
+    {Control::Button, kCalculateButton, {472, 552, 104, 32}, "计算", kInputGroup},
+
+    {G, kResultPanel, {631, 11, 724, 645}, "光面爆破计算成果表"},
+    {G, kCutResults, {22, 26, 304, 121}, "掏槽眼计算6", kResultPanel},
+    {F, kCutHoleCharge, {195, 24, 88, 25}, {}, kCutResults},
+    {F, kCutHoles, {195, 52, 88, 25}, {}, kCutResults},
+    {F, kCutCharge, {195, 80, 88, 32}, {}, kCutResults},
+    {G, kAuxResults, {22, 148, 304, 120}, "辅助眼计算7", kResultPanel},
+    {F, kAuxHoleCharge, {195, 20, 88, 25}, {}, kAuxResults},
+    {F, kAuxHoles, {195, 50, 88, 25}, {}, kAuxResults},
+    {F, kAuxCharge, {195, 80, 88, 32}, {}, kAuxResults},
+    {G, kPerimeterResults, {22, 270, 304, 187}, "周边眼计算8", kResultPanel},
+    {F, kSpacingRatio, {201, 37, 83, 25}, {}, kPerimeterResults},
+    {F, kPerimeterHoleCharge, {201, 82, 83, 25}, {}, kPerimeterResults},
+    {F, kPerimeterHoles, {201, 118, 83, 25}, {}, kPerimeterResults},
+    {F, kPerimeterCharge, {201, 148, 83, 31}, {}, kPerimeterResults},
+    {G, kFloorResults, {21, 460, 304, 115}, "底板眼计算9", kResultPanel},
+    {F, kFloorHoleCharge, {202, 20, 88, 25}, {}, kFloorResults},
+    {F, kFloorHoles, {202, 48, 88, 25}, {}, kFloorResults},
+    {F, kFloorCharge, {202, 76, 88, 32}, {}, kFloorResults},
+    {G, kTotals, {332, 32, 376, 107}, "隧道总体装药量9", kResultPanel},
+    {F, kTotalHoles, {195, 25, 104, 32}, {}, kTotals},
+    {F, kTotalCharge, {195, 59, 104, 32}, {}, kTotals},
+    {Control::Button, kExportButton, {571, 553, 143, 32}, "导出计算参数及成果", kResultPanel},
+};
+
+// Captions of the inputs. A width makes a caption wrap before the field beside it.
+constexpr LayoutItem kInputCaptions[] = {
+    {L, "标签23", {19, 24, 108}, "爆破断面面积（m2）", kSectionGroup},
+    {L, "标签21", {18, 48}, "爆破循环进尺（m）", kSectionGroup},
+    {L, "标签24", {19, 77, 108}, "开挖面外弧长（不含底板）（m）", kSectionGroup},
+    {L, "标签42", {19, 103}, "开挖面底板长（m）", kSectionGroup},
+    {L, "标签29", {223, 23, 118}, "单位体积岩体的耗药量q(kg/m3)", kSectionGroup},
+    {L, "标签48", {32, 16}, "选择掏槽形式", kCutGroup},
+    {L, "标签47", {32, 65}, "掏槽眼数量（个）", kCutGroup},
+    {L, "标签45", {5, 126}, "掏槽装药集中系数q（kg/m）", kCutGroup},
+    {L, "标签32", {16, 43}, "辅助眼装药集中系数q（kg/m）", kAuxGroup},
+    {L, "标签13", {10, 17}, "周边眼间距E（cm）", kPerimeterGroup},
+    {L, "标签16", {10, 64}, "最小抵抗线V/光爆层厚W（cm）", kPerimeterGroup},
+    {L, "标签19", {10, 125}, "周边眼装药集中系数q（kg/m）", kPerimeterGroup},
+    {L, "标签44", {13, 12}, "底板眼间距E（cm）", kFloorGroup},
+    {L, "标签40", {5, 72}, "底板眼装药集中系数q（kg/m）", kFloorGroup},
+    {L, "标签7", {24, 12}, "装药不耦合系数B", kDiameterGroup},
+    {L, "标签11", {24, 45}, "炮眼钻孔直径d（mm）", kDiameterGroup},
+    {L, "标签1", {232, 26}, "计算炸药直径d（mm）", kDiameterGroup},
+};
+
+// Captions of the results, where there is more room.
+constexpr LayoutItem kResultCaptions[] = {
+    {L, "标签52", {28, 30}, "掏槽眼单孔装药量Q(kg)", kCutResults},
+    {L, "标签51", {28, 58}, "掏槽眼数量（个）", kCutResults},
+    {L, "标签50", {28, 88}, "掏槽眼总装药量（kg）", kCutResults},
+    {L, "标签31", {28, 26}, "辅助眼单孔装药量Q(kg)", kAuxResults},
+    {L, "标签35", {28, 56}, "辅助眼数量（个）", kAuxResults},
+    {L, "标签36", {28, 88}, "辅助眼总装药量（kg）", kAuxResults},
+    {L, "标签17", {25, 23}, "周边眼集密系数E/V值", kPerimeterResults},
+    {L, "标签25", {26, 86}, "周边眼单孔装药量Q（kg）", kPerimeterResults},
+    {L, "标签27", {26, 122}, "周边眼数量（个）", kPerimeterResults},
+    {L, "标签28", {26, 154}, "周边眼装药总量（kg）", kPerimeterResults},
+    {L, "标签41", {29, 26}, "底板眼单孔装药量Q底(kg)", kFloorResults},
+    {L, "标签38", {28, 54}, "底板眼数量（个）", kFloorResults},
+    {L, "标签37", {28, 83}, "底板眼总装药量（kg）", kFloorResults},
+    {L, "标签2", {71, 34}, "断面炮眼总数量（个）", kTotals},
+    {L, "标签30", {67, 66}, "爆破面总装药量（kg）", kTotals},
+};
+
+// Advice beside the inputs and notes beside the results, in smaller grey text. Wrapped hints take the height
+// of their lines.
+constexpr LayoutItem kHints[] = {
+    {L, "标签22", {20, 62}, "一般为0.8-3.5m", kSectionGroup},
+    {L, "标签34", {226, 50}, "一般取0.7-2.9", kSectionGroup},
+    {L, "标签49", {32, 81}, "一般取4~6个", kCutGroup},
+    {L, "标签46", {15, 145, 264}, kRockClasses, kCutGroup},
+    {L, "标签39", {11, 62, 270}, kRockClasses, kAuxGroup},
+    {L, "标签14", {10, 38, 164}, "中硬岩（10-18d）软岩（8-12d）一般宜取50-70cm", kPerimeterGroup},
+    {L, "标签15", {3, 84, 171}, "中硬岩（12.5-22.5d）软岩（10-15d）一般宜取50-80cm", kPerimeterGroup},
+    {L, "标签20", {7, 143, 270}, kRockClasses, kPerimeterGroup},
+    {L, "标签43", {10, 33, 155}, "中硬岩（10-18d）  软岩（8-12d）一般取50-70cm", kFloorGroup},
+    {L, "标签33", {5, 88, 270}, kRockClasses, kFloorGroup},
+    {L, "标签8", {25, 32}, "一般为1.5-2.0", kDiameterGroup},
+    {L, "标签12", {24, 65}, "一般为32-46mm", kDiameterGroup},
+    {L,
+     "标签18",
+     {25, 42, 176},
+     "取 E/V=2时,开挖面凹凸状严重,围岩严重损伤;E≈0.8时,开挖面平滑,与设计轮廓线基本一致。",
+     kPerimeterResults},
+    {L, "标签26", {26, 103}, "本软件中单个药卷的长度计算为20cm", kPerimeterResults},
+};
+
+constexpr int kLineStep = 13;
+constexpr int kSmallText = 11;
+constexpr int kText = 12;
+
+// Group captions sit on the frame line and high in the group, as the layout's positions expect: Fusion would
+// put them above the frame and push it down into the first row of controls.
+constexpr const char* kGroupStyle =
+    "QGroupBox { border: 1px solid #b4b4b4; border-radius: 3px; margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; top: -3px;"
+    " padding: 0 3px; }";
+
+// The rock-class table lines up its columns with spaces, which needs ideographs exactly two spaces wide.
+QFont TableFont() {
+    QFont font = UiFont(kSmallText);
+    font.setFamilies(
+        {QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("新宋体"), QStringLiteral("NSimSun")});
+    return font;
+}
+
+void PlaceLabels(Layout& layout, std::span<const LayoutItem> labels, int pixelSize, Colour colour) {
+    for (const LayoutItem& item : labels) {
+        auto* label = new CompactLabel(ToQString(item.text), kLineStep);
+        label->setFont(item.text == kRockClasses ? TableFont() : UiFont(pixelSize));
+        label->setWordWrap(item.place.width > 0);
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, ToQColor(colour));
+        label->setPalette(colours);
+        layout.place(label, item.name, item.place, item.parent);
+    }
+}
+} // namespace
+
+BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(windows) {
+    setWindowTitle(QStringLiteral("dereruvezurV1.0.2"));
+    layout().add(kControls);
+    layout().root()->setStyleSheet(QString::fromLatin1(kGroupStyle));
+    PlaceLabels(layout(), kInputCaptions, kSmallText, kBlack);
+    PlaceLabels(layout(), kResultCaptions, kText, kBlack);
+    PlaceLabels(layout(), kHints, kSmallText, kGrey);
+    layout().get<ResultField>(kCartridgeDiameter)->setFont(UiFont(16));
+
+    auto* chart = new BarChart;
+    chart->setModel(&form().chart());
+    layout().place(chart, kChart, {332, 144, 376, 378}, kResultPanel);
+
+    auto* calculate = layout().get<QPushButton>(kCalculateButton);
+    binding().onClick(calculate, [this] { form().pressCalculate(); });
+    binding().onClick(layout().get<QPushButton>(kExportButton), [this] { form().exportReport(); });
+    // The cut type chooses nothing for the calculation: each button only shows its reference pictures.
+    connect(layout().get<QRadioButton>(kWedgeCut), &QRadioButton::clicked, this,
+            [this] { this->windows().open<WedgeCutWindow>(); });
+    connect(layout().get<QRadioButton>(kParallelCut), &QRadioButton::clicked, this,
+            [this] { this->windows().open<ParallelCutWindow>(); });
+
+    auto* results = layout().get<QGroupBox>(kResultPanel);
+    binding().onRefresh([this, calculate, results, chart] {
+        calculate->setText(ToQString(form().caption()));
+        setClientSize(form().width(), BlastingForm::kHeight);
+        results->setVisible(form().resultsShown());
+        chart->setVisible(form().chart().visible());
+        chart->update();
+    });
+    move(50, 50);
+}
