@@ -1,9 +1,18 @@
+#include "cli/calculators.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
+#include "forms/scripted.h"
+#include "io/program_paths.h"
+#include "io/report.h"
+
+#include "../io/fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +66,8 @@ TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
         {{"blasting", "--bogus"}, "unknown option"},
         {{"blasting", "--csv"}, "--csv needs"},
         {{"blasting", "--csv", "/nonexistent/cases.csv"}, "cannot read"},
+        {{"blasting", "--report"}, "--report needs"},
+        {{"blasting", "--csv", "-", "--report", "r.doc"}, "not of a batch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -104,6 +115,58 @@ TEST(Cli, CsvRowWithTheWrongCellCountFailsWithoutOutput) {
     EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "\"60,2\n").code, 2);
     EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "").code, 2);
     EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "编辑框10_总装药量\n1\n").code, 2);
+}
+
+TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / ("tc-cli-" + std::to_string(::getpid()) + " 计算书.doc");
+    std::vector<std::string> args = kWorkedExample;
+    args.insert(args.end(), {"--report", PathText(file)});
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 0) << err.str();
+    EXPECT_NE(out.str().find("\"report\": \"" + PathText(file) + "\""), std::string::npos) << out.str();
+    std::ifstream report(file, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(report), {});
+    std::filesystem::remove(file);
+    const std::string text = fixture::Text(fixture::Body(bytes));
+    EXPECT_NE(text.find("160个"), std::string::npos);
+    EXPECT_EQ(text.find("编辑框"), std::string::npos);
+}
+
+TEST(Cli, ReportThatCannotBeMadeIsExitCodeOne) {
+    // No template beside this program.
+    const Result r = RunTool({"blasting", "--report", testing::TempDir() + "/never.doc"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("bpo.dotx"), std::string::npos) << r.err;
+}
+
+// Every calculator's window and its shipped template agree: each placeholder of the window's table stands
+// in the template, at most as often as the window's passes reach, and filling them leaves no field name.
+TEST(Cli, ShippedTemplatesHoldEveryPlaceholderOfTheirWindow) {
+    for (const CalculatorEntry& entry : Calculators()) {
+        SCOPED_TRACE(entry.name);
+        ScriptedMessages messages;
+        ScriptedFiles files;
+        const FormContext context{messages, files, TC_PROGRAM_DIR};
+        const std::unique_ptr<Form> form = entry.open(context);
+        const ReportSpec spec = form->reportSpec();
+        std::ifstream shipped(std::filesystem::path(TC_PROGRAM_DIR) / "mban" / spec.templateName,
+                              std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(shipped), {});
+        const std::string text = fixture::Text(fixture::Body(bytes));
+        auto document = fixture::Open(bytes);
+        for (const Placeholder& row : spec.placeholders) {
+            const std::size_t count = fixture::Count(text, row.text);
+            EXPECT_GE(count, 1u) << row.text;
+            EXPECT_LE(count, static_cast<std::size_t>(spec.passes)) << row.text;
+            ReplacePlaceholder(document, row.text, "", spec.passes);
+        }
+        const std::string filled = fixture::Text(fixture::Body(document.saveAsDocument()));
+        EXPECT_EQ(filled.find("编辑框"), std::string::npos);
+        EXPECT_EQ(filled.find("组合框"), std::string::npos);
+    }
 }
 
 TEST(Csv, QuotedCellsRoundTrip) {
