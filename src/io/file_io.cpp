@@ -24,9 +24,12 @@ std::filesystem::path TemporaryName(const std::filesystem::path& path, unsigned 
 #else
     const long process = 0;
 #endif
+    std::string suffix = ".";
+    for (const auto number : {static_cast<unsigned long>(process), static_cast<unsigned long>(counter++),
+                              static_cast<unsigned long>(attempt)})
+        suffix.append(std::to_string(number)).append("-");
     std::filesystem::path name = path;
-    name += "." + std::to_string(process) + "-" + std::to_string(counter++) + "-" + std::to_string(attempt) +
-            ".tmp";
+    name += suffix.append("tmp");
     return name;
 }
 

@@ -322,7 +322,8 @@ std::optional<Error> Document::Impl::load() {
 
 std::optional<Error> Document::Impl::setMainType(std::string_view mainName) {
     pugi::xml_node root = types.document_element();
-    const std::string partName = "/" + std::string(mainName);
+    std::string partName = "/";
+    partName += mainName;
     const auto extension = mainName.substr(mainName.rfind('.') + 1);
     pugi::xml_attribute overridden;
     std::string_view type;

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include <unistd.h>
@@ -126,8 +125,7 @@ TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
     std::ostringstream out, err;
     ASSERT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 0) << err.str();
     EXPECT_NE(out.str().find("\"report\": \"" + PathText(file) + "\""), std::string::npos) << out.str();
-    std::ifstream report(file, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(report), {});
+    const std::string bytes = fixture::ReadFile(file);
     std::filesystem::remove(file);
     const std::string text = fixture::Text(fixture::Body(bytes));
     EXPECT_NE(text.find("160个"), std::string::npos);
@@ -152,9 +150,8 @@ TEST(Cli, ShippedTemplatesHoldEveryPlaceholderOfTheirWindow) {
         const FormContext context{messages, files, TC_PROGRAM_DIR};
         const std::unique_ptr<Form> form = entry.open(context);
         const ReportSpec spec = form->reportSpec();
-        std::ifstream shipped(std::filesystem::path(TC_PROGRAM_DIR) / "mban" / spec.templateName,
-                              std::ios::binary);
-        const std::string bytes(std::istreambuf_iterator<char>(shipped), {});
+        const std::string bytes =
+            fixture::ReadFile(std::filesystem::path(TC_PROGRAM_DIR) / "mban" / spec.templateName);
         const std::string text = fixture::Text(fixture::Body(bytes));
         auto document = fixture::Open(bytes);
         for (const Placeholder& row : spec.placeholders) {

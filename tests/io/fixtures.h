@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <variant>
 
 // Small Word packages built in memory, and ways to look into what the engine made of them.
 namespace fixture {
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 inline constexpr std::string_view kTemplateType =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";

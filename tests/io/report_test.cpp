@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "forms/scripted.h" // the scripted message boxes every test uses (header only)
 #include "io/program_paths.h"
 #include "io/report.h"
 
@@ -15,26 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecordedMessages : public Messages {
-public:
-    struct Shown {
-        std::string text;
-        Buttons buttons;
-        std::string caption;
-    };
-    int show(std::string_view text, Buttons buttons, std::string_view caption) override {
-        shown.push_back({std::string(text), buttons, std::string(caption)});
-        return buttons == Buttons::YesNo ? answer : kAnswerOk;
-    }
-    int answer = kAnswerYes;
-    std::vector<Shown> shown;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 void WriteFile(const fs::path& path, std::string_view bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -49,7 +30,7 @@ public:
     fs::path output = ReportDir(programDir) / Utf8Path("计算书new.doc");
     ReportSpec spec{"t.dotx", "计算书new.doc", {}, 20, "自动生成计算书成功！"};
     std::map<std::string, std::string, std::less<>> controls;
-    RecordedMessages messages;
+    ScriptedMessages messages;
 
     void SetUp() override {
         fs::remove_all(programDir);
@@ -80,11 +61,11 @@ TEST_F(ReportExportTest, FillsThePlaceholdersInTableOrderAndThenSaysSo) {
     addRow("编辑框1_丁", "4");
     exportReport();
 
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[0].text, kReportNotice);
-    EXPECT_EQ(messages.shown[0].buttons, Buttons::YesNo);
-    EXPECT_EQ(messages.shown[1].text, "自动生成计算书成功！");
-    EXPECT_EQ(messages.shown[1].caption, kDefaultCaption);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, kReportNotice);
+    EXPECT_EQ(messages.shown()[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(messages.shown()[1].text, "自动生成计算书成功！");
+    EXPECT_EQ(messages.shown()[1].caption, kDefaultCaption);
     EXPECT_EQ(reportText(), "甲=x2y;乙=2;丙=;");
     EXPECT_NE(Part(ReadFile(output), "[Content_Types].xml").find(kDocumentType), std::string::npos);
     // The report was written in one step: nothing but the report is left in the folder.
@@ -135,14 +116,14 @@ TEST(ReplacePlaceholder, CountsThePassesThatFoundIt) {
 
 TEST_F(ReportExportTest, MissingTemplateIsReportedWithTheWindowsCaptionAndNothingElse) {
     for (const char* caption : {"信息：", "点击确认关闭"}) {
-        messages.shown.clear();
+        messages.clear();
         spec.missingCaption = caption;
         exportReport();
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_TRUE(messages.shown[0].text.starts_with(kTemplateMissing));
-        EXPECT_NE(messages.shown[0].text.find(PathText(templatePath)), std::string::npos);
-        EXPECT_EQ(messages.shown[0].buttons, Buttons::Ok);
-        EXPECT_EQ(messages.shown[0].caption, caption);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.starts_with(kTemplateMissing));
+        EXPECT_NE(messages.shown()[0].text.find(PathText(templatePath)), std::string::npos);
+        EXPECT_EQ(messages.shown()[0].buttons, Buttons::Ok);
+        EXPECT_EQ(messages.shown()[0].caption, caption);
         EXPECT_FALSE(fs::exists(ReportDir(programDir)));
     }
 }
@@ -150,13 +131,14 @@ TEST_F(ReportExportTest, MissingTemplateIsReportedWithTheWindowsCaptionAndNothin
 TEST_F(ReportExportTest, AnsweringNoLeavesFolderAndEarlierReportAlone) {
     WriteFile(templatePath, Template(Paragraph("P")));
     addRow("P", "1");
-    messages.answer = kAnswerNo;
+    messages.answerNext(kAnswerNo);
     exportReport();
     EXPECT_FALSE(fs::exists(ReportDir(programDir)));
     WriteFile(output, "earlier report");
+    messages.answerNext(kAnswerNo);
     exportReport();
     EXPECT_EQ(ReadFile(output), "earlier report");
-    EXPECT_EQ(messages.shown.size(), 2u); // the two notices
+    EXPECT_EQ(messages.shown().size(), 2u); // the two notices
 }
 
 TEST_F(ReportExportTest, ExportingAgainReplacesTheReportWithAFreshFill) {
@@ -210,13 +192,13 @@ TEST_F(ReportExportTest, FailureIsOneClearMessageAndTheEarlierReportStays) {
     addRow("P", "1");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        messages.shown.clear();
+        messages.clear();
         WriteFile(output, "earlier report");
         c.arrange(*this);
         exportReport();
-        ASSERT_EQ(messages.shown.size(), 2u);
-        EXPECT_EQ(messages.shown[0].text, kReportNotice);
-        const std::string& failure = messages.shown[1].text;
+        ASSERT_EQ(messages.shown().size(), 2u);
+        EXPECT_EQ(messages.shown()[0].text, kReportNotice);
+        const std::string& failure = messages.shown()[1].text;
         EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
         EXPECT_NE(failure.find(PathText(c.named(*this))), std::string::npos) << failure;
         if (fs::is_regular_file(output)) {
