@@ -220,6 +220,53 @@ TEST(Cli, ShippedTemplatesHoldEveryPlaceholderOfTheirWindow) {
     }
 }
 
+// The texts the reports are checked with (in LibreOffice, among others) are what the windows show: the
+// worked example of each calculator written as a report through the tool gives the same document as its
+// template filled from the report data.
+TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
+    const struct {
+        const char* report;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"bpo", kWorkedExample},
+        {"yinx",
+         {"vibration", "编辑框5_炸药总量=100", "编辑框5_距离R=50", "编辑框5_系数K=200",
+          "编辑框5_衰减系数=1.5", "组合框5=6"}},
+        {"tof",
+         {"ventilation", "编辑框1_隧道开挖面积=100", "编辑框1_隧道开挖进尺=3", "编辑框1_隧道最大作业人数=50",
+          "编辑框1_隧道通风长度=1000", "编辑框3_挖机数量=1", "编辑框3_装载机数量=1", "编辑框3_自卸车重载数=2",
+          "编辑框3_自卸空载数=2"}},
+        {"gqi",
+         {"period", "组合框1_围岩等级0=1", "编辑框1_各类围岩长度0=100", "编辑框1_每循环进尺0=2",
+          "编辑框1_每循环用时0=8", "组合框1_围岩等级1=0", "编辑框1_各类围岩长度1=100",
+          "编辑框1_每循环进尺1=2.5", "编辑框1_每循环用时1=7", "组合框1_围岩等级2=5",
+          "编辑框1_各类围岩长度2=850", "编辑框1_每循环进尺2=1.2", "编辑框1_每循环用时2=10"}},
+    };
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / ("tc-cli-example-" + std::to_string(::getpid()) + ".doc");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--report", PathText(file)});
+        std::istringstream in;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 0) << err.str();
+        const std::string fromTool = fixture::Body(fixture::ReadFile(file));
+
+        const auto rows = fixture::WorkedExampleTexts(c.report);
+        auto document = fixture::Open(fixture::ReadFile(std::filesystem::path(TC_PROGRAM_DIR) / "mban" /
+                                                        (std::string(c.report) + ".dotx")));
+        ScriptedMessages messages;
+        ScriptedFiles files;
+        const int passes =
+            FindCalculator(c.args[0])->open({messages, files, TC_PROGRAM_DIR})->reportSpec().passes;
+        for (const auto& [placeholder, text] : rows)
+            ReplacePlaceholder(document, placeholder, text, passes);
+        EXPECT_EQ(fromTool, fixture::Body(document.saveAsDocument()));
+    }
+    std::filesystem::remove(file);
+}
+
 TEST(Csv, QuotedCellsRoundTrip) {
     const CsvRow cells = {"a,b", "say \"hi\"", "line\r\nbreak", "", "平"};
     const CsvParse parsed = ParseCsv(CsvRecord(cells));

@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 // Small Word packages built in memory, and ways to look into what the engine made of them.
 namespace fixture {
@@ -113,6 +116,20 @@ inline ooxml::Document Open(std::string_view bytes) {
         return std::get<ooxml::Document>(ooxml::Document::Open(Template("")));
     }
     return std::move(std::get<ooxml::Document>(opened));
+}
+
+// A window's report placeholders in table order, each with the text its control shows for the calculator's
+// worked example (tests/data/reports/NAME.tsv, NAME being the template's).
+inline std::vector<std::pair<std::string, std::string>> WorkedExampleTexts(std::string_view name) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::istringstream lines(
+        ReadFile(std::filesystem::path(TC_TEST_DATA) / "reports" / (std::string(name) + ".tsv")));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line.starts_with('#')) continue;
+        const auto tab = line.find('\t');
+        rows.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    return rows;
 }
 
 } // namespace fixture

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -30,7 +29,7 @@ constexpr Shipped kShipped[] = {{"bpo", "光面爆破参数及成果表new.doc",
                                 {"tof", "隧道通风计算方案mew.doc", 10, 37},
                                 {"gqi", "隧道进尺及工期计算书new.doc", 20, 76}};
 
-// The window's placeholder table with the worked example's texts (tests/data/reports/NAME.tsv).
+// The window's placeholder table with the worked example's texts.
 struct Example {
     ReportSpec spec;
     std::map<std::string, std::string, std::less<>> texts;
@@ -38,13 +37,9 @@ struct Example {
 
 Example WorkedExample(const Shipped& shipped) {
     Example example{{std::string(shipped.name) + ".dotx", shipped.output, {}, shipped.passes, "成功"}, {}};
-    std::istringstream lines(
-        ReadFile(fs::path(TC_TEST_DATA) / "reports" / (std::string(shipped.name) + ".tsv")));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line.starts_with('#')) continue;
-        const auto tab = line.find('\t');
-        example.spec.placeholders.push_back({line.substr(0, tab), line.substr(0, tab)});
-        example.texts[line.substr(0, tab)] = line.substr(tab + 1);
+    for (const auto& [placeholder, text] : WorkedExampleTexts(shipped.name)) {
+        example.spec.placeholders.push_back({placeholder, placeholder});
+        example.texts[placeholder] = text;
     }
     return example;
 }
