@@ -1,3 +1,4 @@
+#include "io/report.h"
 #include "test_windows.h"
 #include "ui/bar_chart.h"
 #include "ui/blasting_window.h"
@@ -196,6 +197,13 @@ TEST_F(BlastingWindowTest, CutTypeButtonsOpenTheirPictures) {
     get<QRadioButton>("单选框2")->click();
     EXPECT_NE(windows.find<ParallelCutWindow>(), nullptr);
     EXPECT_EQ(calculate()->text(), "计算");
+}
+
+TEST_F(BlastingWindowTest, ExportButtonExportsTheReport) {
+    // No template beside a program in /nonexistent: the export says so and ends.
+    get<QPushButton>("按钮1_爆破影响导出")->click();
+    ASSERT_EQ(services.messages.shown().size(), 1U);
+    EXPECT_TRUE(services.messages.shown()[0].text.starts_with(kTemplateMissing));
 }
 
 TEST_F(BlastingWindowTest, StartWindowOpensIt) {
