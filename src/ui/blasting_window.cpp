@@ -135,8 +135,7 @@ constexpr LayoutItem kResultCaptions[] = {
     {L, "标签30", {67, 66}, "爆破面总装药量（kg）", kTotals},
 };
 
-// Advice beside the inputs and notes beside the results, in smaller grey text. Wrapped hints take the height
-// of their lines.
+// Advice beside the inputs, in smaller grey text. Wrapped hints take the height of their lines.
 constexpr LayoutItem kHints[] = {
     {L, "标签22", {20, 62}, "一般为0.8-3.5m", kSectionGroup},
     {L, "标签34", {226, 50}, "一般取0.7-2.9", kSectionGroup},
@@ -150,6 +149,11 @@ constexpr LayoutItem kHints[] = {
     {L, "标签33", {5, 88, 270}, kRockClasses, kFloorGroup},
     {L, "标签8", {25, 32}, "一般为1.5-2.0", kDiameterGroup},
     {L, "标签12", {24, 65}, "一般为32-46mm", kDiameterGroup},
+};
+
+// Notes beside the results, smaller still: the one under the charge per perimeter hole would otherwise run
+// under the field beside it.
+constexpr LayoutItem kNotes[] = {
     {L,
      "标签18",
      {25, 42, 176},
@@ -159,6 +163,7 @@ constexpr LayoutItem kHints[] = {
 };
 
 constexpr int kLineStep = 13;
+constexpr int kNoteText = 10;
 constexpr int kSmallText = 11;
 constexpr int kText = 12;
 
@@ -197,6 +202,7 @@ BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(window
     PlaceLabels(layout(), kInputCaptions, kSmallText, kBlack);
     PlaceLabels(layout(), kResultCaptions, kText, kBlack);
     PlaceLabels(layout(), kHints, kSmallText, kGrey);
+    PlaceLabels(layout(), kNotes, kNoteText, kGrey);
     layout().get<ResultField>(kCartridgeDiameter)->setFont(UiFont(16));
 
     auto* chart = new BarChart;

@@ -2,6 +2,7 @@
 #include "test_windows.h"
 #include "ui/bar_chart.h"
 #include "ui/blasting_window.h"
+#include "ui/compact_label.h"
 #include "ui/number_field.h"
 #include "ui/reference_windows.h"
 #include "ui/result_field.h"
@@ -95,6 +96,18 @@ TEST_F(BlastingWindowTest, FieldsShowTheirColours) {
     // Other results keep the read-only look of the system.
     QWidget* result = get<ResultField>(kAuxHoles);
     EXPECT_EQ(result->palette().color(QPalette::Base), result->palette().color(QPalette::Button));
+}
+
+TEST_F(BlastingWindowTest, NoTextRunsIntoAControl) {
+    for (auto* label : window->findChildren<CompactLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_FALSE(label->text().isEmpty());
+        for (auto* control : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QLabel*>(control)) continue;
+            EXPECT_FALSE(label->geometry().intersects(control->geometry()))
+                << control->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(BlastingWindowTest, TypingALetterChangesNothing) {
