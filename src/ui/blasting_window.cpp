@@ -135,20 +135,24 @@ constexpr LayoutItem kResultCaptions[] = {
     {L, "标签30", {67, 66}, "爆破面总装药量（kg）", kTotals},
 };
 
-// Advice beside the inputs, in smaller grey text. Wrapped hints take the height of their lines.
+// Advice beside the inputs, in smaller grey text. A width makes a hint wrap before the field beside it.
 constexpr LayoutItem kHints[] = {
     {L, "标签22", {20, 62}, "一般为0.8-3.5m", kSectionGroup},
     {L, "标签34", {226, 50}, "一般取0.7-2.9", kSectionGroup},
     {L, "标签49", {32, 81}, "一般取4~6个", kCutGroup},
-    {L, "标签46", {15, 145, 264}, kRockClasses, kCutGroup},
-    {L, "标签39", {11, 62, 270}, kRockClasses, kAuxGroup},
     {L, "标签14", {10, 38, 164}, "中硬岩（10-18d）软岩（8-12d）一般宜取50-70cm", kPerimeterGroup},
     {L, "标签15", {3, 84, 171}, "中硬岩（12.5-22.5d）软岩（10-15d）一般宜取50-80cm", kPerimeterGroup},
-    {L, "标签20", {7, 143, 270}, kRockClasses, kPerimeterGroup},
     {L, "标签43", {10, 33, 155}, "中硬岩（10-18d）  软岩（8-12d）一般取50-70cm", kFloorGroup},
-    {L, "标签33", {5, 88, 270}, kRockClasses, kFloorGroup},
     {L, "标签8", {25, 32}, "一般为1.5-2.0", kDiameterGroup},
     {L, "标签12", {24, 65}, "一般为32-46mm", kDiameterGroup},
+};
+
+// The rock-class table under each charge-concentration field; it takes the height of its three lines.
+constexpr LayoutItem kRockTables[] = {
+    {L, "标签46", {15, 145, 264}, kRockClasses, kCutGroup},
+    {L, "标签39", {11, 62, 270}, kRockClasses, kAuxGroup},
+    {L, "标签20", {7, 143, 270}, kRockClasses, kPerimeterGroup},
+    {L, "标签33", {5, 88, 270}, kRockClasses, kFloorGroup},
 };
 
 // Notes beside the results, smaller still: the one under the charge per perimeter hole would otherwise run
@@ -182,10 +186,10 @@ QFont TableFont() {
     return font;
 }
 
-void PlaceLabels(Layout& layout, std::span<const LayoutItem> labels, int pixelSize, Colour colour) {
+void PlaceLabels(Layout& layout, std::span<const LayoutItem> labels, const QFont& font, Colour colour) {
     for (const LayoutItem& item : labels) {
         auto* label = new CompactLabel(ToQString(item.text), kLineStep);
-        label->setFont(item.text == kRockClasses ? TableFont() : UiFont(pixelSize));
+        label->setFont(font);
         label->setWordWrap(item.place.width > 0);
         QPalette colours = label->palette();
         colours.setColor(QPalette::WindowText, ToQColor(colour));
@@ -199,10 +203,11 @@ BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(window
     setWindowTitle(QStringLiteral("dereruvezurV1.0.2"));
     layout().add(kControls);
     layout().root()->setStyleSheet(QString::fromLatin1(kGroupStyle));
-    PlaceLabels(layout(), kInputCaptions, kSmallText, kBlack);
-    PlaceLabels(layout(), kResultCaptions, kText, kBlack);
-    PlaceLabels(layout(), kHints, kSmallText, kGrey);
-    PlaceLabels(layout(), kNotes, kNoteText, kGrey);
+    PlaceLabels(layout(), kInputCaptions, UiFont(kSmallText), kBlack);
+    PlaceLabels(layout(), kResultCaptions, UiFont(kText), kBlack);
+    PlaceLabels(layout(), kHints, UiFont(kSmallText), kGrey);
+    PlaceLabels(layout(), kRockTables, TableFont(), kGrey);
+    PlaceLabels(layout(), kNotes, UiFont(kNoteText), kGrey);
     layout().get<ResultField>(kCartridgeDiameter)->setFont(UiFont(16));
 
     auto* chart = new BarChart;
