@@ -133,6 +133,36 @@ TEST_F(BlastingFormTest, DecouplingChangeWhileWideKeepsTheCaptionAndTheNextPress
     EXPECT_EQ(form.text(kCartridgeDiameter), "18mm");
 }
 
+TEST_F(BlastingFormTest, EveryInputTurnsBlackAndMostMarkTheResultsStale) {
+    const struct {
+        std::string_view field;
+        bool stale;
+    } cases[] = {
+        {kArea, true},
+        {kAdvance, true},
+        {kArcLength, true},
+        {kFloorLength, true},
+        {kSpecificCharge, true},
+        {kCutHoleCount, true},
+        {kCutConcentration, true},
+        {kAuxConcentration, false},
+        {kPerimeterSpacing, true},
+        {kBurden, true},
+        {kPerimeterConcentration, true},
+        {kFloorSpacing, false},
+        {kFloorConcentration, false},
+        {kDecoupling, false},
+        {kHoleDiameter, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        BlastingForm fresh{context};
+        fresh.write(c.field, "1");
+        EXPECT_EQ(fresh.textColour(c.field), kBlack);
+        EXPECT_EQ(fresh.caption(), c.stale ? "参数已修改请重新计算" : "计算");
+    }
+}
+
 TEST_F(BlastingFormTest, SpacingDrivesTheBurden) {
     form.write(kPerimeterSpacing, "60");
     EXPECT_EQ(form.text(kBurden), "75");
