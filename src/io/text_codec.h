@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The encodings of the parameter file. Texts inside the program are UTF-8. Code page 936 is read and
+// written as GB18030, its superset, so that no character typed into a field is lost on the way to disk.
+
+struct DecodedText {
+    std::string utf8;
+    // False when some bytes were not text in the encoding; each such byte became U+FFFD.
+    bool valid = true;
+};
+
+DecodedText Cp936ToUtf8(std::string_view bytes);
+// Bytes that are not UTF-8 are written as U+FFFD.
+std::string Utf8ToCp936(std::string_view utf8);
+
+DecodedText Utf16LeToUtf8(std::string_view bytes);
+std::string Utf8ToUtf16Le(std::string_view utf8);
+
+// File names as the dialogs and the command line hand them over (UTF-8), and back.
+std::filesystem::path PathFromUtf8(std::string_view text);
+std::string Utf8FromPath(const std::filesystem::path& path);
