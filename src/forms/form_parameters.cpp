@@ -24,5 +24,5 @@ void Form::open() {
     if (result.error)
         showMessage("打开失败：" + Describe(*result.error));
     else if (result.damaged)
-        showMessage("参数文件中有无法识别的内容，这些参数按空白读取：" + Utf8FromPath(path));
+        showMessage("参数文件中有无法识别的内容，无法识别的参数按空白读取：" + Utf8FromPath(path));
 }

@@ -91,6 +91,7 @@ std::string Describe(const FileError& error) {
 }
 
 FileBytes ReadWholeFile(const fs::path& path) {
+    const FileError tooLarge{path, std::make_error_code(std::errc::file_too_large), "文件太大，不是参数文件"};
     std::error_code code;
     const fs::file_status status = fs::status(path, code);
     if (status.type() == fs::file_type::not_found)
@@ -101,21 +102,17 @@ FileBytes ReadWholeFile(const fs::path& path) {
     if (!fs::is_regular_file(status))
         return {{}, FileError{path, std::make_error_code(std::errc::invalid_argument), "不是普通文件"}};
     const std::uintmax_t size = fs::file_size(path, code);
-    if (!code && size > kLargestFile)
-        return {{},
-                FileError{path, std::make_error_code(std::errc::file_too_large), "文件太大，不是参数文件"}};
+    if (!code && size > kLargestFile) return {{}, tooLarge};
 
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) return {{}, Failure(path, "无法读取", LastError())};
     std::string bytes;
+    bytes.reserve(code ? 0 : static_cast<std::size_t>(size) + 1);
     char buffer[65536];
     while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
         bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (bytes.size() > kLargestFile)
-            return {
-                {},
-                FileError{path, std::make_error_code(std::errc::file_too_large), "文件太大，不是参数文件"}};
+        if (bytes.size() > kLargestFile) return {{}, tooLarge}; // it grew while being read
     }
     if (file.bad()) return {{}, Failure(path, "无法读取", LastError())};
     return {std::move(bytes), std::nullopt};

@@ -49,9 +49,14 @@ LoadResult LoadSection(const std::filesystem::path& path, ParameterControls& con
                        std::string_view section, const std::vector<std::string_view>& keyTable) {
     ProfileFile file = ReadProfile(path);
     if (file.error) return {std::move(file.error), false};
+    std::vector<std::string> keys;
+    for (std::size_t k = 0; k < keyTable.size(); ++k)
+        keys.push_back(KeyOf(k));
+    std::vector<std::optional<std::string>> values =
+        file.profile.find(section, std::vector<std::string_view>(keys.begin(), keys.end()));
     for (std::size_t k = 0; k < keyTable.size(); ++k) {
         const std::string_view control = keyTable[k];
-        std::string value = file.profile.find(section, KeyOf(k)).value_or(std::string());
+        std::string value = std::move(values[k]).value_or(std::string());
         if (controls.hasList(control))
             controls.restoreSelection(control, ToInteger(value));
         else

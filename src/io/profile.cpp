@@ -6,16 +6,20 @@
 namespace {
 
 // The white space that Windows trims from every line, including the DOS end-of-file byte.
-constexpr std::string_view kBlanks = " \t\n\v\f\r\x1A";
-
-std::string_view Trim(std::string_view text, std::string_view blanks = kBlanks) {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1A';
 }
 
-bool IsBlank(char c) {
-    return kBlanks.find(c) != std::string_view::npos;
+bool IsSpaceOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text, bool (*blank)(char) = IsBlank) {
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 bool IsQuote(char c) {
@@ -66,37 +70,83 @@ Profile::Profile(std::string bytes) : m_bytes(std::move(bytes)) {
         // Windows would read the mark as part of the first line; an editor's mark costs no section here.
         m_textStart = 3;
     }
-    // CR and LF never occur inside a GB18030 character, so lines can be cut before decoding; that also
-    // keeps a damaged byte from spoiling more than its own line.
+    const auto addSection = [&](Line& line) {
+        if (line.kind != Kind::Section) return;
+        if (!m_sections.empty()) m_sections.back().end = line.begin;
+        m_sections.push_back({std::move(line.name), line.begin, all.size()});
+    };
+    if (m_utf16) {
+        for (std::size_t begin = m_textStart; begin < all.size();) {
+            Line line = cut(begin);
+            begin += line.length + line.endLength;
+            m_damaged = m_damaged || !decode(all.substr(line.begin, line.length)).valid;
+            classify(line);
+            addSection(line);
+        }
+        return;
+    }
+    // Only the headers are found here, the lines of a section are read when it is needed: a header is a
+    // line whose first non-blank character is '[', and a '[' that is the second byte of a double-byte
+    // character follows its first byte, which is no blank. Line ends never occur inside a character,
+    // so the file is text exactly when each of its lines is.
+    m_damaged = !LooksLikeCp936(all.substr(m_textStart));
+    const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    for (std::size_t at = all.find('[', m_textStart); at != std::string_view::npos;
+         at = all.find('[', at + 1)) {
+        std::size_t begin = at;
+        while (begin > m_textStart && IsBlank(all[begin - 1]) && !isLineEnd(all[begin - 1]))
+            --begin;
+        if (begin > m_textStart && !isLineEnd(all[begin - 1])) continue;
+        Line line = cut(begin);
+        classify(line);
+        addSection(line);
+        at = begin + line.length;
+    }
+}
+
+Profile::Line Profile::cut(std::size_t begin) const {
+    // CR and LF never occur inside a GB18030 character, so lines are cut before decoding; that also keeps
+    // a damaged byte from spoiling more than its own line.
+    const std::string_view all = m_bytes;
     const std::size_t unit = m_utf16 ? 2 : 1;
     const auto is = [&](std::size_t k, char c) {
         return k + unit <= all.size() && all[k] == c && (!m_utf16 || all[k + 1] == '\0');
     };
-    std::size_t begin = m_textStart;
-    for (std::size_t k = m_textStart; k + unit <= all.size();) {
-        if (!m_utf16) {
-            k = all.find_first_of("\r\n", k);
-            if (k == std::string_view::npos) break;
-        }
-        if (is(k, '\r') || is(k, '\n')) {
-            const std::size_t end = is(k, '\r') && is(k + unit, '\n') ? 2 * unit : unit;
-            addLine(begin, k - begin, end);
-            k += end;
-            begin = k;
-        } else {
-            k += unit;
-        }
-    }
-    if (begin < all.size()) addLine(begin, all.size() - begin, 0);
+    std::size_t k = begin;
+    while (k + unit <= all.size() && !is(k, '\r') && !is(k, '\n'))
+        k += unit;
+    if (k + unit > all.size()) return {begin, all.size() - begin, 0, Kind::Other, {}};
+    return {begin, k - begin, is(k, '\r') && is(k + unit, '\n') ? 2 * unit : unit, Kind::Other, {}};
 }
 
-void Profile::classify(std::string_view text, Line& line) {
+void Profile::classify(Line& line) const {
+    const std::string_view raw(m_bytes.data() + line.begin, line.length);
+    std::string decoded;
+    std::string_view text = raw;
+    if (m_utf16) {
+        DecodedText utf8 = decode(raw);
+        decoded = std::move(utf8.utf8);
+        text = decoded;
+    } else if (!IsPlainAscii(raw)) {
+        // Converting whole lines would cost more than all the rest; only a header and a key need their
+        // characters. Blanks, ';' and '=' never occur inside a double-byte character, ']' does.
+        text = Trim(raw);
+        if (!text.starts_with('[')) {
+            const std::size_t equals = text.find('=');
+            text =
+                text.starts_with(';') || equals == std::string_view::npos ? "" : text.substr(0, equals + 1);
+        }
+        if (!IsPlainAscii(text)) {
+            decoded = decode(text).utf8;
+            text = decoded;
+        }
+    }
     text = Trim(text);
     if (text.empty() || text.front() == ';') return;
     if (text.front() == '[') {
         text.remove_prefix(1);
         line.kind = Kind::Section;
-        line.name = Trim(text.substr(0, text.find(']')), " \t");
+        line.name = Trim(text.substr(0, text.find(']')), IsSpaceOrTab);
         return;
     }
     const std::size_t equals = text.find('=');
@@ -105,23 +155,21 @@ void Profile::classify(std::string_view text, Line& line) {
     line.name = Trim(text.substr(0, equals));
 }
 
-void Profile::addLine(std::size_t begin, std::size_t length, std::size_t endLength) {
-    Line line{begin, length, endLength, Kind::Other, {}};
-    const std::string_view raw(m_bytes.data() + begin, length);
-    if (!m_utf16 && IsPlainAscii(raw)) {
-        classify(raw, line);
-    } else {
-        const DecodedText text = decode(line);
-        m_damaged = m_damaged || !text.valid;
-        classify(text.utf8, line);
+std::vector<Profile::Line> Profile::lines(std::size_t begin, std::size_t end) const {
+    std::vector<Line> lines;
+    while (begin < end) {
+        lines.push_back(cut(begin));
+        classify(lines.back());
+        begin += lines.back().length + lines.back().endLength;
     }
-    if (line.kind == Kind::Section) m_sections.push_back(m_lines.size());
-    m_lines.push_back(std::move(line));
+    return lines;
 }
 
-DecodedText Profile::decode(const Line& line) const {
-    const std::string_view raw(m_bytes.data() + line.begin, line.length);
+DecodedText Profile::decode(std::string_view raw) const {
     DecodedText text = m_utf16 ? Utf16LeToUtf8(raw) : Cp936ToUtf8(raw);
+    // Damage is what has not the shape of text. A well-formed code that the converter no longer maps
+    // (a few private-use characters) reads as U+FFFD.
+    if (!m_utf16) text.valid = LooksLikeCp936(raw);
     if (text.utf8.find('\0') != std::string::npos) {
         text.valid = false;
         std::string cleaned;
@@ -137,74 +185,92 @@ std::string Profile::encode(std::string_view utf8) const {
     return IsPlainAscii(utf8) ? std::string(utf8) : Utf8ToCp936(utf8);
 }
 
-std::size_t Profile::findSection(std::string_view name) const {
-    for (std::size_t header : m_sections)
-        if (SameName(m_lines[header].name, name)) return header;
-    return std::string::npos;
-}
-
-std::size_t Profile::sectionEnd(std::size_t header) const {
-    const auto next = std::ranges::upper_bound(m_sections, header);
-    return next == m_sections.end() ? m_lines.size() : *next;
+const Profile::Section* Profile::findSection(std::string_view name) const {
+    const auto found =
+        std::ranges::find_if(m_sections, [&](const Section& s) { return SameName(s.name, name); });
+    return found == m_sections.end() ? nullptr : &*found;
 }
 
 std::optional<std::string> Profile::find(std::string_view section, std::string_view key) const {
-    const std::size_t header = findSection(section);
-    if (header == std::string::npos) return std::nullopt;
-    for (std::size_t i = header + 1; i < sectionEnd(header); ++i) {
-        const Line& line = m_lines[i];
-        if (line.kind != Kind::Item || !SameName(line.name, key)) continue;
-        const DecodedText text = decode(line);
-        // Half a number is worse than none: a damaged value reads as the empty text.
-        return text.valid ? std::string(ValueOf(text.utf8)) : std::string();
+    return find(section, std::vector<std::string_view>{key}).front();
+}
+
+std::vector<std::optional<std::string>> Profile::find(std::string_view section,
+                                                      const std::vector<std::string_view>& keys) const {
+    std::vector<std::optional<std::string>> values(keys.size());
+    const Section* s = findSection(section);
+    if (!s) return values;
+    std::vector<bool> done(keys.size());
+    for (const Line& line : lines(s->begin, s->end)) {
+        if (line.kind != Kind::Item) continue;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (done[k] || !SameName(line.name, keys[k])) continue;
+            done[k] = true;
+            const DecodedText text = decode(std::string_view(m_bytes).substr(line.begin, line.length));
+            // Half a number is worse than none: a damaged value reads as the empty text.
+            values[k] = text.valid ? std::string(ValueOf(text.utf8)) : std::string();
+        }
     }
-    return std::nullopt;
+    return values;
 }
 
 void Profile::write(std::string_view section, const std::vector<ProfileItem>& items) {
-    const std::size_t header = findSection(section);
-    const bool exists = header != std::string::npos;
-    const std::size_t first = exists ? header + 1 : 0;
-    const std::size_t end = exists ? sectionEnd(header) : 0;
-    std::size_t lastItem = header;
-    for (std::size_t i = first; i < end; ++i)
-        if (m_lines[i].kind == Kind::Item) lastItem = i;
+    const Section* s = findSection(section);
+    // The section's lines, its header first; new items go after the last item, or after the header.
+    const std::vector<Line> body = s ? lines(s->begin, s->end) : std::vector<Line>();
+    std::size_t lastItem = 0;
+    for (std::size_t i = 1; i < body.size(); ++i)
+        if (body[i].kind == Kind::Item) lastItem = i;
 
     std::map<std::size_t, std::string> replaced; // line index → new text of the line
     std::vector<std::string> added;
     for (const auto& [key, value] : items) {
-        std::size_t found = std::string::npos;
-        for (std::size_t i = first; i < end && found == std::string::npos; ++i)
-            if (m_lines[i].kind == Kind::Item && SameName(m_lines[i].name, key)) found = i;
-        if (found != std::string::npos)
-            replaced[found] = encode(m_lines[found].name + "=" + Stored(value));
+        const auto found = std::find_if(body.begin() + (s ? 1 : 0), body.end(), [&](const Line& line) {
+            return line.kind == Kind::Item && SameName(line.name, key);
+        });
+        if (found != body.end())
+            replaced[static_cast<std::size_t>(found - body.begin())] =
+                encode(found->name + "=" + Stored(value));
         else
             added.push_back(encode(key + "=" + Stored(value)));
     }
 
     const std::string lineEnd = encode("\r\n");
+    // Before a line is added after the file's last line, that line gets its end. In UTF-16 a cut-off
+    // unit is first completed so that what follows stays aligned; completed to a high surrogate, which
+    // the line end then leaves alone, it stays as unreadable as it was instead of turning into text.
+    const auto endLastLine = [&](std::string& out) {
+        if (out.size() == m_textStart) return;
+        if (m_utf16 && (out.size() - m_textStart) % 2 != 0) out += '\xD8';
+        const std::size_t unit = m_utf16 ? 2 : 1;
+        const char last = out[out.size() - unit];
+        if ((last != '\r' && last != '\n') || (m_utf16 && out.back() != '\0')) out += lineEnd;
+    };
     const auto addNew = [&](std::string& out) {
         for (const std::string& line : added)
             out += line + lineEnd;
     };
     std::string out;
-    out.reserve(m_bytes.size() + (added.size() + 1) * 64);
-    out.append(m_bytes, 0, m_textStart);
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const Line& line = m_lines[i];
-        const auto own = replaced.find(i);
-        if (own != replaced.end())
-            out += own->second;
-        else
-            out.append(m_bytes, line.begin, line.length);
-        out.append(m_bytes, line.begin + line.length, line.endLength);
-        if (i == lastItem && !added.empty()) {
-            if (line.endLength == 0) out += lineEnd;
-            addNew(out);
+    out.reserve(m_bytes.size() + (added.size() + 2) * 64);
+    if (s) {
+        out.append(m_bytes, 0, s->begin);
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            const Line& line = body[i];
+            const auto own = replaced.find(i);
+            if (own != replaced.end())
+                out += own->second;
+            else
+                out.append(m_bytes, line.begin, line.length);
+            out.append(m_bytes, line.begin + line.length, line.endLength);
+            if (i == lastItem && !added.empty()) {
+                if (line.endLength == 0) endLastLine(out);
+                addNew(out);
+            }
         }
-    }
-    if (!exists) {
-        if (!m_lines.empty() && m_lines.back().endLength == 0) out += lineEnd;
+        out.append(m_bytes, s->end);
+    } else {
+        out = m_bytes;
+        endLastLine(out);
         out += encode("[" + std::string(section) + "]") + lineEnd;
         addNew(out);
     }

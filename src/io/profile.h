@@ -25,6 +25,9 @@ public:
     // case); nothing when the section or the key is missing. A value holding bytes that are not text
     // reads as the empty text.
     std::optional<std::string> find(std::string_view section, std::string_view key) const;
+    // The same for several keys of one section, in one pass over it.
+    std::vector<std::optional<std::string>> find(std::string_view section,
+                                                 const std::vector<std::string_view>& keys) const;
 
     // Sets the items (distinct keys) of one section in one go: an existing item keeps its place and key
     // spelling, new items follow the section's last item, a missing section is added at the end. Every
@@ -44,22 +47,27 @@ private:
         Kind kind = Kind::Other;
         std::string name; // of a section, or the key of an item
     };
+    struct Section {
+        std::string name;
+        std::size_t begin = 0; // of the header line
+        std::size_t end = 0;   // of the next header line, or of the file
+    };
 
-    // Sets the kind and name of a line from its decoded text.
-    static void classify(std::string_view text, Line& line);
-    void addLine(std::size_t begin, std::size_t length, std::size_t endLength);
-    DecodedText decode(const Line& line) const;
+    // The lines from offset begin (a line's start) to offset end, each with its kind and name. Only
+    // the sections are kept of the whole file; the lines of one are cut again when it is needed.
+    std::vector<Line> lines(std::size_t begin, std::size_t end) const;
+    // The line that starts at offset begin, without kind and name.
+    Line cut(std::size_t begin) const;
+    void classify(Line& line) const;
+    const Section* findSection(std::string_view name) const;
+    DecodedText decode(std::string_view raw) const;
     std::string encode(std::string_view utf8) const;
-    // The index of the section's header line, or npos; and the index after its last line.
-    std::size_t findSection(std::string_view name) const;
-    std::size_t sectionEnd(std::size_t header) const;
 
     std::string m_bytes;
     std::size_t m_textStart = 0; // after the byte-order mark, if any
     bool m_utf16 = false;
     bool m_damaged = false;
-    std::vector<Line> m_lines;
-    std::vector<std::size_t> m_sections; // header lines, in file order
+    std::vector<Section> m_sections; // in file order
 };
 
 struct ProfileFile {

@@ -164,6 +164,26 @@ DecodedText Cp936ToUtf8(std::string_view bytes) {
     return decoded;
 }
 
+bool LooksLikeCp936(std::string_view bytes) {
+    const auto lead = [](unsigned char c) { return c >= 0x81 && c <= 0xFE; };
+    const auto second = [](unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; };
+    const auto digit = [](unsigned char c) { return c >= 0x30 && c <= 0x39; };
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        if (*p >= 0x01 && *p <= 0x7F) {
+            ++p;
+        } else if (lead(*p) && end - p >= 2 && second(p[1])) {
+            p += 2;
+        } else if (lead(*p) && end - p >= 4 && digit(p[1]) && lead(p[2]) && digit(p[3])) {
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string Utf8ToCp936(std::string_view utf8) {
     std::string encoded;
 #ifdef _WIN32

@@ -14,6 +14,9 @@ struct DecodedText {
 };
 
 DecodedText Cp936ToUtf8(std::string_view bytes);
+// Whether the bytes have the shape of GB18030 text (one-, two- and four-byte characters), checked without
+// converting them, so fast enough for a whole file. NUL is not text.
+bool LooksLikeCp936(std::string_view bytes);
 // Bytes that are not UTF-8 are written as U+FFFD.
 std::string Utf8ToCp936(std::string_view utf8);
 
