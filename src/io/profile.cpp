@@ -225,9 +225,9 @@ void Profile::write(std::string_view section, const std::vector<ProfileItem>& it
     std::map<std::size_t, std::string> replaced; // line index → new text of the line
     std::vector<std::string> added;
     for (const auto& [key, value] : items) {
-        const auto found = std::find_if(body.begin() + (s ? 1 : 0), body.end(), [&](const Line& line) {
-            return line.kind == Kind::Item && SameName(line.name, key);
-        });
+        auto found = body.begin() + (s ? 1 : 0);
+        while (found != body.end() && !(found->kind == Kind::Item && SameName(found->name, key)))
+            ++found;
         if (found != body.end())
             replaced[static_cast<std::size_t>(found - body.begin())] =
                 encode(found->name + "=" + Stored(value));
