@@ -46,6 +46,20 @@ TEST(Cli, WritesInputsInKeyOrderSoTheStoredBurdenWins) {
     EXPECT_NE(coupled.out.find("\"编辑框4_光爆层厚\": \"75\""), std::string::npos);
 }
 
+TEST(Cli, VentilationPressesTheThreeButtonsInOrder) {
+    // The duct length is typed like any other input, so P is there before the demand brings Q供 along;
+    // the pressure comes last and sees both.
+    const Result r =
+        RunTool({"ventilation", "编辑框1_隧道开挖面积=100", "编辑框1_隧道开挖进尺=3",
+                 "编辑框1_隧道最大作业人数=50", "编辑框1_隧道通风长度=1000", "编辑框3_挖机数量=1",
+                 "编辑框3_装载机数量=1", "编辑框3_自卸车重载数=2", "编辑框3_自卸空载数=2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* expected : {"\"编辑框3_功率合计\": \"711.36\"", "\"编辑框2_总体选取\": \"2560.896\"",
+                                 "\"编辑框4_洞口风机供风量Q供\": \"2978.72\"",
+                                 "\"编辑框5_通风总风压\": \"1796.48\"", "\"messages\": []"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
 TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
     const struct {
         std::vector<std::string> args;
@@ -121,6 +135,46 @@ TEST_F(CliIni, LoadsBeforeEachRowOfABatch) {
     EXPECT_NE(missing.err.find(ini + ".none"), std::string::npos);
 }
 
+// Colours come out as [r, g, b]; spacing is the writer's, so it is squeezed out before matching.
+std::string Squeezed(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+}
+
+TEST(Cli, VibrationChoosesTheClassAsTheUserWouldAndPrintsTheVerdict) {
+    const struct {
+        const char* choice;
+        const char* range;
+        const char* evaluation;
+    } cases[] = {
+        {"组合框5=6", R"("编辑框5_规范临界值":"≤12～15cm/s")",
+         R"("evaluation":{"text":"振速符合要求，验算通过！","textColour":[0,255,0],"background":[0,0,255]})"},
+        {"组合框5=99", R"("编辑框5_规范临界值":"≤8.0～10.0cm/s")",
+         R"("evaluation":{"text":"振速符合要求，验算通过！","textColour":[0,255,0],"background":[0,0,255]})"},
+        {"组合框5=1", R"("编辑框5_规范临界值":"2.0～2.5cm/s")",
+         R"("textColour":[255,0,0],"background":[0,0,0]})"},
+        {"组合框5=-7", R"("编辑框5_规范临界值":"")",
+         R"("evaluation":{"text":"","textColour":[0,0,0],"background":[192,192,192]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const Result r = RunTool({"vibration", "编辑框5_炸药总量=100", "编辑框5_距离R=50",
+                                  "编辑框5_系数K=200", "编辑框5_衰减系数=1.5", c.choice});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string out = Squeezed(r.out);
+        for (const char* expected : {R"("编辑框5_求振动速度":"6")", c.range, c.evaluation})
+            EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    }
+}
+
+TEST(Cli, VibrationWithoutInputsAsksForThem) {
+    const Result r = RunTool({"vibration"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(Squeezed(r.out).find(R"("text":"请输入爆破参数！","textColour":[0,0,0])"), std::string::npos)
+        << r.out;
+    EXPECT_NE(Squeezed(r.out).find(R"("selections":{"组合框5":-1})"), std::string::npos) << r.out;
+}
+
 TEST(Cli, CsvBatchOneRowPerCase) {
     const std::string csv =
         "编辑框1_断面面积,编辑框1_隧道进尺,编辑框1_开挖面外弧长,编辑框1_底板长,编辑框2_掏槽眼数量\r\n"
@@ -159,6 +213,38 @@ TEST(Csv, QuotedCellsRoundTrip) {
     ASSERT_TRUE(parsed.error.empty());
     ASSERT_EQ(parsed.rows.size(), 1u);
     EXPECT_EQ(parsed.rows[0], cells);
+}
+
+// The output without layout white space, so that arrays can be matched on one line.
+std::string Compact(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+}
+
+TEST(Cli, PeriodPressesCalculateOnceAndPrintsTheChart) {
+    const Result r =
+        RunTool({"period", "编辑框1_各类围岩长度0=100", "编辑框1_每循环进尺0=2", "编辑框1_每循环用时0=8",
+                 "编辑框1_各类围岩长度1=100", "编辑框1_每循环进尺1=2.5", "编辑框1_每循环用时1=7",
+                 "组合框1_围岩等级0=2", "组合框1_围岩等级1=9", "组合框1_围岩等级2=-4"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* expected :
+         {"\"calculator\":\"period\"", "\"编辑框2_月循环数1\":\"102.86\"", "\"编辑框3_每天进尺1\":\"8.58\"",
+          "\"编辑框1_汇总长度\":\"200m\"", "\"编辑框2_总循环次数\":\"90循环\"",
+          "\"编辑框4_工期天6\":\"28天\"", "\"编辑框4_工期月6\":\"0.95月\"", "\"编辑框4_工期年6\":\"0.08年\"",
+          // Indexes are clamped like stored selections: above the last selects the last, below 0 none.
+          "\"组合框1_围岩等级0\":2", "\"组合框1_围岩等级1\":6", "\"组合框1_围岩等级2\":-1",
+          "\"组合框1_围岩等级3\":-1", "\"messages\":[]", "\"name\":\"循环占比\",\"values\":[50,40,0,0,0,0]",
+          "\"name\":\"工期占比\",\"values\":[16.67,11.66,0,0,0,0]",
+          "\"name\":\"长度占比\",\"values\":[100,100,0,0,0,0]"})
+        EXPECT_NE(Compact(r.out).find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(Cli, PeriodWithoutInputsChartsZerosAndRefusesResults) {
+    const Result r = RunTool({"period"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(Compact(r.out).find("\"values\":[0,0,0,0,0,0]"), std::string::npos) << r.out;
+    EXPECT_NE(Compact(r.out).find("\"编辑框1_汇总长度\":\"\""), std::string::npos) << r.out;
+    EXPECT_EQ(RunTool({"period", "编辑框4_工期天6=1"}).code, 2);
 }
 
 } // namespace

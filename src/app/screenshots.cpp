@@ -1,0 +1,75 @@
+// Renders every window of the program into docs/screenshots/<name>.png (or into the folder given as the
+// first argument), on the offscreen platform, at the windows' own sizes.
+
+#include "forms/scripted.h"
+#include "ui/appearance.h"
+#include "ui/calculator_windows.h"
+#include "ui/help_window.h"
+#include "ui/reference_windows.h"
+#include "ui/start_window.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QPushButton>
+#include <QTextStream>
+
+namespace {
+bool Save(QWidget& window, const QDir& folder, std::string_view name) {
+    QCoreApplication::processEvents();
+    const QString file = folder.filePath(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
+                                         QStringLiteral(".png"));
+    const bool saved = window.grab().save(file);
+    QTextStream(saved ? stdout : stderr) << (saved ? "wrote " : "could not write ") << file << Qt::endl;
+    return saved;
+}
+
+struct Shot {
+    std::string_view name;
+    WindowOpener open;
+};
+constexpr Shot kOtherWindows[] = {
+    {"help", &OpenWindow<HelpWindow>},
+    {"author", &OpenWindow<AuthorWindow>},
+    {"wedge_cut", &OpenWindow<WedgeCutWindow>},
+    {"parallel_cut", &OpenWindow<ParallelCutWindow>},
+    {"cycle_time_table", &OpenWindow<CycleTimeTableWindow>},
+    {"advance_table", &OpenWindow<AdvanceTableWindow>},
+    {"vibration_standard", &OpenWindow<VibrationStandardWindow>},
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetUpAppearance();
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots"));
+    if (!folder.mkpath(QStringLiteral("."))) return 1;
+
+    // No message box may wait for an answer here.
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    WindowManager windows(FormContext{messages, files, QDir::tempPath().toStdString()});
+    bool ok = true;
+
+    StartWindow start(windows);
+    start.show();
+    // A fixed moment, so that the pictures only change when the windows do.
+    start.showTime(QDateTime(QDate(2026, 3, 1), QTime(14, 5, 7)));
+    ok &= Save(start, folder, "start");
+    start.findChild<QPushButton*>(QStringLiteral("按钮5_微信打赏"))->click();
+    ok &= Save(start, folder, "start_code");
+
+    for (const CalculatorWindowEntry& calculator : CalculatorWindows())
+        if (calculator.open) {
+            QWidget* window = calculator.open(windows);
+            ok &= Save(*window, folder, calculator.name);
+            window->close();
+        }
+    for (const Shot& shot : kOtherWindows) {
+        QWidget* window = shot.open(windows);
+        ok &= Save(*window, folder, shot.name);
+        window->close();
+    }
+    return ok ? 0 : 1;
+}

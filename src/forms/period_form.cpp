@@ -1,0 +1,112 @@
+#include "forms/period_form.h"
+
+#include <algorithm>
+
+using namespace PeriodCalculator;
+
+namespace {
+
+bool HasTotal(std::string_view family) {
+    return std::ranges::find(kDurationFamilies, family) != kDurationFamilies.end();
+}
+
+// Every member of the families, family by family, rows 0 to 5 each and then the totals row where the
+// family has one.
+template <std::size_t N> std::vector<std::string> Members(const std::array<std::string_view, N>& families) {
+    std::vector<std::string> names;
+    for (std::string_view family : families) {
+        for (int row = 0; row < kRows; ++row)
+            names.push_back(Field(family, row));
+        if (HasTotal(family)) names.push_back(Field(family, kTotalsRow));
+    }
+    return names;
+}
+
+const std::vector<std::string>& Lists() {
+    static const std::vector<std::string> names = Members(std::array{kRockClass});
+    return names;
+}
+const std::vector<std::string>& Inputs() {
+    static const std::vector<std::string> names = Members(kInputFamilies);
+    return names;
+}
+// In the order of the report.
+const std::vector<std::string>& Results() {
+    static const std::vector<std::string> names = Members(kResultFamilies);
+    return names;
+}
+
+} // namespace
+
+PeriodForm::PeriodForm(const FormContext& context) : Form(context) {
+    const std::vector<std::string> rockClasses(kRockClasses.begin(), kRockClasses.end());
+    for (const std::string& list : Lists())
+        addList(list, rockClasses);
+    for (const std::string& input : Inputs()) {
+        addField(input, FieldKind::Input);
+        onChange(input, [this] { m_caption = kCaptionChanged; });
+    }
+    for (const std::string& result : Results())
+        addField(result, FieldKind::Result);
+    addField(kTotalLength, FieldKind::Result, {}, kBlack, kLightGrey);
+    addField(kTotalCycles, FieldKind::Result, {}, kBlack, kLightGrey);
+}
+
+const std::vector<std::string_view>& PeriodForm::keyTable() const {
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> keys(Lists().begin(), Lists().end());
+        keys.insert(keys.end(), Inputs().begin(), Inputs().end());
+        return keys;
+    }();
+    return keys;
+}
+
+ReportSpec PeriodForm::reportSpec() const {
+    ReportSpec spec{"gqi.dotx", "隧道进尺及工期计算书new.doc", {},
+                    20,         "自动生成计算书成功！",        "点击确认关闭"};
+    // Each placeholder is the name of its control; the lists give their displayed item. The total cycle
+    // count is not in the report.
+    std::vector<std::string> controls = Lists();
+    for (const auto* names : {&Inputs(), &Results()})
+        controls.insert(controls.end(), names->begin(), names->end());
+    controls.emplace_back(kTotalLength);
+    for (const std::string& control : controls)
+        spec.placeholders.push_back({control, control});
+    return spec;
+}
+
+void PeriodForm::pressCalculate() {
+    if (changed()) {
+        m_caption = kCaptionCalculate;
+        Calculate(*this);
+    }
+    redrawChart();
+    updateView();
+}
+
+void PeriodForm::redrawChart() {
+    m_chart.setTitle("循环/工期/长度占比表");
+    m_chart.setValueCaption("m/天/m");
+    m_chart.setScaleMaximum(1500);
+    m_chart.setDivisions(20);
+    m_chart.setCategoryCaption("");
+    m_chart.setPointCount(kRows);
+    m_chart.setSeriesCount(3);
+    // Plain values on one scale (cycles, days, metres), not shares of a whole.
+    const struct {
+        const char* name;
+        Colour colour;
+        std::string_view family;
+    } series[] = {{"循环占比", kBlue, kCycles}, {"工期占比", kRed, kDays}, {"长度占比", kGreen, kLength}};
+    for (int s = 0; s < 3; ++s) {
+        m_chart.chooseSeries(s);
+        m_chart.setSeriesColour(series[s].colour);
+        m_chart.setSeriesName(series[s].name);
+        for (int p = 0; p < kRows; ++p) {
+            m_chart.choosePoint(p);
+            m_chart.setPointLabel("循环/工期天/长度m");
+            m_chart.setValue(number(PeriodCalculator::Field(series[s].family, p)));
+        }
+    }
+    m_chart.show();
+}

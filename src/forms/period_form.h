@@ -1,0 +1,43 @@
+#pragma once
+
+#include "calc/period_calculator.h"
+#include "forms/chart_model.h"
+#include "forms/form.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The construction-period window's behaviour: six rock-class rows with their results and totals, the
+// caption of the calculate button as the marker of changed inputs, and the share chart of the rows.
+class PeriodForm : public Form {
+public:
+    static constexpr std::string_view kCaptionCalculate = "计算";
+    // With an ASCII comma.
+    static constexpr std::string_view kCaptionChanged = "参数录入成功,开始计算";
+    // The items of each of the six lists, index 0 to 6.
+    static constexpr std::array<std::string_view, 7> kRockClasses = {
+        "Ⅲ级围岩", "Ⅳ级围岩", "Ⅳa级围岩", "Ⅳb级围岩", "Ⅳc级围岩", "Ⅴ级围岩", "Ⅵ级围岩"};
+
+    explicit PeriodForm(const FormContext& context);
+
+    std::string_view section() const override { return "2.4"; }
+    // Keys "1" to "6": the six lists; "7" to "24": lengths, advances, then times, rows 0 to 5 each.
+    const std::vector<std::string_view>& keyTable() const override;
+    ReportSpec reportSpec() const override;
+
+    // The calculate button: calculates only when an input changed since the last calculation, and
+    // redraws the chart from the fields in any case.
+    void pressCalculate();
+
+    const std::string& caption() const { return m_caption; }
+    bool changed() const { return m_caption == kCaptionChanged; }
+    const ChartModel& chart() const { return m_chart; }
+
+private:
+    void redrawChart();
+
+    std::string m_caption{kCaptionCalculate};
+    ChartModel m_chart;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "calc/vibration_calculator.h"
+#include "forms/form.h"
+
+#include <string>
+#include <string_view>
+
+// The vibration window's behaviour: four inputs, the structure class, and an evaluation box coloured by
+// the verdict. The caption of the calculate button is the only marker of stale results.
+class VibrationForm : public Form {
+public:
+    explicit VibrationForm(const FormContext& context);
+
+    std::string_view section() const override { return "2.1"; }
+    const std::vector<std::string_view>& keyTable() const override;
+    ReportSpec reportSpec() const override;
+
+    // The left mouse button going down on the calculate button.
+    void pressCalculate();
+
+    const std::string& caption() const { return m_caption; }
+
+private:
+    class Window;
+
+    std::string m_caption{VibrationCalculator::kCaptionCalculate};
+};

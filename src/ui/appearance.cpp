@@ -1,0 +1,30 @@
+#include "ui/appearance.h"
+
+#include "ui/picture.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleFactory>
+
+QFont UiFont(int pixelSize, bool bold) {
+    QFont font;
+    // Both spellings of 微软雅黑: Windows reports either, depending on the system's language.
+    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetUpAppearance() {
+    // Fusion looks the same on every platform, which keeps the pixel layouts of the windows honest.
+    // Its own light palette, too: the windows set fixed text and background colours that a dark desktop
+    // theme would defeat.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+        QApplication::setPalette(fusion->standardPalette());
+    }
+    QApplication::setFont(UiFont());
+    QApplication::setWindowIcon(ProgramIcon());
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/form_binding.h"
+#include "ui/layout.h"
+#include "ui/window_manager.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+// The frame of a calculator window: its form, the binding that keeps the widgets in step with the form,
+// a layout on the client area, and the menu "文件" with "打开" (Ctrl+O, Form::open), "保存" (Ctrl+S,
+// Form::save) and "退出" (Ctrl+Q, closes this window only). The client area lies below the menu bar, so
+// the positions of the layout tables count from the top of the client area.
+class FormWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    Form& form() const { return *m_form; }
+
+protected:
+    FormWindow(WindowManager& windows, std::unique_ptr<Form> form);
+
+    WindowManager& windows() const { return m_windows; }
+    FormBinding& binding() { return m_binding; }
+    Layout& layout() { return m_layout; }
+    // Sets the size of the client area (the menu bar comes on top); the user cannot resize the window.
+    void setClientSize(int width, int height);
+
+private:
+    WindowManager& m_windows;
+    std::unique_ptr<Form> m_form; // before the binding, which unhooks itself from the form when destroyed
+    FormBinding m_binding;
+    Layout m_layout;
+};
+
+// A calculator window over its form class F (constructible from a FormContext). A window is written as
+//
+//     class BlastingWindow : public CalculatorWindow<BlastingForm> {
+//     public:
+//         explicit BlastingWindow(WindowManager& windows) : CalculatorWindow(windows) {
+//             setWindowTitle(...);
+//             layout().add(kControls); // fields and lists are bound to the form by name
+//             binding().onClick(layout().get<QPushButton>("按钮1"), [this] { form().pressCalculate(); });
+//             binding().onRefresh([this] { ... mirror the caption, the width ... });
+//         }
+//     };
+//
+// and registered in calculator_windows.cpp. Windows it opens itself it opens with
+// windows().open<WedgeCutWindow>().
+template <class F> class CalculatorWindow : public FormWindow {
+public:
+    F& form() const { return static_cast<F&>(FormWindow::form()); }
+
+protected:
+    explicit CalculatorWindow(WindowManager& windows)
+        : FormWindow(windows, std::make_unique<F>(windows.context())) {}
+};

@@ -1,0 +1,16 @@
+#include "ui/calculator_windows.h"
+
+// A calculator window is registered by naming its opener here, e.g. &OpenWindow<BlastingWindow>.
+
+const CalculatorTable& CalculatorWindows() {
+    static const CalculatorTable table{{
+        {"blasting", nullptr},
+
+        {"vibration", nullptr},
+
+        {"ventilation", nullptr},
+
+        {"period", nullptr},
+    }};
+    return table;
+}

@@ -1,0 +1,14 @@
+#include "ui/clock.h"
+
+QString ClockText(const QDateTime& now) {
+    const QDate date = now.date();
+    const QTime time = now.time();
+    QString text = QStringLiteral("当前时间%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+    if (time.second() != 0)
+        text += QStringLiteral("%1时%2分%3秒").arg(time.hour()).arg(time.minute()).arg(time.second());
+    else if (time.minute() != 0)
+        text += QStringLiteral("%1时%2分").arg(time.hour()).arg(time.minute());
+    else if (time.hour() != 0)
+        text += QStringLiteral("%1时").arg(time.hour());
+    return text;
+}

@@ -1,0 +1,254 @@
+#include "forms/period_form.h"
+#include "forms/scripted.h"
+#include "stored_items.h"
+
+#include <gtest/gtest.h>
+
+using namespace PeriodCalculator;
+
+namespace {
+
+// Note: loading and saving are driven here as the parameter file will apply them (Form::write in key
+// order, Form::restoreSelection for the lists), since Form::open and Form::save are still to come; once
+// they are, the loading tests should also run through a real mban/pz.ini.
+
+class PeriodFormTest : public testing::Test {
+protected:
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    FormContext context{messages, files, "/nonexistent"};
+    PeriodForm form{context};
+
+    void enterRow(int row, const char* length, const char* advance, const char* time) {
+        form.write(Field(kLength, row), length);
+        form.write(Field(kAdvance, row), advance);
+        form.write(Field(kCycleTime, row), time);
+    }
+    std::vector<double> series(int s) const {
+        std::vector<double> values;
+        for (int p = 0; p < form.chart().pointCount(); ++p)
+            values.push_back(form.chart().value(s, p));
+        return values;
+    }
+};
+
+TEST_F(PeriodFormTest, OpensEmptyWithNothingSelectedAndTheChartHidden) {
+    EXPECT_EQ(form.caption(), "计算");
+    EXPECT_FALSE(form.chart().visible());
+    EXPECT_EQ(form.fields().size(), 18u + 48u + 3u + 2u);
+    for (const std::string& field : form.fields()) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(form.text(field), "");
+        EXPECT_EQ(form.textColour(field), kBlack);
+    }
+    ASSERT_EQ(form.lists().size(), 6u);
+    for (const std::string& list : form.lists()) {
+        SCOPED_TRACE(list);
+        EXPECT_EQ(form.selection(list), -1);
+        EXPECT_EQ(form.items(list), (std::vector<std::string>{"Ⅲ级围岩", "Ⅳ级围岩", "Ⅳa级围岩", "Ⅳb级围岩",
+                                                              "Ⅳc级围岩", "Ⅴ级围岩", "Ⅵ级围岩"}));
+    }
+    EXPECT_EQ(form.background(kTotalLength), kLightGrey);
+    EXPECT_EQ(form.background(kTotalCycles), kLightGrey);
+    EXPECT_EQ(form.background(Field(kDays, kTotalsRow)), std::nullopt);
+    EXPECT_EQ(form.background(Field(kCycles, 0)), std::nullopt);
+    EXPECT_TRUE(form.isInput(Field(kCycleTime, 5)));
+    EXPECT_FALSE(form.isInput(Field(kYears, kTotalsRow)));
+}
+
+TEST_F(PeriodFormTest, APressRightAfterOpeningComputesNothingAndChartsZeros) {
+    form.pressCalculate();
+    EXPECT_EQ(form.caption(), "计算");
+    for (const std::string& field : form.fields())
+        EXPECT_EQ(form.text(field), "") << field;
+    const ChartModel& chart = form.chart();
+    EXPECT_TRUE(chart.visible());
+    EXPECT_EQ(chart.title(), "循环/工期/长度占比表");
+    EXPECT_EQ(chart.categoryCaption(), "");
+    EXPECT_EQ(chart.valueCaption(), "m/天/m");
+    EXPECT_EQ(chart.scaleMaximum(), 1500);
+    EXPECT_EQ(chart.divisions(), 20);
+    EXPECT_EQ(chart.axisLabels()[1], 75);
+    ASSERT_EQ(chart.seriesCount(), 3);
+    ASSERT_EQ(chart.pointCount(), 6);
+    const struct {
+        const char* name;
+        Colour colour;
+    } expected[] = {{"循环占比", kBlue}, {"工期占比", kRed}, {"长度占比", kGreen}};
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(chart.seriesName(s), expected[s].name);
+        EXPECT_EQ(chart.seriesColour(s), expected[s].colour);
+        EXPECT_EQ(series(s), std::vector<double>(6, 0.0));
+    }
+    for (int p = 0; p < 6; ++p)
+        EXPECT_EQ(chart.pointLabel(p), "循环/工期天/长度m");
+}
+
+TEST_F(PeriodFormTest, EveryInputMarksTheSheetChangedAndNothingElseDoes) {
+    for (const std::string& field : form.fields()) {
+        if (!form.isInput(field)) continue;
+        SCOPED_TRACE(field);
+        form.pressCalculate();
+        ASSERT_EQ(form.caption(), "计算");
+        form.write(field, "");
+        EXPECT_EQ(form.caption(), "参数录入成功,开始计算");
+        EXPECT_TRUE(form.changed());
+    }
+    form.pressCalculate();
+    form.write(Field(kCycles, 0), "5");
+    form.write(kTotalLength, "5m");
+    form.select(Field(kRockClass, 2), 3);
+    EXPECT_EQ(form.caption(), "计算");
+}
+
+TEST_F(PeriodFormTest, CalculatesOnlyWhenChangedButAlwaysRedraws) {
+    enterRow(0, "100", "2", "8");
+    enterRow(1, "100", "2.5", "7");
+    form.pressCalculate();
+    EXPECT_EQ(form.caption(), "计算");
+    EXPECT_EQ(form.text(Field(kMonthlyCycles, 1)), "102.86");
+    EXPECT_EQ(form.text(Field(kDays, kTotalsRow)), "28天");
+    EXPECT_EQ(form.text(kTotalCycles), "90循环");
+    EXPECT_EQ(series(0), (std::vector<double>{50, 40, 0, 0, 0, 0}));
+    EXPECT_EQ(series(1), (std::vector<double>{16.67, 11.66, 0, 0, 0, 0}));
+    EXPECT_EQ(series(2), (std::vector<double>{100, 100, 0, 0, 0, 0}));
+
+    // A result the calculation would overwrite shows that the second press does not calculate, and the
+    // chart that it redraws from the fields as they stand.
+    form.write(Field(kCycles, 0), "999");
+    form.pressCalculate();
+    EXPECT_EQ(form.text(Field(kCycles, 0)), "999");
+    EXPECT_EQ(series(0), (std::vector<double>{999, 40, 0, 0, 0, 0}));
+
+    form.write(Field(kLength, 1), "200");
+    form.pressCalculate();
+    EXPECT_EQ(form.text(Field(kCycles, 0)), "50");
+    EXPECT_EQ(series(0), (std::vector<double>{50, 80, 0, 0, 0, 0}));
+    EXPECT_EQ(form.text(kTotalLength), "300m");
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(PeriodFormTest, TheChartTakesPlainValuesAboveItsScale) {
+    // 2,000 m at 1 m a day: 2,000 days, above the scale maximum of 1,500 and stored as it is.
+    enterRow(2, "2000", "1", "24");
+    form.pressCalculate();
+    EXPECT_EQ(form.text(Field(kDays, 2)), "2000");
+    EXPECT_EQ(form.chart().value(1, 2), 2000.0);
+    EXPECT_EQ(form.chart().value(2, 2), 2000.0);
+    // Only values beyond the chart's own limit are cut, and infinite durations are such values.
+    enterRow(3, "20000000", "1", "5000");
+    form.pressCalculate();
+    EXPECT_EQ(form.text(Field(kDays, 3)), "∞");
+    EXPECT_EQ(form.chart().value(1, 3), 10'000'000.0);
+    EXPECT_EQ(form.chart().value(2, 3), 10'000'000.0);
+}
+
+TEST_F(PeriodFormTest, LeavingAFieldTidiesItAndMarksOnlyARealChange) {
+    form.write(Field(kLength, 0), "100");
+    form.pressCalculate();
+    form.leave(Field(kLength, 0));
+    EXPECT_EQ(form.caption(), "计算");
+    form.write(Field(kAdvance, 4), "0");
+    form.pressCalculate();
+    form.leave(Field(kAdvance, 4));
+    EXPECT_EQ(form.text(Field(kAdvance, 4)), "");
+    EXPECT_EQ(form.caption(), "参数录入成功,开始计算");
+}
+
+TEST_F(PeriodFormTest, KeyTableListsThenLengthsAdvancesAndTimes) {
+    EXPECT_EQ(form.section(), "2.4");
+    const auto& keys = form.keyTable();
+    ASSERT_EQ(keys.size(), 24u);
+    const struct {
+        std::size_t key;
+        const char* control;
+    } cases[] = {{1, "组合框1_围岩等级0"},      {6, "组合框1_围岩等级5"},    {7, "编辑框1_各类围岩长度0"},
+                 {12, "编辑框1_各类围岩长度5"}, {13, "编辑框1_每循环进尺0"}, {18, "编辑框1_每循环进尺5"},
+                 {19, "编辑框1_每循环用时0"},   {24, "编辑框1_每循环用时5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(keys[c.key - 1], c.control) << "key " << c.key;
+}
+
+TEST_F(PeriodFormTest, LoadingMarksTheSheetChangedEvenForUnchangedTexts) {
+    form.pressCalculate();
+    ASSERT_EQ(form.caption(), "计算");
+    Load(form, Save(form));
+    EXPECT_EQ(form.caption(), "参数录入成功,开始计算");
+}
+
+TEST_F(PeriodFormTest, AFileWithoutTheSectionSelectsTheFirstRockClassAndEmptiesTheInputs) {
+    enterRow(0, "100", "2", "8");
+    Load(form, {});
+    for (const std::string& list : form.lists()) {
+        EXPECT_EQ(form.selection(list), 0);
+        EXPECT_EQ(form.displayText(list), "Ⅲ级围岩");
+    }
+    EXPECT_EQ(form.text(Field(kLength, 0)), "");
+    EXPECT_TRUE(form.changed());
+}
+
+TEST_F(PeriodFormTest, SavingNoSelectionStoresMinusOneAndLoadsBackToNone) {
+    enterRow(1, "100", "2.5", "7");
+    Items saved = Save(form);
+    for (const char* key : {"1", "2", "3", "4", "5", "6"})
+        EXPECT_EQ(saved[key], "-1") << key;
+    form.select(Field(kRockClass, 4), 6);
+    saved = Save(form);
+    EXPECT_EQ(saved["5"], "6");
+    EXPECT_EQ(saved["8"], "100");
+    EXPECT_EQ(saved["14"], "2.5");
+    EXPECT_EQ(saved["20"], "7");
+
+    PeriodForm other{context};
+    Load(other, saved);
+    for (int row = 0; row < kRows; ++row)
+        EXPECT_EQ(other.selection(Field(kRockClass, row)), row == 4 ? 6 : -1) << row;
+    EXPECT_EQ(Save(other), saved);
+
+    // Stored indexes out of range are clamped like any stored selection.
+    Load(other, {{"1", "7"}, {"2", "-5"}, {"3", "2.7"}});
+    EXPECT_EQ(other.selection(Field(kRockClass, 0)), 6);
+    EXPECT_EQ(other.selection(Field(kRockClass, 1)), -1);
+    EXPECT_EQ(other.selection(Field(kRockClass, 2)), 2);
+}
+
+TEST_F(PeriodFormTest, ReportNamesEveryShownControlInOrder) {
+    const ReportSpec spec = form.reportSpec();
+    EXPECT_EQ(spec.templateName, "gqi.dotx");
+    EXPECT_EQ(spec.outputName, "隧道进尺及工期计算书new.doc");
+    EXPECT_EQ(spec.passes, 20);
+    EXPECT_EQ(spec.successMessage, "自动生成计算书成功！");
+    EXPECT_EQ(spec.missingCaption, "点击确认关闭");
+    ASSERT_EQ(spec.placeholders.size(), 76u);
+    const struct {
+        std::size_t index;
+        const char* name;
+    } cases[] = {{0, "组合框1_围岩等级0"},    {5, "组合框1_围岩等级5"},    {6, "编辑框1_各类围岩长度0"},
+                 {12, "编辑框1_每循环进尺0"}, {18, "编辑框1_每循环用时0"}, {24, "编辑框2_循环次数0"},
+                 {30, "编辑框2_月循环数0"},   {36, "编辑框2_天循环数0"},   {42, "编辑框3_每天进尺0"},
+                 {48, "编辑框3_月进尺0"},     {54, "编辑框4_工期天0"},     {60, "编辑框4_工期天6"},
+                 {61, "编辑框4_工期月0"},     {67, "编辑框4_工期月6"},     {74, "编辑框4_工期年6"},
+                 {75, "编辑框1_汇总长度"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(spec.placeholders[c.index].text, c.name) << c.index;
+        EXPECT_EQ(spec.placeholders[c.index].control, c.name) << c.index;
+    }
+    for (const Placeholder& p : spec.placeholders) {
+        EXPECT_NE(p.control, "编辑框2_总循环次数");
+        EXPECT_TRUE(form.hasField(p.control) || form.hasList(p.control)) << p.control;
+    }
+}
+
+TEST_F(PeriodFormTest, ReportTextsAreTheListItemsAndTheFieldsAsShown) {
+    EXPECT_EQ(form.displayText(Field(kRockClass, 0)), "");
+    EXPECT_EQ(form.displayText(Field(kDays, 0)), "");
+    form.select(Field(kRockClass, 0), 2);
+    enterRow(0, "100", "2", "8");
+    enterRow(1, "100", "2.5", "7");
+    form.pressCalculate();
+    EXPECT_EQ(form.displayText(Field(kRockClass, 0)), "Ⅳa级围岩");
+    EXPECT_EQ(form.displayText(Field(kDays, kTotalsRow)), "28天");
+    EXPECT_EQ(form.displayText(kTotalLength), "200m");
+}
+
+} // namespace

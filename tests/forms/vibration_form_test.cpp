@@ -1,0 +1,191 @@
+#include "forms/scripted.h"
+#include "forms/vibration_form.h"
+#include "stored_items.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace VibrationCalculator;
+
+namespace {
+
+class VibrationFormTest : public testing::Test {
+protected:
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    FormContext context{messages, files, "/nonexistent"};
+    VibrationForm form{context};
+
+    void enterFirstWorkedRow() {
+        form.write(kCharge, "100");
+        form.write(kDistance, "50");
+        form.write(kCoefficient, "200");
+        form.write(kAttenuation, "1.5");
+    }
+
+    int classIndex(std::string_view text) const {
+        const auto& items = form.items(kClassList);
+        return static_cast<int>(std::find(items.begin(), items.end(), text) - items.begin());
+    }
+};
+
+TEST_F(VibrationFormTest, OpensEmptyWithNoClassAndAGreyEvaluationBox) {
+    EXPECT_EQ(form.caption(), "计算");
+    for (const std::string& field : form.fields())
+        EXPECT_EQ(form.text(field), "") << field;
+    for (std::string_view input : kInputs)
+        EXPECT_TRUE(form.isInput(input));
+    for (std::string_view result : {kRange, kVelocity, kEvaluation}) {
+        EXPECT_FALSE(form.isInput(result));
+        EXPECT_EQ(form.textColour(result), kBlack);
+        EXPECT_EQ(form.background(result), (Colour{192, 192, 192}));
+    }
+    ASSERT_EQ(form.items(kClassList).size(), 12u);
+    EXPECT_EQ(form.items(kClassList).front(), "土窑洞、土坯房、毛石房屋");
+    EXPECT_EQ(form.items(kClassList).back(), "新浇大体积混凝土(C20)7d～28d");
+    EXPECT_EQ(form.selection(kClassList), -1);
+}
+
+TEST_F(VibrationFormTest, AnyInputChangeMarksTheResultsStaleAndACalculationClearsIt) {
+    enterFirstWorkedRow();
+    form.pressCalculate();
+    for (std::string_view input : kInputs) {
+        SCOPED_TRACE(std::string(input));
+        // Rewriting the same text counts as a change too.
+        form.write(input, form.text(input));
+        EXPECT_EQ(form.caption(), "参数已修改，请重新计算！");
+        form.pressCalculate();
+        EXPECT_EQ(form.caption(), "计算");
+    }
+}
+
+TEST_F(VibrationFormTest, CalculationFillsVelocityAndColoursTheVerdict) {
+    enterFirstWorkedRow();
+    form.select(kClassList, classIndex("一般民用建筑物"));
+    form.pressCalculate();
+    EXPECT_EQ(form.text(kVelocity), "6");
+    EXPECT_EQ(form.text(kEvaluation), kExceeds);
+    EXPECT_EQ(form.textColour(kEvaluation), kRed);
+    EXPECT_EQ(form.background(kEvaluation), kBlack);
+
+    form.select(kClassList, classIndex("交通隧道"));
+    EXPECT_EQ(form.caption(), "计算"); // choosing a class neither marks nor recalculates
+    EXPECT_EQ(form.text(kEvaluation), kExceeds);
+    form.pressCalculate();
+    EXPECT_EQ(form.text(kEvaluation), "振速符合要求，验算通过！");
+    EXPECT_EQ(form.textColour(kEvaluation), kGreen);
+    EXPECT_EQ(form.background(kEvaluation), kBlue);
+}
+
+TEST_F(VibrationFormTest, AZeroChargeIsTidiedAwayAndThenMissing) {
+    enterFirstWorkedRow();
+    form.pressCalculate();
+    form.write(kCharge, "0");
+    form.leave(kCharge);
+    EXPECT_EQ(form.text(kCharge), "");
+    form.pressCalculate();
+    EXPECT_EQ(form.text(kVelocity), "");
+    EXPECT_EQ(form.text(kEvaluation), "请输入爆破参数！");
+    EXPECT_EQ(form.caption(), "参数已修改，请重新计算！");
+}
+
+TEST_F(VibrationFormTest, ChoosingAClassShowsItsRangeText) {
+    const struct {
+        int index;
+        const char* range;
+    } choices[] = {{1, "2.0～2.5 cm/s"},
+                   {0, "≤0.45～0.9cm/s"},
+                   {11, "≤8.0～10.0cm/s"},
+                   // Clearing the choice matches no class: the last range text stays.
+                   {-1, "≤8.0～10.0cm/s"}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.index);
+        form.select(kClassList, c.index);
+        EXPECT_EQ(form.selection(kClassList), c.index);
+        EXPECT_EQ(form.text(kRange), c.range);
+        EXPECT_EQ(form.caption(), "计算");
+    }
+}
+
+TEST_F(VibrationFormTest, LoadingMarksStaleEvenForTheSameTexts) {
+    enterFirstWorkedRow();
+    form.pressCalculate();
+    ASSERT_EQ(form.caption(), "计算");
+    Load(form, Save(form));
+    EXPECT_EQ(form.text(kCharge), "100");
+    EXPECT_EQ(form.caption(), "参数已修改，请重新计算！");
+}
+
+TEST_F(VibrationFormTest, LoadedClassIndexIsClampedAndLeavesTheRangeText) {
+    const struct {
+        const char* name;
+        Items items;
+        int selection;
+    } cases[] = {
+        {"missing key 1 reads as the first class", {{"2", "100"}}, 0},
+        {"empty key 1 reads as the first class", {{"1", ""}}, 0},
+        {"above the last selects the last", {{"1", "12"}}, 11},
+        {"below -1 selects nothing", {{"1", "-5"}}, -1},
+        {"-1 selects nothing", {{"1", "-1"}}, -1},
+        {"a stored index", {{"1", "6"}}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.select(kClassList, 5);
+        Load(form, c.items);
+        EXPECT_EQ(form.selection(kClassList), c.selection);
+        EXPECT_EQ(form.text(kRange), "≤8～10cm/s");
+    }
+}
+
+TEST_F(VibrationFormTest, SavingWithoutAClassStoresMinusOneAndLoadsBackToNone) {
+    enterFirstWorkedRow();
+    form.write(kDistance, "abc");
+    const Items items = Save(form);
+    EXPECT_EQ(items, (Items{{"1", "-1"}, {"2", "100"}, {"3", "abc"}, {"4", "200"}, {"5", "1.5"}}));
+    VibrationForm other{context};
+    other.select(kClassList, 3);
+    Load(other, items);
+    EXPECT_EQ(other.selection(kClassList), -1);
+    EXPECT_EQ(other.text(kDistance), "abc");
+}
+
+TEST_F(VibrationFormTest, LoadingNoClassAfterAVerdictLeavesThatVerdict) {
+    enterFirstWorkedRow();
+    form.select(kClassList, classIndex("交通隧道"));
+    form.pressCalculate();
+    Load(form, {{"1", "-1"}, {"2", "1000"}, {"3", "100"}, {"4", "150"}, {"5", "1.5"}});
+    form.pressCalculate();
+    EXPECT_EQ(form.text(kVelocity), "5");
+    EXPECT_EQ(form.text(kEvaluation), kWithin);
+    EXPECT_EQ(form.textColour(kEvaluation), kGreen);
+    EXPECT_EQ(form.background(kEvaluation), kBlue);
+}
+
+TEST_F(VibrationFormTest, ReportTakesTheBoxesAsTheyStand) {
+    const ReportSpec spec = form.reportSpec();
+    EXPECT_EQ(spec.templateName, "yinx.dotx");
+    EXPECT_EQ(spec.outputName, "爆破影响评价计算书new.doc");
+    EXPECT_EQ(spec.passes, 20);
+    EXPECT_EQ(spec.successMessage, "自动生成计算书成功！");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Q炸药量", "编辑框5_炸药总量"},         {"K系数", "编辑框5_系数K"},
+        {"α衰减指数", "编辑框5_衰减系数"},       {"R距离", "编辑框5_距离R"},
+        {"安全质点振速v", "编辑框5_求振动速度"}, {"规范临界值V", "编辑框5_规范临界值"},
+        {"评价结果Z", "编辑框13_评价结果"}};
+    ASSERT_EQ(spec.placeholders.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(spec.placeholders[i].text, expected[i].first);
+        EXPECT_EQ(spec.placeholders[i].control, expected[i].second);
+    }
+
+    // The evaluation placeholder takes whatever the box holds: nothing before a calculation, the
+    // missing-input notice after one without inputs.
+    const std::string& evaluation = spec.placeholders.back().control;
+    EXPECT_EQ(form.displayText(evaluation), "");
+    form.pressCalculate();
+    EXPECT_EQ(form.displayText(evaluation), "请输入爆破参数！");
+}
+
+} // namespace

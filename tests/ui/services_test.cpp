@@ -1,0 +1,126 @@
+#include "ui/appearance.h"
+#include "ui/qr_code.h"
+#include "ui/qt_file_chooser.h"
+#include "ui/qt_messages.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QtFileFilter, TranslatesNamesAndPatterns) {
+    struct Case {
+        const char* filter;
+        const char* qt;
+    };
+    const Case cases[] = {
+        {"文本文档(pz.ini)|*.ini|所有文件|*.*", "文本文档(pz.ini) (*.ini);;所有文件 (*.*)"},
+        {"图片|*.png;*.jpg", "图片 (*.png *.jpg)"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(QtFileFilter(c.filter), QString::fromUtf8(c.qt));
+    }
+}
+
+// What a message box showed, and how the user answered it.
+struct Seen {
+    QString caption;
+    QString text;
+    QStringList buttons;
+};
+
+// Answers the next message box from inside its event loop, with a button or with a key.
+void AnswerNextBox(Seen& seen, std::function<void(QMessageBox&)> answer) {
+    QTimer::singleShot(0, [&seen, answer = std::move(answer)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons.append(button->text());
+        seen.buttons.sort();
+        answer(*box);
+    });
+}
+
+TEST(QtMessages, ShowsCaptionTextAndButtonsAndReturnsTheAnswerCodes) {
+    auto press = [](QMessageBox::StandardButton which) {
+        return [which](QMessageBox& box) { box.button(which)->click(); };
+    };
+    auto escape = [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); };
+    struct Case {
+        const char* name;
+        Buttons buttons;
+        const char* caption;
+        std::function<void(QMessageBox&)> answer;
+        int code;
+        QStringList shownButtons;
+    };
+    const Case cases[] = {
+        {"ok", Buttons::Ok, "信息：", press(QMessageBox::Ok), kAnswerOk, {"确定"}},
+        {"yes", Buttons::YesNo, "信息：", press(QMessageBox::Yes), kAnswerYes, {"否(&N)", "是(&Y)"}},
+        {"no", Buttons::YesNo, "模板缺失", press(QMessageBox::No), kAnswerNo, {"否(&N)", "是(&Y)"}},
+        {"escape", Buttons::YesNo, "信息：", escape, kAnswerNo, {"否(&N)", "是(&Y)"}},
+    };
+    QtMessages messages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seen seen;
+        AnswerNextBox(seen, c.answer);
+        EXPECT_EQ(messages.show("保存成功！", c.buttons, c.caption), c.code);
+        EXPECT_EQ(seen.caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(seen.text, "保存成功！");
+        EXPECT_EQ(seen.buttons, c.shownButtons);
+    }
+}
+
+TEST(QtMessages, IsModalToTheApplication) {
+    Qt::WindowModality modality = Qt::NonModal;
+    QTimer::singleShot(0, [&modality] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            modality = box->windowModality();
+            box->close();
+        }
+    });
+    QtMessages().show("计算成功！");
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+}
+
+TEST(QrCode, EncodesTheTextAsARealCode) {
+    const QrMatrix code = EncodeQr("https://tunnelcalc.example.com/contact");
+    ASSERT_GT(code.size, 0);
+    EXPECT_EQ((code.size - 17) % 4, 0); // versions grow by four modules
+    // The three finder patterns: a dark ring of 7 x 7 modules around a light ring and a dark 3 x 3 core.
+    for (const auto& [left, top] : {std::pair{0, 0}, {code.size - 7, 0}, {0, code.size - 7}}) {
+        SCOPED_TRACE(testing::Message() << left << "," << top);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const int ring = std::max(std::abs(x - 3), std::abs(y - 3));
+                EXPECT_EQ(code.at(left + x, top + y), ring != 2);
+            }
+    }
+}
+
+TEST(QrCode, TextTooLongForAnyVersionGivesNoCode) {
+    EXPECT_EQ(EncodeQr(std::string(5000, 'x')).size, 0);
+}
+
+TEST(Appearance, UiFontHasTheChineseGlyphs) {
+    const QFont font = UiFont();
+    const QString family = QFontInfo(font).family();
+    EXPECT_TRUE(font.families().contains(family)) << family.toStdString();
+    const QFontMetrics metrics(font);
+    for (const char32_t c : {U'隧', U'爆', U'掏', U'槽', U'Ⅴ', U'～', U'≤'})
+        EXPECT_TRUE(metrics.inFontUcs4(c)) << static_cast<unsigned>(c);
+}
+
+} // namespace
