@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(written.find("2.3", key) == value);
     for (const char* section : kSections)
         for (const char* key : kKeys)
-            if (std::string_view(section) != "2.3") Check(written.find(section, key) == original.find(section, key));
+            if (std::string_view(section) != "2.3")
+                Check(written.find(section, key) == original.find(section, key));
 
     // Writing the same again changes nothing.
     Profile again = written;

@@ -128,6 +128,7 @@ std::optional<FileError> WriteFileAtomically(const fs::path& path, std::string_v
 
     const auto [fd, temporary] = CreateTemporaryBeside(path);
     if (fd < 0) return Failure(path, "无法在文件夹中写入", LastError());
+    std::string_view failed = "无法写入";
     code = WriteAll(fd, bytes);
     if (!code && Flush(fd) != 0) code = LastError();
     if (Close(fd) != 0 && !code) code = LastError();
@@ -138,11 +139,9 @@ std::optional<FileError> WriteFileAtomically(const fs::path& path, std::string_v
         code.clear();
         fs::rename(temporary, path, code);
         if (!code) return std::nullopt;
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return Failure(path, "无法替换原文件", code);
+        failed = "无法替换原文件";
     }
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    return Failure(path, "无法写入", code);
+    return Failure(path, failed, code);
 }
