@@ -79,7 +79,7 @@ void SaveThenLoad(benchmark::State& state) {
 // The same work without the disk: parse, set the 25 items, parse the result and read them back.
 void SaveThenLoadInMemory(benchmark::State& state) {
     Fixture f;
-    const std::string bytes = ReadWholeFile(f.file).bytes;
+    const std::string bytes = ReadWholeFile(f.file, 1u << 30).bytes;
     std::vector<ProfileItem> items;
     for (std::size_t k = 0; k < f.keys.size(); ++k)
         items.emplace_back(std::to_string(k + 1), f.inputs.text(f.keys[k]));

@@ -1,6 +1,6 @@
 #include "io/file_access.h"
 
-#include "io/text_codec.h"
+#include "io/program_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,9 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Far beyond any parameter file, and still safe to hold in memory a few times over.
-constexpr std::uintmax_t kLargestFile = 256u << 20;
 
 FileError Failure(const fs::path& path, std::string_view what, std::error_code code) {
     return {path, code, std::string(what) + "：" + code.message()};
@@ -87,11 +84,12 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
 } // namespace
 
 std::string Describe(const FileError& error) {
-    return Utf8FromPath(error.path) + "\n" + error.reason;
+    return PathText(error.path) + "\n" + error.reason;
 }
 
-FileBytes ReadWholeFile(const fs::path& path) {
-    const FileError tooLarge{path, std::make_error_code(std::errc::file_too_large), "文件太大，不是参数文件"};
+FileBytes ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
+    const FileError tooLarge{path, std::make_error_code(std::errc::file_too_large),
+                             "文件太大（超过 " + std::to_string(limit) + " 字节）"};
     std::error_code code;
     const fs::file_status status = fs::status(path, code);
     if (status.type() == fs::file_type::not_found)
@@ -102,7 +100,7 @@ FileBytes ReadWholeFile(const fs::path& path) {
     if (!fs::is_regular_file(status))
         return {{}, FileError{path, std::make_error_code(std::errc::invalid_argument), "不是普通文件"}};
     const std::uintmax_t size = fs::file_size(path, code);
-    if (!code && size > kLargestFile) return {{}, tooLarge};
+    if (!code && size > limit) return {{}, tooLarge};
 
     errno = 0;
     std::ifstream file(path, std::ios::binary);
@@ -112,7 +110,7 @@ FileBytes ReadWholeFile(const fs::path& path) {
     char buffer[65536];
     while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
         bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (bytes.size() > kLargestFile) return {{}, tooLarge}; // it grew while being read
+        if (bytes.size() > limit) return {{}, tooLarge}; // it grew while being read
     }
     if (file.bad()) return {{}, Failure(path, "无法读取", LastError())};
     return {std::move(bytes), std::nullopt};
@@ -123,7 +121,7 @@ std::optional<FileError> WriteFileAtomically(const fs::path& path, std::string_v
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, code)) {
         fs::create_directory(folder, code);
-        if (code) return Failure(path, "无法创建文件夹 " + Utf8FromPath(folder), code);
+        if (code) return Failure(path, "无法创建文件夹 " + PathText(folder), code);
     }
 
     const auto [fd, temporary] = CreateTemporaryBeside(path);

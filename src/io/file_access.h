@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,8 +22,8 @@ struct FileBytes {
 };
 
 // Reads a whole regular file. Folders, devices and pipes are refused rather than read (a pipe or
-// /dev/zero would never end), and so is a file too large to be a parameter file.
-FileBytes ReadWholeFile(const std::filesystem::path& path);
+// /dev/zero would never end), and so is a file larger than `limit` bytes (code file_too_large).
+FileBytes ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit);
 
 // Replaces the file by `bytes` in one step: a temporary file in the same folder is written, flushed to
 // the disk and renamed over the file, so a crash or a full disk leaves the old file or the new one,

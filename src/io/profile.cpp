@@ -278,7 +278,9 @@ void Profile::write(std::string_view section, const std::vector<ProfileItem>& it
 }
 
 ProfileFile ReadProfile(const std::filesystem::path& path) {
-    FileBytes file = ReadWholeFile(path);
+    // Far beyond any parameter file, and still safe to hold in memory a few times over.
+    constexpr std::uintmax_t kLargest = 256u << 20;
+    FileBytes file = ReadWholeFile(path, kLargest);
     return {Profile(std::move(file.bytes)), std::move(file.error)};
 }
 

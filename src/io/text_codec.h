@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -22,7 +21,3 @@ std::string Utf8ToCp936(std::string_view utf8);
 
 DecodedText Utf16LeToUtf8(std::string_view bytes);
 std::string Utf8ToUtf16Le(std::string_view utf8);
-
-// File names as the dialogs and the command line hand them over (UTF-8), and back.
-std::filesystem::path PathFromUtf8(std::string_view text);
-std::string Utf8FromPath(const std::filesystem::path& path);

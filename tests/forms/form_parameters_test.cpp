@@ -49,7 +49,7 @@ protected:
 
     // Opens `path` through the dialog.
     void open(Form& form, const std::filesystem::path& path) {
-        files.answer(Utf8FromPath(path));
+        files.answer(PathText(path));
         form.open();
     }
 };
@@ -93,18 +93,18 @@ TEST_F(FormParametersTest, DialogStartsAtTheParameterFileThenRemembersTheLastCon
     WriteBytes(parameterFile, "[2.3]\r\n1=1\r\n");
     BlastingForm form(context);
     BlastingForm otherWindow(context);
-    const std::string other = Utf8FromPath(folder / "other.ini");
+    const std::string other = PathText(folder / "other.ini");
     const struct {
         const char* step;
         Form& window;
         std::optional<std::string> answer;
         std::string initial;
     } steps[] = {
-        {"first time", form, Utf8FromPath(parameterFile), Utf8FromPath(parameterFile)},
-        {"confirmed another file", form, other, Utf8FromPath(parameterFile)},
+        {"first time", form, PathText(parameterFile), PathText(parameterFile)},
+        {"confirmed another file", form, other, PathText(parameterFile)},
         {"cancelled", form, std::nullopt, other},
         {"after a cancel", form, std::nullopt, other},
-        {"each window remembers its own", otherWindow, std::nullopt, Utf8FromPath(parameterFile)},
+        {"each window remembers its own", otherWindow, std::nullopt, PathText(parameterFile)},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
@@ -207,7 +207,7 @@ TEST_F(FormParametersTest, AFailedSaveSaysWhereAndWhyAndKeepsTheFolder) {
     BlastingForm form(context);
     form.save();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.texts()[0].starts_with("保存失败：" + Utf8FromPath(parameterFile)))
+    EXPECT_TRUE(messages.texts()[0].starts_with("保存失败：" + PathText(parameterFile)))
         << messages.texts()[0];
     EXPECT_EQ(ReadBytes(parameterFile / "keep"), "x");
 }
@@ -230,8 +230,7 @@ TEST_F(FormParametersTest, AnUnreadableFileIsNamedAndLeavesTheWindowAsItWas) {
         messages.clear();
         open(form, path);
         ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_TRUE(messages.texts()[0].starts_with("打开失败：" + Utf8FromPath(path)))
-            << messages.texts()[0];
+        EXPECT_TRUE(messages.texts()[0].starts_with("打开失败：" + PathText(path))) << messages.texts()[0];
         EXPECT_EQ(form.text(kArea), "60");
         EXPECT_EQ(form.caption(), "返回重新计算");
     }
@@ -245,7 +244,7 @@ TEST_F(FormParametersTest, ADamagedFileLoadsWhatItCanAndSaysSoOnce) {
     EXPECT_EQ(form.text(kArea), "");
     EXPECT_EQ(form.text(kAdvance), "2");
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_NE(messages.texts()[0].find(Utf8FromPath(parameterFile)), std::string::npos);
+    EXPECT_NE(messages.texts()[0].find(PathText(parameterFile)), std::string::npos);
 }
 
 } // namespace

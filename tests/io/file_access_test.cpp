@@ -35,17 +35,20 @@ TEST(FileAccess, OnlyTheLastFolderIsCreated) {
     EXPECT_EQ(ReadBytes(folder / "mban" / "pz.ini"), "x");
 }
 
-TEST(FileAccess, RefusesWhatIsNoRegularFile) {
+TEST(FileAccess, RefusesWhatIsNoRegularFileOrTooLarge) {
     TempFolder folder;
+    WriteBytes(folder / "big", std::string(11, 'x'));
     for (const std::filesystem::path& path :
-         {folder.path(), std::filesystem::path("/dev/zero"), folder / "none"}) {
+         {folder.path(), std::filesystem::path("/dev/zero"), folder / "none", folder / "big"}) {
         SCOPED_TRACE(path);
-        const FileBytes file = ReadWholeFile(path);
+        const FileBytes file = ReadWholeFile(path, 10);
         ASSERT_TRUE(file.error);
         EXPECT_EQ(file.error->path, path);
         EXPECT_TRUE(file.bytes.empty());
     }
-    EXPECT_EQ(ReadWholeFile(folder / "none").error->code, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(ReadWholeFile(folder / "none", 10).error->code, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(ReadWholeFile(folder / "big", 10).error->code, std::errc::file_too_large);
+    EXPECT_EQ(ReadWholeFile(folder / "big", 11).bytes, std::string(11, 'x'));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "io/program_paths.h"
 #include "io/text_codec.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +95,8 @@ TEST(TextCodec, Utf16LittleEndianWithSurrogatePairs) {
 
 TEST(TextCodec, PathsKeepChineseNames) {
     const std::string name = "/tmp/导出的方案/pz.ini";
-    EXPECT_EQ(Utf8FromPath(PathFromUtf8(name)), name);
-    EXPECT_EQ(PathFromUtf8(name).filename(), "pz.ini");
+    EXPECT_EQ(PathText(Utf8Path(name)), name);
+    EXPECT_EQ(Utf8Path(name).filename(), "pz.ini");
 }
 
 } // namespace
