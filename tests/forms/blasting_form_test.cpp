@@ -1,6 +1,9 @@
 #include "forms/blasting_form.h"
 #include "forms/scripted.h"
+#include "io/program_paths.h"
 #include "stored_items.h"
+
+#include "../support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +13,10 @@ namespace {
 
 class BlastingFormTest : public testing::Test {
 protected:
+    TempFolder folder;
     ScriptedMessages messages;
     ScriptedFiles files;
-    FormContext context{messages, files, "/nonexistent"};
+    FormContext context{messages, files, folder.path()};
     BlastingForm form{context};
 
     void enterWorkedExample() {
@@ -173,13 +177,19 @@ TEST_F(BlastingFormTest, SpacingDrivesTheBurden) {
     EXPECT_EQ(form.text(kBurden), "0");
 }
 
-TEST_F(BlastingFormTest, LoadingKeepsTheStoredBurdenOverTheCoupledOne) {
+TEST_F(BlastingFormTest, OpeningAFileKeepsTheStoredBurdenOverTheCoupledOne) {
     enterWorkedExample();
     form.pressCalculate();
     Items stored = Save(form);
     stored["11"] = "60"; // spacing: the coupling alone would make the burden 75
     stored["12"] = "70";
-    Load(form, stored);
+    std::string section = "[2.3]\r\n";
+    for (const auto& [key, value] : stored)
+        section += key + "=" + value + "\r\n";
+    std::filesystem::create_directory(folder / "mban");
+    WriteBytes(ParameterFilePath(folder.path()), section);
+    files.answer(PathText(ParameterFilePath(folder.path())));
+    form.open();
     EXPECT_EQ(form.text(kPerimeterSpacing), "60");
     EXPECT_EQ(form.text(kBurden), "70");
     EXPECT_EQ(form.caption(), "参数已修改请重新计算");
