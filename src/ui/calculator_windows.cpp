@@ -1,12 +1,14 @@
 #include "ui/calculator_windows.h"
 
+#include "ui/vibration_window.h"
+
 // A calculator window is registered by naming its opener here, e.g. &OpenWindow<BlastingWindow>.
 
 const CalculatorTable& CalculatorWindows() {
     static const CalculatorTable table{{
         {"blasting", nullptr},
 
-        {"vibration", nullptr},
+        {"vibration", &OpenWindow<VibrationWindow>},
 
         {"ventilation", nullptr},
 
