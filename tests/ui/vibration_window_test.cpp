@@ -241,12 +241,17 @@ TEST_F(VibrationWindowTest, NoTextIsCutOff) {
     EXPECT_LT(calculateButton()->fontMetrics().lineSpacing() * 2, calculateButton()->height());
 }
 
-TEST_F(VibrationWindowTest, LookUpOpensTheStandardsWindow) {
+TEST_F(VibrationWindowTest, LookUpOpensTheStandardsAndTheOtherButtonExports) {
     get<QPushButton>("按钮1")->click();
     auto* standard = windows.find<VibrationStandardWindow>();
     ASSERT_NE(standard, nullptr);
     EXPECT_FALSE(standard->isModal());
     EXPECT_TRUE(window->isVisible());
+
+    // The program folder of these tests has no templates: the export says so.
+    get<QPushButton>("按钮1_爆破影响导出")->click();
+    ASSERT_EQ(services.messages.shown().size(), 1U);
+    EXPECT_NE(services.messages.shown().front().text.find("yinx.dotx"), std::string::npos);
 }
 
 TEST(VibrationWindowRegistration, StartWindowButtonAndMenuOpenIt) {
