@@ -8,6 +8,7 @@
 #include "ui/help_window.h"
 #include "ui/reference_windows.h"
 #include "ui/start_window.h"
+#include "ui/vibration_window.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -25,6 +26,20 @@ bool Save(QWidget& window, const QDir& folder, std::string_view name) {
     return saved;
 }
 
+// The vibration window after a calculation of the first worked example, judged for one class.
+template <int ClassIndex> QWidget* VibrationVerdict(WindowManager& windows) {
+    using namespace VibrationCalculator;
+    auto* window = windows.open<VibrationWindow>();
+    VibrationForm& form = window->form();
+    form.write(kCharge, "100");
+    form.write(kDistance, "50");
+    form.write(kCoefficient, "200");
+    form.write(kAttenuation, "1.5");
+    form.select(kClassList, ClassIndex);
+    form.pressCalculate();
+    return window;
+}
+
 struct Shot {
     std::string_view name;
     WindowOpener open;
@@ -37,6 +52,8 @@ constexpr Shot kOtherWindows[] = {
     {"cycle_time_table", &OpenWindow<CycleTimeTableWindow>},
     {"advance_table", &OpenWindow<AdvanceTableWindow>},
     {"vibration_standard", &OpenWindow<VibrationStandardWindow>},
+    {"vibration_exceeds", &VibrationVerdict<1>}, // 一般民用建筑物
+    {"vibration_within", &VibrationVerdict<6>},  // 交通隧道
 };
 // The blasting window wide, with the worked example calculated and its chart drawn.
 bool SaveBlastingExample(WindowManager& windows, const QDir& folder) {

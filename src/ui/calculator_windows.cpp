@@ -1,6 +1,7 @@
 #include "ui/calculator_windows.h"
 
 #include "ui/blasting_window.h"
+#include "ui/vibration_window.h"
 
 // A calculator window is registered by naming its opener here, e.g. &OpenWindow<BlastingWindow>.
 
@@ -8,7 +9,7 @@ const CalculatorTable& CalculatorWindows() {
     static const CalculatorTable table{{
         {"blasting", &OpenWindow<BlastingWindow>},
 
-        {"vibration", nullptr},
+        {"vibration", &OpenWindow<VibrationWindow>},
 
         {"ventilation", nullptr},
 

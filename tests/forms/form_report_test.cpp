@@ -2,12 +2,14 @@
 
 #include "forms/blasting_form.h"
 #include "forms/scripted.h"
+#include "forms/vibration_form.h"
 #include "io/program_paths.h"
 #include "io/report.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -103,6 +105,40 @@ TEST_F(FormReportTest, PlaceholdersTakeTheDisplayedTextOfFieldsAndLists) {
     form.select("组合框1_等级", -1);
     form.exportReport();
     EXPECT_EQ(reportText("l.doc"), ":850");
+}
+
+TEST_F(FormReportTest, VibrationReportTakesWhateverTheEvaluationBoxHolds) {
+    using namespace VibrationCalculator;
+    useTemplate("yinx.dotx", Template(Paragraph("评价：评价结果Z。")));
+    VibrationForm form(context);
+    auto enter = [&form](const char* coefficient) {
+        for (auto [field, text] : {std::pair{kCharge, "100"}, {kDistance, "50"}, {kAttenuation, "1.5"}})
+            form.write(field, text);
+        form.write(kCoefficient, coefficient);
+        form.select(kClassList, 6); // 交通隧道
+        form.pressCalculate();
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        const char* shown;
+    } steps[] = {
+        {"before any calculation", [] {}, "评价：。"},
+        {"inputs missing", [&form] { form.pressCalculate(); }, "评价：请输入爆破参数！。"},
+        {"a verdict", [&enter] { enter("200"); }, "评价：振速符合要求，验算通过！。"},
+        {"a negative input", [&enter] { enter("-200"); }, "评价：参数输入超过上限，请重新输入！。"},
+        // Changed inputs leave the box, and so the report, as the last calculation left it.
+        {"changed since", [&form] { form.write(kCharge, "1000"); }, "评价：参数输入超过上限，请重新输入！。"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        messages.clear();
+        form.exportReport();
+        EXPECT_EQ(messages.texts(),
+                  (std::vector<std::string>{std::string(kReportNotice), "自动生成计算书成功！"}));
+        EXPECT_EQ(reportText("爆破影响评价计算书new.doc"), s.shown);
+    }
 }
 
 } // namespace

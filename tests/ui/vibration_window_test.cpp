@@ -1,0 +1,273 @@
+#include "test_windows.h"
+#include "ui/number_field.h"
+#include "ui/reference_windows.h"
+#include "ui/result_field.h"
+#include "ui/start_window.h"
+#include "ui/vibration_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace VibrationCalculator;
+
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor TextColour(const QWidget* widget) {
+    return widget->palette().color(QPalette::Text);
+}
+QColor Background(const QWidget* widget) {
+    return widget->palette().color(QPalette::Base);
+}
+
+class VibrationWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window = windows.open<VibrationWindow>();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override {
+        windows.closeAll();
+        FlushDeletes();
+    }
+
+    template <class W> W* get(std::string_view name) const {
+        auto* widget = window->findChild<W*>(Q(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    NumberField* input(std::string_view name) const { return get<NumberField>(name); }
+    QPushButton* calculateButton() const { return get<QPushButton>("按钮3"); }
+    // The caption as the user reads it, over however many lines the button shows it.
+    QString caption() const { return calculateButton()->text().remove(u'\n'); }
+    QPlainTextEdit* evaluation() const { return get<QPlainTextEdit>(kEvaluation); }
+
+    // Typed by the user, field by field, as the Tab key would move through them.
+    void type(std::string_view field, const char* text) {
+        NumberField* edit = input(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    }
+    void typeInputs(const char* charge, const char* distance, const char* coefficient, const char* alpha) {
+        type(kCharge, charge);
+        type(kDistance, distance);
+        type(kCoefficient, coefficient);
+        type(kAttenuation, alpha);
+    }
+    // The user picks a class from the drop-down list with the keyboard: Home, then Down to it.
+    void choose(int index) {
+        QComboBox* list = get<QComboBox>(kClassList);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(window->form().selection(kClassList), index);
+    }
+    void pressWithMouse() { QTest::mousePress(calculateButton(), Qt::LeftButton); }
+    void releaseMouse() { QTest::mouseRelease(calculateButton(), Qt::LeftButton); }
+
+    ScriptedServices services;
+    WindowManager windows{services.context};
+    VibrationWindow* window = nullptr;
+};
+
+TEST_F(VibrationWindowTest, OpensEmptyWithTheTabClippedByTheWindow) {
+    EXPECT_EQ(window->windowTitle(), "vazevazeV1.0.2");
+    QWidget* client = window->centralWidget();
+    EXPECT_EQ(client->size(), QSize(804, 484));
+    auto* tabs = get<QTabWidget>("选择夹1");
+    EXPECT_EQ(tabs->geometry(), QRect(8, 8, 1008, 640));
+    EXPECT_EQ(tabs->tabText(0), "爆破影响计算");
+    // Larger than the window: its right and bottom edges are cut off.
+    EXPECT_GT(tabs->geometry().right(), client->width());
+    EXPECT_GT(tabs->geometry().bottom(), client->height());
+
+    auto* list = get<QComboBox>(kClassList);
+    ASSERT_EQ(list->count(), 12);
+    EXPECT_EQ(list->itemText(0), "土窑洞、土坯房、毛石房屋");
+    EXPECT_EQ(list->itemText(11), "新浇大体积混凝土(C20)7d～28d");
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(list->currentText(), "");
+    for (std::string_view field : kInputs)
+        EXPECT_EQ(input(field)->text(), "") << field;
+    EXPECT_EQ(caption(), "计算");
+    EXPECT_EQ(get<QPushButton>("按钮1_爆破影响导出")->text(), "生成计算书");
+}
+
+TEST_F(VibrationWindowTest, ResultsAreReadOnlyOnLightGreyAndTheBoxUsesItsOwnFont) {
+    const QColor lightGrey(192, 192, 192);
+    for (std::string_view result : {kRange, kVelocity}) {
+        SCOPED_TRACE(std::string(result));
+        auto* field = get<ResultField>(result);
+        EXPECT_TRUE(field->isReadOnly());
+        EXPECT_EQ(field->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        EXPECT_EQ(TextColour(field), QColor(Qt::black));
+        EXPECT_EQ(Background(field), lightGrey);
+    }
+    QPlainTextEdit* box = evaluation();
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->toPlainText(), "");
+    EXPECT_EQ(TextColour(box), QColor(Qt::black));
+    EXPECT_EQ(Background(box), lightGrey);
+    EXPECT_EQ(box->font().pixelSize(), 14);
+    EXPECT_FALSE(QFontInfo(box->font()).bold());
+    EXPECT_TRUE(box->font().families().contains(QStringLiteral("微软雅黑")));
+}
+
+TEST_F(VibrationWindowTest, MouseButtonGoingDownCalculatesAndReleaseDoesNot) {
+    typeInputs("100", "50", "200", "1.5");
+    choose(1);
+    EXPECT_EQ(caption(), "参数已修改，请重新计算！");
+    pressWithMouse();
+    EXPECT_TRUE(calculateButton()->hasFocus());
+    EXPECT_EQ(get<ResultField>(kVelocity)->text(), "6");
+    EXPECT_EQ(evaluation()->toPlainText(), Q(kExceeds));
+    EXPECT_EQ(caption(), "计算");
+
+    // A change between press and release stays unanswered: the release is no second calculation.
+    window->form().write(kCharge, "1000");
+    releaseMouse();
+    EXPECT_EQ(window->form().text(kVelocity), "6");
+    EXPECT_EQ(window->form().caption(), "参数已修改，请重新计算！");
+
+    // Other mouse buttons do nothing.
+    QTest::mousePress(calculateButton(), Qt::RightButton);
+    QTest::mouseRelease(calculateButton(), Qt::RightButton);
+    EXPECT_EQ(window->form().text(kVelocity), "6");
+}
+
+TEST_F(VibrationWindowTest, SpaceAndEnterOnTheFocusedButtonCalculate) {
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        typeInputs("1000", "100", "150", "1.5");
+        // Tab leads from the last input straight to the button.
+        QTest::keyClick(input(kAttenuation), Qt::Key_Tab);
+        ASSERT_TRUE(calculateButton()->hasFocus());
+        ASSERT_EQ(caption(), "参数已修改，请重新计算！");
+        QTest::keyPress(calculateButton(), key);
+        EXPECT_EQ(get<ResultField>(kVelocity)->text(), "5");
+        EXPECT_EQ(caption(), "计算");
+        QTest::keyRelease(calculateButton(), key);
+    }
+}
+
+TEST_F(VibrationWindowTest, AFieldBeingEditedIsTidiedBeforeItIsRead) {
+    typeInputs("100", "50", "200", "1.5");
+    choose(6);
+    pressWithMouse();
+    releaseMouse();
+    ASSERT_EQ(evaluation()->toPlainText(), Q(kWithin));
+
+    // Still in the field: the 0 is tidied away as the focus moves to the button, so the charge is missing.
+    type(kCharge, "0");
+    ASSERT_TRUE(input(kCharge)->hasFocus());
+    pressWithMouse();
+    EXPECT_EQ(input(kCharge)->text(), "");
+    EXPECT_EQ(get<ResultField>(kVelocity)->text(), "");
+    EXPECT_EQ(evaluation()->toPlainText(), "请输入爆破参数！");
+    EXPECT_EQ(caption(), "参数已修改，请重新计算！");
+    releaseMouse();
+}
+
+TEST_F(VibrationWindowTest, ChoosingAClassShowsItsRangeAndNothingElse) {
+    typeInputs("100", "50", "200", "1.5");
+    choose(1);
+    pressWithMouse();
+    const struct {
+        int index;
+        const char* range;
+    } choices[] = {{0, "≤0.45～0.9cm/s"}, {1, "2.0～2.5 cm/s"}, {11, "≤8.0～10.0cm/s"}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.index);
+        choose(c.index);
+        EXPECT_EQ(get<ResultField>(kRange)->text(), QString::fromUtf8(c.range));
+        EXPECT_EQ(caption(), "计算");
+        EXPECT_EQ(evaluation()->toPlainText(), Q(kExceeds));
+    }
+}
+
+TEST_F(VibrationWindowTest, TheEvaluationBoxShowsTheVerdictColours) {
+    const struct {
+        const char* name;
+        const char* coefficient;
+        int classIndex;
+        std::string_view text;
+        QColor colour;
+        QColor background;
+    } cases[] = {
+        {"exceeds", "200", 1, kExceeds, Qt::red, Qt::black},
+        {"within", "200", 6, kWithin, Qt::green, Qt::blue},
+        // The pass verdict comes first, then the sign check turns only its text red.
+        {"negative", "-200", 6, kNegativeInput, Qt::red, Qt::blue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeInputs("100", "50", c.coefficient, "1.5");
+        choose(c.classIndex);
+        pressWithMouse();
+        releaseMouse();
+        EXPECT_EQ(evaluation()->toPlainText(), Q(c.text));
+        EXPECT_EQ(TextColour(evaluation()), c.colour);
+        EXPECT_EQ(Background(evaluation()), c.background);
+    }
+}
+
+TEST_F(VibrationWindowTest, NoTextIsCutOff) {
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        if (label->wordWrap())
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        else
+            EXPECT_LE(label->sizeHint().width(), label->width());
+    }
+    // The stale marker is longer than the button is wide: it takes two lines, each within the button.
+    typeInputs("1", "1", "1", "1");
+    const QStringList lines = calculateButton()->text().split(u'\n');
+    EXPECT_EQ(lines.size(), 2);
+    for (const QString& line : lines)
+        EXPECT_LT(calculateButton()->fontMetrics().horizontalAdvance(line), calculateButton()->width());
+    EXPECT_LT(calculateButton()->fontMetrics().lineSpacing() * 2, calculateButton()->height());
+}
+
+TEST_F(VibrationWindowTest, LookUpOpensTheStandardsAndTheOtherButtonExports) {
+    get<QPushButton>("按钮1")->click();
+    auto* standard = windows.find<VibrationStandardWindow>();
+    ASSERT_NE(standard, nullptr);
+    EXPECT_FALSE(standard->isModal());
+    EXPECT_TRUE(window->isVisible());
+
+    // The program folder of these tests has no templates: the export says so.
+    get<QPushButton>("按钮1_爆破影响导出")->click();
+    ASSERT_EQ(services.messages.shown().size(), 1U);
+    EXPECT_NE(services.messages.shown().front().text.find("yinx.dotx"), std::string::npos);
+}
+
+TEST(VibrationWindowRegistration, StartWindowButtonAndMenuOpenIt) {
+    ScriptedServices services;
+    WindowManager windows{services.context};
+    StartWindow start(windows);
+    start.findChild<QPushButton*>(QStringLiteral("按钮2"))->click();
+    auto* window = windows.find<VibrationWindow>();
+    ASSERT_NE(window, nullptr);
+    window->close();
+    FlushDeletes();
+    for (QAction* action : start.menuBar()->findChildren<QAction*>())
+        if (action->text() == "爆破振速影响计算") action->trigger();
+    EXPECT_NE(windows.find<VibrationWindow>(), nullptr);
+    windows.closeAll();
+    FlushDeletes();
+}
+
+} // namespace
