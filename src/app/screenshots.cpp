@@ -7,6 +7,7 @@
 #include "ui/help_window.h"
 #include "ui/reference_windows.h"
 #include "ui/start_window.h"
+#include "ui/ventilation_window.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -37,6 +38,21 @@ constexpr Shot kOtherWindows[] = {
     {"advance_table", &OpenWindow<AdvanceTableWindow>},
     {"vibration_standard", &OpenWindow<VibrationStandardWindow>},
 };
+// The ventilation window with the worked example typed in and the three calculation buttons pressed in turn.
+bool SaveVentilationExample(WindowManager& windows, const QDir& folder) {
+    using namespace VentilationCalculator;
+    const std::pair<std::string_view, const char*> inputs[] = {
+        {kArea, "100"},     {kAdvance, "3"}, {kPersons, "50"},     {kDuctLength, "1000"},
+        {kExcavators, "1"}, {kLoaders, "1"}, {kLoadedTrucks, "2"}, {kEmptyTrucks, "2"}};
+    auto* window = windows.open<VentilationWindow>();
+    for (const auto& [field, text] : inputs)
+        window->form().write(field, text);
+    for (const char* button : {"按钮2", "按钮1", "按钮3"})
+        window->findChild<QPushButton*>(QString::fromUtf8(button))->click();
+    const bool saved = Save(*window, folder, "ventilation_example");
+    window->close();
+    return saved;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +82,7 @@ int main(int argc, char** argv) {
             ok &= Save(*window, folder, calculator.name);
             window->close();
         }
+    ok &= SaveVentilationExample(windows, folder);
     for (const Shot& shot : kOtherWindows) {
         QWidget* window = shot.open(windows);
         ok &= Save(*window, folder, shot.name);

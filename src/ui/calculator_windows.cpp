@@ -1,5 +1,7 @@
 #include "ui/calculator_windows.h"
 
+#include "ui/ventilation_window.h"
+
 // A calculator window is registered by naming its opener here, e.g. &OpenWindow<BlastingWindow>.
 
 const CalculatorTable& CalculatorWindows() {
@@ -8,7 +10,7 @@ const CalculatorTable& CalculatorWindows() {
 
         {"vibration", nullptr},
 
-        {"ventilation", nullptr},
+        {"ventilation", &OpenWindow<VentilationWindow>},
 
         {"period", nullptr},
     }};
