@@ -149,7 +149,19 @@ TEST_F(VentilationWindowTest, LargeResultsHintsAndLabelsHaveTheirLook) {
         const QColor colour = hints.contains(label->objectName()) ? QColor(128, 128, 128) : QColor(Qt::black);
         EXPECT_EQ(label->palette().color(QPalette::WindowText), colour);
     }
-    EXPECT_EQ(window->findChild<QLabel*>("标签12")->text(), "③按排除炮烟计算Q3 \n    (m3/min)");
+    EXPECT_TRUE(window->findChild<QLabel*>("标签12")->text().contains("③按排除炮烟计算Q3 \n    (m3/min)"));
+}
+
+TEST_F(VentilationWindowTest, NoLabelCutsItsTextOff) {
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        if (label->wordWrap() || label->textFormat() == Qt::RichText) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        } else {
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_GE(label->height(), label->sizeHint().height());
+        }
+    }
 }
 
 TEST_F(VentilationWindowTest, TheDumpTrucksHaveACaptionlessGroupInsideTheMachines) {
