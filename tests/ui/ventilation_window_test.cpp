@@ -1,3 +1,4 @@
+#include "io/report.h"
 #include "test_windows.h"
 #include "ui/number_field.h"
 #include "ui/result_field.h"
@@ -184,6 +185,14 @@ TEST_F(VentilationWindowTest, TitleSizeAndButtons) {
         {"按钮1", "需求量计算"}, {"按钮2", "计算总功率"}, {"按钮3", "风压计算"}, {"按钮4", "制作通风方案"}};
     for (const auto& b : buttons)
         EXPECT_EQ(control<QPushButton>(b.name)->text(), QString::fromUtf8(b.caption));
+}
+
+TEST_F(VentilationWindowTest, ReportButtonExportsTheReport) {
+    // No template beside these tests' program: the export says so, and the fields stay as they were.
+    click("按钮4");
+    ASSERT_EQ(services.messages.shown().size(), 1U);
+    EXPECT_TRUE(services.messages.shown().front().text.starts_with(kTemplateMissing));
+    EXPECT_EQ(shown(kAirPerPerson), "3.0");
 }
 
 TEST(VentilationWindow, StartWindowButtonAndMenuOpenTheSameWindow) {
