@@ -9,6 +9,7 @@
 #include "ui/reference_windows.h"
 #include "ui/start_window.h"
 #include "ui/vibration_window.h"
+#include "ui/ventilation_window.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -71,6 +72,22 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder) {
     window->close();
     return saved;
 }
+
+// The ventilation window with the worked example typed in and the three calculation buttons pressed in turn.
+bool SaveVentilationExample(WindowManager& windows, const QDir& folder) {
+    using namespace VentilationCalculator;
+    const std::pair<std::string_view, const char*> inputs[] = {
+        {kArea, "100"},     {kAdvance, "3"}, {kPersons, "50"},     {kDuctLength, "1000"},
+        {kExcavators, "1"}, {kLoaders, "1"}, {kLoadedTrucks, "2"}, {kEmptyTrucks, "2"}};
+    auto* window = windows.open<VentilationWindow>();
+    for (const auto& [field, text] : inputs)
+        window->form().write(field, text);
+    for (const char* button : {"按钮2", "按钮1", "按钮3"})
+        window->findChild<QPushButton*>(QString::fromUtf8(button))->click();
+    const bool saved = Save(*window, folder, "ventilation_example");
+    window->close();
+    return saved;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +118,7 @@ int main(int argc, char** argv) {
             window->close();
         }
     ok &= SaveBlastingExample(windows, folder);
+    ok &= SaveVentilationExample(windows, folder);
     for (const Shot& shot : kOtherWindows) {
         QWidget* window = shot.open(windows);
         ok &= Save(*window, folder, shot.name);

@@ -2,6 +2,7 @@
 
 #include "ui/blasting_window.h"
 #include "ui/vibration_window.h"
+#include "ui/ventilation_window.h"
 
 // A calculator window is registered by naming its opener here, e.g. &OpenWindow<BlastingWindow>.
 
@@ -11,7 +12,7 @@ const CalculatorTable& CalculatorWindows() {
 
         {"vibration", &OpenWindow<VibrationWindow>},
 
-        {"ventilation", nullptr},
+        {"ventilation", &OpenWindow<VentilationWindow>},
 
         {"period", nullptr},
     }};

@@ -1,9 +1,12 @@
 #include "forms/scripted.h"
 #include "forms/ventilation_form.h"
+#include "io/program_paths.h"
+#include "io/report.h"
+
+#include "../io/fixtures.h"
+#include "../support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace VentilationCalculator;
 
@@ -11,10 +14,21 @@ namespace {
 
 class VentilationFormTest : public testing::Test {
 protected:
+    // A program directory of its own, with its mban folder for the parameter file and the report template.
+    TempFolder program;
     ScriptedMessages messages;
     ScriptedFiles files;
-    FormContext context{messages, files, "/nonexistent"};
+    FormContext context{messages, files, program.path()};
     VentilationForm form{context};
+
+    void SetUp() override { std::filesystem::create_directory(TemplateDir(program.path())); }
+
+    // "打开", choosing the parameter file in the dialog.
+    void open() {
+        files.answer(PathText(ParameterFilePath(program.path())));
+        form.open();
+    }
+    std::string parameterFile() const { return ReadBytes(ParameterFilePath(program.path())); }
 
     // Typed in the order of the window, top to bottom; L is typed, so P is already there.
     void enterWorkedExample(std::string_view ductLength = "1000") {
@@ -67,16 +81,31 @@ const struct {
     {"编辑框5_其他压力损失", "0"},
 };
 
-TEST_F(VentilationFormTest, KeyTableStoresTheOpeningTextsInKeyOrder) {
-    // What "保存" right after opening stores.
-    EXPECT_EQ(form.section(), "2.2");
-    ASSERT_EQ(form.keyTable().size(), std::size(kKeys));
+TEST_F(VentilationFormTest, SavingRightAfterOpeningStoresTheOpeningTextsInKeyOrder) {
+    form.save();
+    std::string stored = "[2.2]\r\n";
+    for (std::size_t k = 0; k < std::size(kKeys); ++k)
+        stored += std::to_string(k + 1) + "=" + kKeys[k].opening + "\r\n";
+    EXPECT_EQ(parameterFile(), stored);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"保存成功！"});
+}
+
+TEST_F(VentilationFormTest, OpeningLoadsEachKeyIntoItsOwnField) {
+    // A distinct text per key, so that a key read into the wrong field shows.
+    std::string section = "[2.2]\r\n";
+    for (std::size_t k = 1; k <= std::size(kKeys); ++k)
+        section += std::to_string(k) + "=" + std::to_string(100 + k) + "\r\n";
+    WriteBytes(ParameterFilePath(program.path()), section);
+    open();
     for (std::size_t k = 0; k < std::size(kKeys); ++k) {
-        SCOPED_TRACE("key " + std::to_string(k + 1));
-        EXPECT_EQ(form.keyTable()[k], kKeys[k].field);
-        EXPECT_TRUE(form.isInput(kKeys[k].field));
-        EXPECT_EQ(form.text(kKeys[k].field), kKeys[k].opening);
+        SCOPED_TRACE(kKeys[k].field);
+        EXPECT_EQ(form.text(kKeys[k].field), std::to_string(101 + k));
+        EXPECT_EQ(form.textColour(kKeys[k].field), kBlack);
     }
+    EXPECT_TRUE(messages.shown().empty());
+    // Saved again, the file is as it was.
+    form.save();
+    EXPECT_EQ(parameterFile(), section);
 }
 
 TEST_F(VentilationFormTest, SuggestionsAreGreyUntilTheirFirstChangeAndThenStayBlack) {
@@ -204,22 +233,21 @@ TEST_F(VentilationFormTest, SupplyFollowsEveryWriteOfTheDemandEvenWithTheSameTex
 }
 
 TEST_F(VentilationFormTest, LoadingTheDuctLengthRecomputesPButNotTheSupply) {
-    // Loading writes the section's texts as program writes, key by key; done here the same way.
     enterWorkedExample("");
     pressAll();
     ASSERT_EQ(form.text(kFanSupply), "2560.9");
-    std::map<std::string, std::string> section;
-    for (std::string_view field : form.keyTable())
-        section[std::string(field)] = form.text(field);
-    section[std::string(kDuctLength)] = "1000";
-    for (std::string_view field : form.keyTable())
-        form.write(field, section[std::string(field)]);
+    // The same inputs stored, then key "9" set to 1000 in the file.
+    form.save();
+    std::string stored = parameterFile();
+    const auto key9 = stored.find("\r\n9=\r\n");
+    ASSERT_NE(key9, std::string::npos);
+    stored.replace(key9, 5, "\r\n9=1000\r\n");
+    WriteBytes(ParameterFilePath(program.path()), stored);
 
+    open();
     EXPECT_EQ(form.text(kDuctLength), "1000");
     EXPECT_EQ(form.text(kLeakageCoefficient), "1.163155276173");
     EXPECT_EQ(form.text(kFanSupply), "2560.9");
-    for (std::string_view field : form.keyTable())
-        EXPECT_EQ(form.textColour(field), kBlack) << field;
     form.pressDemand();
     EXPECT_EQ(form.text(kFanSupply), "2978.72");
 }
@@ -276,6 +304,44 @@ TEST_F(VentilationFormTest, ReportFillsTheTemplateWithThirtySevenFieldsInTenPass
         EXPECT_EQ(spec.placeholders[i].control, placeholders[i]);
         EXPECT_TRUE(form.hasField(placeholders[i]));
     }
+}
+
+TEST_F(VentilationFormTest, ReportTakesEveryFieldAsShownCalculatedOrNot) {
+    std::filesystem::copy_file(std::filesystem::path(TC_PROGRAM_DIR) / "mban" / "tof.dotx",
+                               TemplateDir(program.path()) / "tof.dotx");
+    // The report's text without white space, as the template's sentences and tables read.
+    const auto report = [this] {
+        messages.clear();
+        form.exportReport();
+        EXPECT_EQ(messages.texts(),
+                  (std::vector<std::string>{std::string(kReportNotice), "自动生成计算书成功！"}));
+        std::string text = fixture::Text(
+            fixture::Body(ReadBytes(ReportDir(program.path()) / Utf8Path("隧道通风计算方案mew.doc"))));
+        std::erase_if(text, [](unsigned char c) { return c <= ' '; });
+        EXPECT_EQ(text.find("编辑框"), std::string::npos);
+        return text;
+    };
+    // Before any calculation the results are empty; the suggestions stand as shown.
+    const std::string opening = report();
+    enterWorkedExample();
+    pressAll();
+    const std::string calculated = report();
+    const struct {
+        const std::string& report;
+        const char* reads;
+    } cases[] = {
+        {opening, "u=kW"},
+        {opening, "(Q1,Q2,Q3,Q4)=m³/min"},
+        {opening, "L/100=洞口风机供风量Q供=P×Q需=m³/min"},
+        {opening, "h摩+h局+h其=Pa"},
+        {opening, "风量备用系数K—1.15"},
+        {calculated, "u=711.36kW"},
+        {calculated, "(Q1,Q2,Q3,Q4)=2560.896m³/min"},
+        {calculated, "L/100=1.163155276173洞口风机供风量Q供=P×Q需=2978.72m³/min"},
+        {calculated, "h摩+h局+h其=1796.48Pa"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(c.report.find(c.reads), std::string::npos) << c.reads;
 }
 
 } // namespace

@@ -1,0 +1,218 @@
+#include "ui/ventilation_window.h"
+
+#include "ui/appearance.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace VentilationCalculator;
+
+namespace {
+constexpr auto G = Control::Group;
+constexpr auto L = Control::Label;
+constexpr auto F = Control::Field;
+constexpr auto B = Control::Button;
+
+constexpr std::string_view kInputGroup = "分组框2";
+constexpr std::string_view kDemandGroup = "分组框3";
+constexpr std::string_view kSupplyGroup = "分组框6";
+constexpr std::string_view kMachineGroup = "分组框4";
+constexpr std::string_view kTruckGroup = "分组框5";
+constexpr std::string_view kPressureGroup = "分组框7";
+
+// Within each group the controls are listed from top to bottom, as the window was drawn.
+constexpr LayoutItem kControls[] = {
+    {G, kInputGroup, {16, 16, 432, 264}, "参数录入"},
+    {G, kDemandGroup, {464, 16, 377, 208}, "需风量计算"},
+    {G, kSupplyGroup, {465, 232, 376, 120}, "供风量计算"},
+    {G, kMachineGroup, {16, 286, 432, 274}, "洞内主要燃机设备功率和计算"},
+    {G, kPressureGroup, {464, 359, 377, 160}, "风压计算"},
+    {B, "按钮4", {584, 536, 152, 32}, "制作通风方案"},
+
+    {F, kSpecificCharge, {338, 20, 74, 24}, {}, kInputGroup},
+    {F, kArea, {130, 22, 74, 24}, {}, kInputGroup},
+    {L, "标签6", {224, 22, 113, 28}, "隧道每立方米所需炸药量（kg/m3）", kInputGroup},
+    {L, "标签4", {16, 27, 114, 24}, "隧道开挖面积（m2）", kInputGroup},
+    {L, "标签31", {224, 46, 203, 24}, "隧道爆破参数取一般0.6-2.2kg/m3", kInputGroup},
+    {F, kAdvance, {130, 50, 74, 24}, {}, kInputGroup},
+    {L, "标签5", {16, 54, 114, 24}, "隧道开挖进尺（m）", kInputGroup},
+    {F, kMinimumSpeed, {338, 60, 74, 24}, {}, kInputGroup},
+    {L, "标签7", {224, 62, 108, 21}, "允许最低风速 m/s", kInputGroup},
+    {L, "标签8", {224, 75, 83, 22}, "查表为0.15m/s", kInputGroup},
+    {F, kPersons, {130, 77, 74, 24}, {}, kInputGroup},
+    {L, "标签1", {16, 83, 114, 19}, "最大作业人数（人）", kInputGroup},
+    {F, kClearingTime, {338, 91, 74, 24}, {}, kInputGroup},
+    {L, "标签9", {224, 96, 108, 35}, "爆破后通风排烟时间（min）", kInputGroup},
+    {F, kDuctLength, {130, 108, 74, 24}, {}, kInputGroup},
+    {L, "标签32", {16, 116, 102, 24}, "隧道通风长度（m）", kInputGroup},
+    {F, kSmokeLength, {338, 123, 74, 24}, {}, kInputGroup},
+    {L, "标签19", {225, 128, 118, 18}, "炮烟扩散长度L0（m）", kInputGroup},
+    {F, kReserveFactor, {130, 142, 74, 24}, {}, kInputGroup},
+    {L, "标签17", {16, 143, 114, 24}, "风量备用系数K", kInputGroup},
+    {L, "标签20", {224, 144, 96, 12}, "一般取100~200m", kInputGroup},
+    {L, "标签18", {32, 158, 71, 14}, "一般取1.15", kInputGroup},
+    {L, "标签39", {224, 162, 102, 24}, "选定风筒直径（m）", kInputGroup},
+    {F, kDuctDiameter, {338, 163, 74, 24}, {}, kInputGroup},
+    {L, "标签40", {224, 177, 96, 12}, "一般取1.2~1.8m", kInputGroup},
+    {L, "标签2", {16, 178, 112, 28}, "每人每分钟所需新鲜空气（m3/min）", kInputGroup},
+    {F, kAirPerPerson, {130, 192, 74, 24}, {}, kInputGroup},
+    {L, "标签3", {8, 205, 119, 14}, "规定不小于3-4m3/min", kInputGroup},
+
+    {F, kExcavators, {349, 16, 70, 24}, {}, kMachineGroup},
+    {F, kExcavatorPower, {99, 18, 80, 24}, {}, kMachineGroup},
+    {L, "标签21", {8, 20, 80, 28}, "挖掘机单机功率（KW）", kMachineGroup},
+    {L, "标签15", {224, 26, 103, 19}, "挖掘机数量（辆）", kMachineGroup},
+    {F, kLoaders, {349, 45, 70, 24}, {}, kMachineGroup},
+    {F, kLoaderPower, {99, 46, 80, 24}, {}, kMachineGroup},
+    {L, "标签22", {8, 48, 80, 28}, "装载机单机功率（KW）", kMachineGroup},
+    {L, "标签16", {226, 52, 98, 28}, "装载机数量（辆）", kMachineGroup},
+    {G, kTruckGroup, {0, 72, 434, 63}, {}, kMachineGroup},
+    {F, kLoadedTrucks, {349, 10, 70, 24}, {}, kTruckGroup},
+    {L, "标签29", {222, 15, 109, 18}, "渣车重载数量（辆）", kTruckGroup},
+    {F, kTruckPower, {99, 21, 80, 24}, {}, kTruckGroup},
+    {L, "标签23", {8, 23, 80, 28}, "渣车装机功率（KW）", kTruckGroup},
+    {F, kEmptyTrucks, {349, 34, 70, 24}, {}, kTruckGroup},
+    {L, "标签30", {222, 35, 111, 15}, "渣车空载数量（辆）", kTruckGroup},
+    {F, kOtherMachines, {349, 144, 70, 24}, {}, kMachineGroup},
+    {F, kOtherPower, {99, 145, 80, 24}, {}, kMachineGroup},
+    {L, "标签27", {11, 149, 88, 22}, "其它设备（KW）", kMachineGroup},
+    {L, "标签28", {222, 149, 109, 28}, "其它设备数量（辆）", kMachineGroup},
+    {F, kLoadedRate, {99, 170, 80, 24}, {}, kMachineGroup},
+    {L, "标签24", {11, 174, 65, 20}, "重车负荷率", kMachineGroup},
+    {F, kPowerTotal, {349, 183, 70, 24}, {}, kMachineGroup},
+    {L, "标签14", {222, 186, 108, 24}, "高峰期需要的内燃机械总功率（KW）", kMachineGroup},
+    {F, kEmptyRate, {99, 196, 80, 24}, {}, kMachineGroup},
+    {L, "标签25", {11, 200, 65, 20}, "空车负荷率", kMachineGroup},
+    {B, "按钮2", {293, 218, 104, 32}, "计算总功率", kMachineGroup},
+    {F, kUtilisation, {99, 221, 80, 24}, {}, kMachineGroup},
+    {L, "标签26", {11, 225, 65, 20}, "设备利用率", kMachineGroup},
+
+    {L, "标签10", {8, 16, 152, 24}, "①按洞内同时工作的最多人数计算 Q1(m3/min)", kDemandGroup},
+    {F, kByPersons, {168, 16, 96, 24}, {}, kDemandGroup},
+    {F, kBySpeed, {168, 46, 96, 24}, {}, kDemandGroup},
+    {L, "标签11", {8, 48, 152, 24}, "②按允许最低平均风速计算 Q2(m3/min)", kDemandGroup},
+    {F, kBySmoke, {168, 76, 96, 24}, {}, kDemandGroup},
+    {L, "标签12", {11, 77, 121, 24}, "③按排除炮烟计算Q3 \n    (m3/min)", kDemandGroup},
+    {L, "标签13", {8, 104, 152, 39}, "④按稀释内燃机废气的所需要空气量计算Q4(m3/min)", kDemandGroup},
+    {F, kByExhaust, {168, 106, 96, 24}, {}, kDemandGroup},
+    {L, "标签37", {32, 146, 136, 19}, "①~④取最大需风量Q需", kDemandGroup},
+    {F, kDemand, {40, 160, 198, 36}, {}, kDemandGroup},
+    {B, "按钮1", {283, 163, 72, 32}, "需求量计算", kDemandGroup},
+    {L, "标签38", {236, 174, 46, 24}, "m3/min", kDemandGroup},
+
+    {F, kLeakageRate, {104, 13, 74, 24}, {}, kSupplyGroup},
+    {L, "标签33", {10, 20, 88, 21}, "风管百米漏风率", kSupplyGroup},
+    {L, "标签36", {192, 26, 157, 25}, "洞口风机供风量Q供 (m3/min)", kSupplyGroup},
+    {L, "标签34", {10, 36, 128, 12}, "国内风管取值1.5%~2.5%", kSupplyGroup},
+    {F, kFanSupply, {192, 40, 168, 62}, {}, kSupplyGroup},
+    {F, kLeakageCoefficient, {104, 47, 74, 24}, {}, kSupplyGroup},
+    {L, "标签35", {10, 54, 80, 21}, "风管漏风系数", kSupplyGroup},
+    {F, kDuctSection, {104, 80, 74, 25}, {}, kSupplyGroup},
+    {L, "标签41", {8, 85, 109, 29}, "风管截面积S（m2）", kSupplyGroup},
+
+    {F, kFriction, {103, 23, 74, 25}, {}, kPressureGroup},
+    {L, "标签44", {9, 27, 87, 25}, "风管摩擦力h摩 (Pa)", kPressureGroup},
+    {L, "标签45", {192, 34, 97, 21}, "通风总风压 (Pa)", kPressureGroup},
+    {F, kTotalPressure, {193, 50, 168, 55}, {}, kPressureGroup},
+    {F, kLocalLoss, {103, 66, 74, 25}, {}, kPressureGroup},
+    {L, "标签42", {8, 72, 89, 25}, "局部压力损失 (Pa)", kPressureGroup},
+    {F, kOtherLoss, {103, 100, 74, 25}, {}, kPressureGroup},
+    {L, "标签46", {8, 106, 89, 25}, "其他压力损失 (Pa)", kPressureGroup},
+    {B, "按钮3", {264, 121, 97, 33}, "风压计算", kPressureGroup},
+};
+
+// Explanations beside the inputs, drawn in grey; every other label is black.
+constexpr std::string_view kHints[] = {"标签31", "标签8", "标签20", "标签18", "标签40", "标签3", "标签34"};
+constexpr Colour kHintColour = kGrey;
+
+// Tab follows the work: the inputs group by group, down the left column and then the right one (machine by
+// machine below), each calculation button after the inputs it needs, the report last.
+constexpr std::string_view kTabOrder[] = {
+    kArea,           kAdvance,       kPersons,      kDuctLength,  kReserveFactor, kAirPerPerson,
+    kSpecificCharge, kMinimumSpeed,  kClearingTime, kSmokeLength, kDuctDiameter,  kExcavatorPower,
+    kExcavators,     kLoaderPower,   kLoaders,      kTruckPower,  kLoadedTrucks,  kEmptyTrucks,
+    kOtherPower,     kOtherMachines, kLoadedRate,   kEmptyRate,   kUtilisation,   "按钮2",
+    "按钮1",         kLeakageRate,   kOtherLoss,    "按钮3",      "按钮4"};
+
+// The labels were drawn for a font whose Latin letters are a little narrower and whose lines lie closer than
+// those of the Chinese UI fonts here (about 1.4 em apart). So that no text is cut off or hidden: a label runs
+// on one line, a little wider than drawn if need be, unless that would take it under a field or button to its
+// right; otherwise it wraps short of that control, with its lines 13 px apart. Either way it grows downwards
+// as far as its text needs; labels are transparent and lie above the other controls.
+constexpr int kLinePitch = 13;
+constexpr int kSlack = 12; // one character
+constexpr int kGap = 2;
+
+// How wide the label can run before it meets a field or button beside it (not one below it).
+int RoomBeside(const QLabel& label) {
+    const QRect place = label.geometry();
+    int room = place.width() + kSlack;
+    for (const QWidget* sibling : label.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect other = sibling->geometry();
+        const bool control =
+            qobject_cast<const QLineEdit*>(sibling) || qobject_cast<const QPushButton*>(sibling);
+        const bool beside = other.left() > place.left() && place.contains(place.left(), other.center().y());
+        if (control && beside) room = std::min(room, other.left() - place.left() - kGap);
+    }
+    return room;
+}
+
+void FitText(QLabel& label) {
+    const QString text = label.text();
+    const QFontMetrics metrics = label.fontMetrics();
+    const int room = RoomBeside(label);
+    int width = label.width();
+    int height = 0;
+    if (!text.contains(u'\n') && metrics.tightBoundingRect(text).right() <= room) {
+        label.setWordWrap(false);
+        width = std::max(width, label.sizeHint().width());
+        height = label.sizeHint().height();
+    } else {
+        label.setTextFormat(Qt::RichText);
+        // The bottom margin keeps the last line's full depth below the pitch.
+        label.setText(QStringLiteral("<div style=\"line-height:%1px; -qt-line-height-type:fixed; "
+                                     "margin-bottom:%2px; white-space:pre-wrap\">%3</div>")
+                          .arg(kLinePitch)
+                          .arg(metrics.lineSpacing() - kLinePitch)
+                          .arg(text.toHtmlEscaped()));
+        width = std::min(width, room);
+        height = label.heightForWidth(width);
+    }
+    label.resize(width, std::max(label.height(), height));
+    label.raise();
+}
+
+void SetTextColour(QWidget& widget, Colour colour) {
+    QPalette colours = widget.palette();
+    colours.setColor(QPalette::WindowText, ToQColor(colour));
+    widget.setPalette(colours);
+}
+} // namespace
+
+VentilationWindow::VentilationWindow(WindowManager& windows) : CalculatorWindow(windows) {
+    setWindowTitle(QStringLiteral("rudurerirV1.0.2"));
+    layout().add(kControls);
+
+    for (QLabel* label : layout().root()->findChildren<QLabel*>()) {
+        SetTextColour(*label, kBlack);
+        FitText(*label);
+    }
+    for (std::string_view hint : kHints)
+        SetTextColour(*layout().get<QLabel>(hint), kHintColour);
+    for (std::string_view large : VentilationForm::kLargeResults)
+        layout().get<QLineEdit>(large)->setFont(UiFont(14));
+    for (std::size_t i = 1; i < std::size(kTabOrder); ++i)
+        setTabOrder(layout().widget(kTabOrder[i - 1]), layout().widget(kTabOrder[i]));
+    layout().widget(kTabOrder[0])->setFocus();
+
+    binding().onClick(layout().get<QPushButton>("按钮2"), [this] { form().pressMachinePower(); });
+    binding().onClick(layout().get<QPushButton>("按钮1"), [this] { form().pressDemand(); });
+    binding().onClick(layout().get<QPushButton>("按钮3"), [this] { form().pressPressure(); });
+    binding().onClick(layout().get<QPushButton>("按钮4"), [this] { form().exportReport(); });
+
+    setClientSize(877, 637);
+}

@@ -1,0 +1,214 @@
+#include "io/report.h"
+#include "test_windows.h"
+#include "ui/number_field.h"
+#include "ui/result_field.h"
+#include "ui/start_window.h"
+#include "ui/ventilation_window.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace VentilationCalculator;
+
+namespace {
+
+QString Name(std::string_view name) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+class VentilationWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window = windows.open<VentilationWindow>();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override {
+        windows.closeAll();
+        FlushDeletes();
+    }
+
+    template <class W = QLineEdit> W* control(std::string_view name) const {
+        auto* found = window->findChild<W*>(Name(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    NumberField* input(std::string_view name) const { return control<NumberField>(name); }
+    QString shown(std::string_view field) const { return control(field)->text(); }
+    static QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::Text); }
+
+    void focusAndLeave(std::string_view field) {
+        input(field)->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(input(field)->hasFocus()) << field;
+        // Somewhere else to go: an input far from the fields under test.
+        input(kArea == field ? kAdvance : kArea)->setFocus(Qt::MouseFocusReason);
+    }
+    void click(const char* button) { control<QPushButton>(button)->click(); }
+
+    ScriptedServices services;
+    WindowManager windows{services.context};
+    VentilationWindow* window = nullptr;
+};
+
+TEST_F(VentilationWindowTest, LeavingAGreySuggestionTurnsItBlackOnlyWhenTidyingChangesIt) {
+    const struct {
+        std::string_view field;
+        const char* text;
+        QColor colour;
+    } cases[] = {
+        {kAirPerPerson, "3", Qt::black},
+        {kMinimumSpeed, "0.15", QColor(192, 192, 192)},
+        // The zeros normalise to the empty text, which still reads as 0.
+        {kOtherPower, "", Qt::black},
+        {kOtherMachines, "", Qt::black},
+        {kOtherLoss, "", Qt::black},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field));
+        focusAndLeave(c.field);
+        EXPECT_EQ(shown(c.field), c.text);
+        EXPECT_EQ(window->form().text(c.field), c.text);
+        EXPECT_EQ(textColour(input(c.field)), c.colour);
+    }
+}
+
+TEST_F(VentilationWindowTest, EachKeyTypedIntoTheDuctLengthRecomputesTheLeakageCoefficient) {
+    const struct {
+        char key;
+        const char* coefficient;
+    } keys[] = {
+        {'1', "1.0001511478"}, {'0', "1.001512506467"}, {'0', "1.015228426396"}, {'0', "1.163155276173"}};
+    for (const auto& k : keys) {
+        QTest::keyClick(input(kDuctLength), k.key);
+        EXPECT_EQ(shown(kLeakageCoefficient), k.coefficient);
+    }
+    EXPECT_EQ(shown(kDuctLength), "1000");
+}
+
+TEST_F(VentilationWindowTest, TypedLettersAreDropped) {
+    QTest::keyClicks(input(kArea), "1e3");
+    EXPECT_EQ(shown(kArea), "13");
+    EXPECT_EQ(window->form().text(kArea), "13");
+}
+
+TEST_F(VentilationWindowTest, TheThreeButtonsCalculateTheWorkedExample) {
+    const std::pair<std::string_view, const char*> typed[] = {
+        {kArea, "100"},     {kAdvance, "3"}, {kPersons, "50"},     {kDuctLength, "1000"},
+        {kExcavators, "1"}, {kLoaders, "1"}, {kLoadedTrucks, "2"}, {kEmptyTrucks, "2"}};
+    for (const auto& [field, text] : typed)
+        QTest::keyClicks(input(field), text);
+    click("按钮2");
+    EXPECT_EQ(shown(kPowerTotal), "711.36");
+    EXPECT_EQ(shown(kDemand), "");
+    click("按钮1");
+    EXPECT_EQ(shown(kFanSupply), "2978.72");
+    click("按钮3");
+    const std::pair<std::string_view, const char*> results[] = {
+        {kByPersons, "172.5"},        {kBySpeed, "900"},     {kBySmoke, "717"},
+        {kByExhaust, "2560.896"},     {kDemand, "2560.896"}, {kLeakageCoefficient, "1.163155276173"},
+        {kDuctSection, "2.54462877"}, {kFriction, "1604"},   {kLocalLoss, "192.48"},
+        {kTotalPressure, "1796.48"},
+    };
+    for (const auto& [field, text] : results)
+        EXPECT_EQ(shown(field), text) << field;
+    EXPECT_TRUE(services.messages.shown().empty());
+}
+
+TEST_F(VentilationWindowTest, EveryFieldIsShownAsItsKind) {
+    for (const std::string& field : window->form().fields()) {
+        SCOPED_TRACE(field);
+        QLineEdit* widget = control(field);
+        ASSERT_NE(widget, nullptr);
+        if (window->form().isInput(field)) {
+            EXPECT_NE(qobject_cast<NumberField*>(widget), nullptr);
+        } else {
+            EXPECT_NE(qobject_cast<ResultField*>(widget), nullptr);
+        }
+        EXPECT_EQ(widget->text(), Name(window->form().text(field)));
+        EXPECT_EQ(widget->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
+}
+
+TEST_F(VentilationWindowTest, LargeResultsHintsAndLabelsHaveTheirLook) {
+    for (std::string_view large : VentilationForm::kLargeResults) {
+        SCOPED_TRACE(std::string(large));
+        EXPECT_EQ(control(large)->font().pixelSize(), 14);
+        EXPECT_FALSE(control(large)->font().bold());
+        EXPECT_EQ(control(large)->palette().color(QPalette::Base), QColor(192, 192, 192));
+    }
+    EXPECT_NE(control(kPowerTotal)->palette().color(QPalette::Base), QColor(192, 192, 192));
+
+    const QStringList hints = {"标签31", "标签8", "标签20", "标签18", "标签40", "标签3", "标签34"};
+    for (const QString& hint : hints)
+        EXPECT_NE(window->findChild<QLabel*>(hint), nullptr) << hint.toStdString();
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QColor colour = hints.contains(label->objectName()) ? QColor(128, 128, 128) : QColor(Qt::black);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), colour);
+    }
+    EXPECT_TRUE(window->findChild<QLabel*>("标签12")->text().contains("③按排除炮烟计算Q3 \n    (m3/min)"));
+}
+
+TEST_F(VentilationWindowTest, NoLabelCutsItsTextOff) {
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        if (label->wordWrap() || label->textFormat() == Qt::RichText) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        } else {
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_GE(label->height(), label->sizeHint().height());
+        }
+    }
+}
+
+TEST_F(VentilationWindowTest, TheDumpTrucksHaveACaptionlessGroupInsideTheMachines) {
+    auto* trucks = control<QGroupBox>("分组框5");
+    EXPECT_EQ(trucks->parentWidget(), control<QGroupBox>("分组框4"));
+    EXPECT_EQ(trucks->title(), "");
+    EXPECT_EQ(trucks->geometry(), QRect(0, 72, 434, 63));
+    for (std::string_view field : {kTruckPower, kLoadedTrucks, kEmptyTrucks})
+        EXPECT_EQ(input(field)->parentWidget(), trucks) << field;
+    EXPECT_EQ(input(kLoadedTrucks)->geometry(), QRect(349, 10, 70, 24));
+}
+
+TEST_F(VentilationWindowTest, TitleSizeAndButtons) {
+    EXPECT_EQ(window->windowTitle(), "rudurerirV1.0.2");
+    EXPECT_EQ(window->centralWidget()->size(), QSize(877, 637));
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[] = {
+        {"按钮1", "需求量计算"}, {"按钮2", "计算总功率"}, {"按钮3", "风压计算"}, {"按钮4", "制作通风方案"}};
+    for (const auto& b : buttons)
+        EXPECT_EQ(control<QPushButton>(b.name)->text(), QString::fromUtf8(b.caption));
+}
+
+TEST_F(VentilationWindowTest, ReportButtonExportsTheReport) {
+    // No template beside these tests' program: the export says so, and the fields stay as they were.
+    click("按钮4");
+    ASSERT_EQ(services.messages.shown().size(), 1U);
+    EXPECT_TRUE(services.messages.shown().front().text.starts_with(kTemplateMissing));
+    EXPECT_EQ(shown(kAirPerPerson), "3.0");
+}
+
+TEST(VentilationWindow, StartWindowButtonAndMenuOpenTheSameWindow) {
+    ScriptedServices services;
+    WindowManager windows{services.context};
+    StartWindow start(windows);
+    start.findChild<QPushButton*>("按钮3")->click();
+    auto* opened = windows.find<VentilationWindow>();
+    ASSERT_NE(opened, nullptr);
+    opened->form().write(kArea, "100");
+    for (QAction* action : start.menuBar()->findChildren<QAction*>())
+        if (action->text() == "隧道施工通风计算") action->trigger();
+    EXPECT_EQ(windows.find<VentilationWindow>(), opened);
+    EXPECT_EQ(opened->form().text(kArea), "100");
+    windows.closeAll();
+    FlushDeletes();
+}
+
+} // namespace
