@@ -14,6 +14,16 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The program sets its fonts in pixels (pointSizeF is then -1), other callers in points.
+QFont Scaled(const QFont& base, double factor) {
+    QFont font = base;
+    if (base.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(base.pixelSize() * factor)));
+    else
+        font.setPointSizeF(base.pointSizeF() * factor);
+    return font;
+}
+
 } // namespace
 
 void BarChart::paintEvent(QPaintEvent*) {
@@ -28,11 +38,9 @@ void BarChart::paintEvent(QPaintEvent*) {
     const ChartModel& m = *m_model;
 
     QFont base = font();
-    QFont titleFont = base;
+    QFont titleFont = Scaled(base, 1.2);
     titleFont.setBold(true);
-    titleFont.setPointSizeF(base.pointSizeF() * 1.2);
-    QFont small = base;
-    small.setPointSizeF(base.pointSizeF() * 0.9);
+    const QFont small = Scaled(base, 0.9);
     const QFontMetricsF fm(small);
     const double margin = 10;
 

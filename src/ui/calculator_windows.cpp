@@ -1,5 +1,7 @@
 #include "ui/calculator_windows.h"
 
+#include "ui/period_window.h"
+
 // A calculator window is registered by naming its opener here, e.g. &OpenWindow<BlastingWindow>.
 
 const CalculatorTable& CalculatorWindows() {
@@ -10,7 +12,7 @@ const CalculatorTable& CalculatorWindows() {
 
         {"ventilation", nullptr},
 
-        {"period", nullptr},
+        {"period", &OpenWindow<PeriodWindow>},
     }};
     return table;
 }
