@@ -1,5 +1,7 @@
 #include "calc/numeric.h"
 
+#include "calc/utf8.h"
+
 #include <array>
 #include <charconv>
 #include <climits>
@@ -21,25 +23,6 @@ std::string_view SkipSpace(std::string_view text) {
     while (i < text.size() && IsCSpace(text[i]))
         ++i;
     return text.substr(i);
-}
-
-// Decodes one UTF-8 sequence at text[i]; returns the code point and its length, or a length of 0 for a
-// byte that starts no valid sequence.
-std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80           ? 1
-                         : (lead >> 5) == 0x6  ? 2
-                         : (lead >> 4) == 0xE  ? 3
-                         : (lead >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || i + length > text.size()) return {0, 0};
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return {0, 0};
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    return {code, length};
 }
 
 // The characters that code page 936 stores as 0xA3 0xA1..0xFE, plus the four others the rules map.

@@ -3,6 +3,7 @@
 #include "cli/calculators.h"
 #include "cli/csv.h"
 #include "forms/scripted.h"
+#include "io/program_paths.h"
 
 #include <fstream>
 #include <iostream>
@@ -17,7 +18,7 @@ constexpr std::string_view kUsage =
     R"(tunnelcalc-cli: the tunnel calculators of tunnelcalc, for scripts and batches.
 
 Usage:
-  tunnelcalc-cli CALCULATOR [NAME=TEXT ...]
+  tunnelcalc-cli CALCULATOR [NAME=TEXT ...] [--report FILE]
   tunnelcalc-cli CALCULATOR --csv FILE        (FILE may be - for standard input)
   tunnelcalc-cli --help
 
@@ -30,12 +31,18 @@ a drop-down list takes the index of its item (NAME=INDEX).
 A single run prints one JSON object: calculator, fields, selections, messages and what the
 calculator adds. A batch reads a CSV file (RFC 4180, UTF-8) whose header names the inputs, one case
 per row, and prints CSV: the case's input columns, then every result field.
-Exit codes: 0 done, 2 misuse.
+
+--report FILE writes the calculator's calculation report after the run, as the window's export
+button does but without asking: its Word template in mban/ beside the program, filled with the
+field texts, is saved as FILE (a Word document; an existing FILE is replaced), and the JSON object
+gets its full path as "report".
+Exit codes: 0 done, 1 the report could not be written, 2 misuse.
 )";
 
 struct Options {
     const CalculatorEntry* calculator = nullptr;
     std::optional<std::string> csv;
+    std::optional<std::string> report;
     std::vector<std::pair<std::string, std::string>> inputs;
 };
 
@@ -69,7 +76,8 @@ void ApplyInputs(Form& form, const CalculatorEntry& entry,
     }
 }
 
-std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedMessages& messages) {
+std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedMessages& messages,
+                 const std::optional<std::string>& report) {
     JsonWriter json;
     json.beginObject();
     json.key("calculator");
@@ -96,6 +104,10 @@ std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedM
         json.value(shown.text);
     json.endArray();
     if (entry.extra) entry.extra(form, json);
+    if (report) {
+        json.key("report");
+        json.value(*report);
+    }
     json.endObject();
     return json.text() + "\n";
 }
@@ -132,8 +144,7 @@ int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::o
         buffer << in.rdbuf();
         text = buffer.str();
     } else {
-        std::ifstream file(std::filesystem::path(reinterpret_cast<const char8_t*>(options.csv->c_str())),
-                           std::ios::binary);
+        std::ifstream file(Utf8Path(*options.csv), std::ios::binary);
         if (!file) return Misuse(err, "cannot read the CSV file " + *options.csv);
         std::ostringstream buffer;
         buffer << file.rdbuf();
@@ -194,6 +205,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             options.csv = args[++i];
             continue;
         }
+        if (arg == "--report") {
+            if (i + 1 >= args.size()) return Misuse(err, "--report needs a file name");
+            options.report = args[++i];
+            continue;
+        }
         if (arg.starts_with("--")) return Misuse(err, "unknown option: " + arg);
         const auto equals = arg.find('=');
         if (equals == std::string::npos)
@@ -203,6 +219,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (options.csv) {
         if (!options.inputs.empty())
             return Misuse(err, "give the inputs either as NAME=TEXT or in the CSV file, not both");
+        if (options.report) return Misuse(err, "--report writes the report of a single run, not of a batch");
         return RunBatch(options, in, out, err, programDir);
     }
     Run run(*options.calculator, programDir);
@@ -215,6 +232,15 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (std::string problem = CheckNames(*run.form, names); !problem.empty()) return Misuse(err, problem);
     ApplyInputs(*run.form, *options.calculator, inputs);
     options.calculator->press(*run.form);
-    out << Json(*run.form, *options.calculator, run.messages);
+    std::optional<std::string> report;
+    if (options.report) {
+        const std::filesystem::path file = std::filesystem::absolute(Utf8Path(*options.report));
+        if (auto failure = run.form->writeReport(file)) {
+            err << "tunnelcalc-cli: " << *failure << "\n";
+            return 1;
+        }
+        report = PathText(file);
+    }
+    out << Json(*run.form, *options.calculator, run.messages, report);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "forms/form_context.h"
 #include "io/report_spec.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -63,6 +64,8 @@ public:
     void open();
     // The export button: fills the window's template into its report.
     void exportReport();
+    // The same report written to `file` without asking; the message for the user if it could not be made.
+    std::optional<std::string> writeReport(const std::filesystem::path& file) const;
     // The text a placeholder takes from a control: a field's text, or a list's displayed item.
     std::string displayText(std::string_view control) const {
         return hasList(control) ? selectedText(control) : text(control);

@@ -1,3 +1,18 @@
 #include "forms/form.h"
 
-void Form::exportReport() {}
+#include "io/program_paths.h"
+#include "io/report.h"
+
+void Form::exportReport() {
+    updateView();
+    ExportReport(
+        reportSpec(), [this](std::string_view control) { return displayText(control); }, context().messages,
+        context().programDir);
+}
+
+std::optional<std::string> Form::writeReport(const std::filesystem::path& file) const {
+    const ReportSpec spec = reportSpec();
+    return WriteReport(
+        TemplateDir(context().programDir) / Utf8Path(spec.templateName), spec,
+        [this](std::string_view control) { return displayText(control); }, file);
+}

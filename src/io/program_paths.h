@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 // Where the program keeps its files, relative to the program directory.
 inline std::filesystem::path ParameterFilePath(const std::filesystem::path& programDir) {
@@ -11,4 +13,13 @@ inline std::filesystem::path TemplateDir(const std::filesystem::path& programDir
 }
 inline std::filesystem::path ReportDir(const std::filesystem::path& programDir) {
     return programDir / std::filesystem::path(u8"导出的方案");
+}
+
+// Our texts are UTF-8 on every platform; paths are built from them and shown in them through these two.
+inline std::filesystem::path Utf8Path(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+inline std::string PathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }

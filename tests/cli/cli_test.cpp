@@ -1,9 +1,17 @@
+#include "cli/calculators.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
+#include "forms/scripted.h"
+#include "io/program_paths.h"
+#include "io/report.h"
+
+#include "../io/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +79,8 @@ TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
         {{"blasting", "--bogus"}, "unknown option"},
         {{"blasting", "--csv"}, "--csv needs"},
         {{"blasting", "--csv", "/nonexistent/cases.csv"}, "cannot read"},
+        {{"blasting", "--report"}, "--report needs"},
+        {{"blasting", "--csv", "-", "--report", "r.doc"}, "not of a batch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -158,6 +168,103 @@ TEST(Cli, CsvRowWithTheWrongCellCountFailsWithoutOutput) {
     EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "\"60,2\n").code, 2);
     EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "").code, 2);
     EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "编辑框10_总装药量\n1\n").code, 2);
+}
+
+TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / ("tc-cli-" + std::to_string(::getpid()) + " 计算书.doc");
+    std::vector<std::string> args = kWorkedExample;
+    args.insert(args.end(), {"--report", PathText(file)});
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 0) << err.str();
+    EXPECT_NE(out.str().find("\"report\": \"" + PathText(file) + "\""), std::string::npos) << out.str();
+    const std::string bytes = fixture::ReadFile(file);
+    std::filesystem::remove(file);
+    const std::string text = fixture::Text(fixture::Body(bytes));
+    EXPECT_NE(text.find("160个"), std::string::npos);
+    EXPECT_EQ(text.find("编辑框"), std::string::npos);
+}
+
+TEST(Cli, ReportThatCannotBeMadeIsExitCodeOne) {
+    // No template beside this program.
+    const Result r = RunTool({"blasting", "--report", testing::TempDir() + "/never.doc"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("bpo.dotx"), std::string::npos) << r.err;
+}
+
+// Every calculator's window and its shipped template agree: each placeholder of the window's table stands
+// in the template, at most as often as the window's passes reach, and filling them leaves no field name.
+TEST(Cli, ShippedTemplatesHoldEveryPlaceholderOfTheirWindow) {
+    for (const CalculatorEntry& entry : Calculators()) {
+        SCOPED_TRACE(entry.name);
+        ScriptedMessages messages;
+        ScriptedFiles files;
+        const FormContext context{messages, files, TC_PROGRAM_DIR};
+        const std::unique_ptr<Form> form = entry.open(context);
+        const ReportSpec spec = form->reportSpec();
+        const std::string bytes =
+            fixture::ReadFile(std::filesystem::path(TC_PROGRAM_DIR) / "mban" / spec.templateName);
+        const std::string text = fixture::Text(fixture::Body(bytes));
+        auto document = fixture::Open(bytes);
+        for (const Placeholder& row : spec.placeholders) {
+            const std::size_t count = fixture::Count(text, row.text);
+            EXPECT_GE(count, 1u) << row.text;
+            EXPECT_LE(count, static_cast<std::size_t>(spec.passes)) << row.text;
+            ReplacePlaceholder(document, row.text, "", spec.passes);
+        }
+        const std::string filled = fixture::Text(fixture::Body(document.saveAsDocument()));
+        EXPECT_EQ(filled.find("编辑框"), std::string::npos);
+        EXPECT_EQ(filled.find("组合框"), std::string::npos);
+    }
+}
+
+// The texts the reports are checked with (in LibreOffice, among others) are what the windows show: the
+// worked example of each calculator written as a report through the tool gives the same document as its
+// template filled from the report data.
+TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
+    const struct {
+        const char* report;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"bpo", kWorkedExample},
+        {"yinx",
+         {"vibration", "编辑框5_炸药总量=100", "编辑框5_距离R=50", "编辑框5_系数K=200",
+          "编辑框5_衰减系数=1.5", "组合框5=6"}},
+        {"tof",
+         {"ventilation", "编辑框1_隧道开挖面积=100", "编辑框1_隧道开挖进尺=3", "编辑框1_隧道最大作业人数=50",
+          "编辑框1_隧道通风长度=1000", "编辑框3_挖机数量=1", "编辑框3_装载机数量=1", "编辑框3_自卸车重载数=2",
+          "编辑框3_自卸空载数=2"}},
+        {"gqi",
+         {"period", "组合框1_围岩等级0=1", "编辑框1_各类围岩长度0=100", "编辑框1_每循环进尺0=2",
+          "编辑框1_每循环用时0=8", "组合框1_围岩等级1=0", "编辑框1_各类围岩长度1=100",
+          "编辑框1_每循环进尺1=2.5", "编辑框1_每循环用时1=7", "组合框1_围岩等级2=5",
+          "编辑框1_各类围岩长度2=850", "编辑框1_每循环进尺2=1.2", "编辑框1_每循环用时2=10"}},
+    };
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / ("tc-cli-example-" + std::to_string(::getpid()) + ".doc");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--report", PathText(file)});
+        std::istringstream in;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 0) << err.str();
+        const std::string fromTool = fixture::Body(fixture::ReadFile(file));
+
+        const auto rows = fixture::WorkedExampleTexts(c.report);
+        auto document = fixture::Open(fixture::ReadFile(std::filesystem::path(TC_PROGRAM_DIR) / "mban" /
+                                                        (std::string(c.report) + ".dotx")));
+        ScriptedMessages messages;
+        ScriptedFiles files;
+        const int passes =
+            FindCalculator(c.args[0])->open({messages, files, TC_PROGRAM_DIR})->reportSpec().passes;
+        for (const auto& [placeholder, text] : rows)
+            ReplacePlaceholder(document, placeholder, text, passes);
+        EXPECT_EQ(fromTool, fixture::Body(document.saveAsDocument()));
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(Csv, QuotedCellsRoundTrip) {

@@ -1,0 +1,74 @@
+// The period report, the largest of the four: 76 placeholders with 20 passes each (1520 Find and Replace
+// passes) on the shipped template, then saved as a Word document. Word's automation needs seconds for this.
+#include "forms/period_form.h"
+#include "forms/scripted.h"
+#include "io/file_io.h"
+#include "io/ooxml.h"
+#include "io/program_paths.h"
+#include "io/report.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace PeriodCalculator;
+
+// The period window after a calculation of all six rows, beside the shipped templates.
+class PeriodWindow {
+public:
+    PeriodWindow() {
+        for (int row = 0; row < kRows; ++row) {
+            form.select(Field(kRockClass, row), 1);
+            form.write(Field(kLength, row), "850");
+            form.write(Field(kAdvance, row), "1.2");
+            form.write(Field(kCycleTime, row), "7");
+        }
+        form.pressCalculate();
+    }
+    const std::filesystem::path programDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    PeriodForm form{FormContext{messages, files, programDir}};
+};
+
+void BM_PeriodReportFilledAndSavedInMemory(benchmark::State& state) {
+    PeriodWindow window;
+    const ReportSpec spec = window.form.reportSpec();
+    auto read = ReadWholeFile(TemplateDir(window.programDir) / spec.templateName, ooxml::kMaxExpandedSize);
+    if (!std::holds_alternative<std::string>(read)) {
+        state.SkipWithError("the shipped template gqi.dotx is missing");
+        return;
+    }
+    const std::string bytes = std::get<std::string>(read);
+    for (auto _ : state) {
+        auto document = std::get<ooxml::Document>(ooxml::Document::Open(bytes));
+        for (const Placeholder& row : spec.placeholders)
+            ReplacePlaceholder(document, row.text, window.form.displayText(row.control), spec.passes);
+        benchmark::DoNotOptimize(document.saveAsDocument());
+    }
+}
+BENCHMARK(BM_PeriodReportFilledAndSavedInMemory)->Unit(benchmark::kMillisecond);
+
+// The same from the template file to the report file, with its atomic replace (flushed to the disk).
+void BM_PeriodReportWritten(benchmark::State& state) {
+    PeriodWindow window;
+    const std::filesystem::path output =
+        std::filesystem::temp_directory_path() / ("tc-bench-" + std::to_string(::getpid()) + ".doc");
+    for (auto _ : state) {
+        if (const auto failure = window.form.writeReport(output)) {
+            state.SkipWithError(failure->c_str());
+            break;
+        }
+    }
+    std::filesystem::remove(output);
+}
+BENCHMARK(BM_PeriodReportWritten)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,94 @@
+#include "io/report.h"
+
+#include "io/file_io.h"
+#include "io/program_paths.h"
+
+#include <exception>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view kReinstall = "\n请重新下载软件以恢复模板文件。";
+
+std::string TemplateProblem(const ooxml::Error& error, const std::filesystem::path& templatePath) {
+    std::string what;
+    switch (error.problem) {
+    case ooxml::Problem::NotZip:
+        what = "模板文件已损坏，或不是 Word 模板（不是 zip 格式的文档）";
+        break;
+    case ooxml::Problem::TooLarge:
+        what = "模板文件解压后超过 " + std::to_string(ooxml::kMaxExpandedSize / (1024 * 1024)) +
+               " MB，不是正常的计算书模板";
+        break;
+    case ooxml::Problem::NotWordDocument:
+        what = "模板文件不是 Word 文档（找不到文档正文，问题在“" + error.part + "”）";
+        break;
+    case ooxml::Problem::MalformedXml:
+        what = "模板文件已损坏：其中的“" + error.part + "”不是格式正确的 XML（第 " +
+               std::to_string(error.offset) + " 字节处）";
+        break;
+    }
+    return what + "，无法生成计算书：\n" + PathText(templatePath) + std::string(kReinstall);
+}
+
+std::string BuildAndWrite(const std::filesystem::path& templatePath, const ReportSpec& spec,
+                          const ControlText& text, const std::filesystem::path& output) {
+    auto read = ReadWholeFile(templatePath, ooxml::kMaxExpandedSize);
+    if (const FileError* error = std::get_if<FileError>(&read)) {
+        if (error->tooLarge) return TemplateProblem({ooxml::Problem::TooLarge, {}}, templatePath);
+        return "无法读取模板文件，无法生成计算书：\n" + PathText(templatePath) + "\n（" + error->reason +
+               "）";
+    }
+    auto opened = ooxml::Document::Open(std::get<std::string>(read));
+    if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
+        return TemplateProblem(*error, templatePath);
+    ooxml::Document& document = std::get<ooxml::Document>(opened);
+    for (const Placeholder& placeholder : spec.placeholders)
+        ReplacePlaceholder(document, placeholder.text, text(placeholder.control), spec.passes);
+    if (auto error = WriteFileAtomically(output, document.saveAsDocument()))
+        return "无法写入计算书：\n" + PathText(output) + "\n（" + error->reason +
+               "）\n请确认该文件夹可以写入，并且该文件没有在 Word 等其他程序中打开。已有的同名文件保持不变。";
+    return {};
+}
+
+} // namespace
+
+int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, std::string_view value,
+                       int passes) {
+    int found = 0;
+    for (int pass = 0; pass < passes; ++pass)
+        if (document.replaceFirst(placeholder, value)) ++found;
+    return found;
+}
+
+std::optional<std::string> WriteReport(const std::filesystem::path& templatePath, const ReportSpec& spec,
+                                       const ControlText& text, const std::filesystem::path& output) {
+    try {
+        std::string failure = BuildAndWrite(templatePath, spec, text, output);
+        if (failure.empty()) return std::nullopt;
+        return failure;
+    } catch (const std::exception& error) {
+        // Out of memory, or a control the window does not have: still one clear message, never a crash.
+        return "生成计算书时出错，无法生成计算书：\n" + PathText(output) + "\n（" + error.what() + "）";
+    }
+}
+
+void ExportReport(const ReportSpec& spec, const ControlText& text, Messages& messages,
+                  const std::filesystem::path& programDir) {
+    const std::filesystem::path templatePath = TemplateDir(programDir) / Utf8Path(spec.templateName);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(templatePath, error)) {
+        messages.show(std::string(kTemplateMissing) + "\n模板文件：" + PathText(templatePath), Buttons::Ok,
+                      spec.missingCaption);
+        return;
+    }
+    if (messages.show(kReportNotice, Buttons::YesNo) != kAnswerYes) return;
+    // A folder that cannot be made shows as a report that cannot be written, with the path.
+    std::filesystem::create_directories(ReportDir(programDir), error);
+    const std::filesystem::path output = ReportDir(programDir) / Utf8Path(spec.outputName);
+    if (auto failure = WriteReport(templatePath, spec, text, output)) {
+        messages.show(*failure);
+        return;
+    }
+    messages.show(spec.successMessage);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "calc/messages.h"
+#include "io/ooxml.h"
+#include "io/report_spec.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The report exporter: a calculator window's template filled with its controls' texts.
+
+// The text a placeholder is replaced by: the current text of its control.
+using ControlText = std::function<std::string(std::string_view control)>;
+
+inline constexpr std::string_view kReportNotice =
+    "注意，参数导出目前仅支持office2007及其以上版本，本电脑上需安装word2007以上版本方可成功,"
+    "点击确定后开始导出，中途请勿进行其他操作！";
+inline constexpr std::string_view kTemplateMissing = "您的模板文件丢失，无法生成计算书，重新下载软件，或通过"
+                                                     "开始窗口的“问题反馈”“联系作者”向我们索取模板文件。";
+
+// `passes` Find and Replace passes for one placeholder, each searching from the start of the document;
+// returns the number of passes that found it.
+int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, std::string_view value,
+                       int passes);
+
+// Fills the template with the placeholders' texts and writes the report to `output` in one atomic replace.
+// Returns the message for the user when no report could be made; a file at `output` then stays as it was.
+std::optional<std::string> WriteReport(const std::filesystem::path& templatePath, const ReportSpec& spec,
+                                       const ControlText& text, const std::filesystem::path& output);
+
+// A window's export button: template check, notice, output folder, the report, and the success message
+// only when the report was written.
+void ExportReport(const ReportSpec& spec, const ControlText& text, Messages& messages,
+                  const std::filesystem::path& programDir);

@@ -1,0 +1,214 @@
+#include "fixtures.h"
+
+#include "forms/scripted.h" // the scripted message boxes every test uses (header only)
+#include "io/program_paths.h"
+#include "io/report.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include <unistd.h>
+
+using namespace fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class ReportExportTest : public testing::Test {
+public:
+    // A program directory of the test's own, also when several test programs run at once.
+    fs::path programDir = fs::path(testing::TempDir()) / ("tc-report-" + std::to_string(::getpid())) /
+                          testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path templatePath = TemplateDir(programDir) / "t.dotx";
+    fs::path output = ReportDir(programDir) / Utf8Path("计算书new.doc");
+    ReportSpec spec{"t.dotx", "计算书new.doc", {}, 20, "自动生成计算书成功！"};
+    std::map<std::string, std::string, std::less<>> controls;
+    ScriptedMessages messages;
+
+    void SetUp() override {
+        fs::remove_all(programDir);
+        fs::create_directories(programDir);
+    }
+    void TearDown() override { fs::remove_all(programDir); }
+
+    void addRow(const std::string& placeholder, const std::string& text) {
+        spec.placeholders.push_back({placeholder, "控件" + placeholder});
+        controls["控件" + placeholder] = text;
+    }
+    void exportReport() {
+        ExportReport(
+            spec, [&](std::string_view control) { return controls.at(std::string(control)); }, messages,
+            programDir);
+    }
+    std::string reportText() { return Text(Body(ReadFile(output))); }
+};
+
+TEST_F(ReportExportTest, FillsThePlaceholdersInTableOrderAndThenSaysSo) {
+    WriteFile(templatePath, Template(Paragraph("甲=编辑框1_甲;") + Paragraph("乙=编辑框1_乙;") +
+                                     Paragraph("丙=编辑框1_丙;")));
+    // A value holding a later placeholder is replaced again by the later row, as Word's Find does; a
+    // placeholder the template lacks is simply not found.
+    addRow("编辑框1_甲", "x编辑框1_乙y");
+    addRow("编辑框1_乙", "2");
+    addRow("编辑框1_丙", "");
+    addRow("编辑框1_丁", "4");
+    exportReport();
+
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, kReportNotice);
+    EXPECT_EQ(messages.shown()[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(messages.shown()[1].text, "自动生成计算书成功！");
+    EXPECT_EQ(messages.shown()[1].caption, kDefaultCaption);
+    EXPECT_EQ(reportText(), "甲=x2y;乙=2;丙=;");
+    EXPECT_NE(Part(ReadFile(output), "[Content_Types].xml").find(kDocumentType), std::string::npos);
+    // The report was written in one step: nothing but the report is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(ReportDir(programDir)), {}), 1);
+}
+
+TEST_F(ReportExportTest, EachPlaceholderGetsThePassCountOfItsWindow) {
+    // The four windows: 28 x 20, 7 x 20, 37 x 10 and 76 x 20 replacements. Each placeholder stands 25
+    // times in the template, so what is left shows how many passes each one had.
+    const struct {
+        int placeholders;
+        int passes;
+    } windows[] = {{28, 20}, {7, 20}, {37, 10}, {76, 20}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.placeholders);
+        spec.placeholders.clear();
+        spec.passes = window.passes;
+        std::string body;
+        for (int i = 0; i < window.placeholders; ++i) {
+            const std::string placeholder = "占位符" + std::to_string(100 + i);
+            addRow(placeholder, "");
+            for (int k = 0; k < 25; ++k)
+                body += Paragraph(placeholder + "|");
+        }
+        WriteFile(templatePath, Template(body));
+        exportReport();
+        const std::string text = reportText();
+        for (const Placeholder& row : spec.placeholders)
+            ASSERT_EQ(Count(text, row.text), 25u - window.passes) << row.text;
+        EXPECT_EQ(Count(text, "|"), 25u * window.placeholders);
+    }
+}
+
+TEST(ReplacePlaceholder, CountsThePassesThatFoundIt) {
+    std::string body;
+    for (int k = 0; k < 25; ++k)
+        body += Paragraph("Q炸药量");
+    const struct {
+        const char* placeholder;
+        int passes;
+        int found;
+    } cases[] = {{"Q炸药量", 20, 20}, {"q炸药量", 10, 10}, {"R距离", 20, 0}};
+    for (const auto& c : cases) {
+        ooxml::Document document = Open(Template(body));
+        EXPECT_EQ(ReplacePlaceholder(document, c.placeholder, "1", c.passes), c.found) << c.placeholder;
+    }
+}
+
+TEST_F(ReportExportTest, MissingTemplateIsReportedWithTheWindowsCaptionAndNothingElse) {
+    for (const char* caption : {"信息：", "点击确认关闭"}) {
+        messages.clear();
+        spec.missingCaption = caption;
+        exportReport();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.starts_with(kTemplateMissing));
+        EXPECT_NE(messages.shown()[0].text.find(PathText(templatePath)), std::string::npos);
+        EXPECT_EQ(messages.shown()[0].buttons, Buttons::Ok);
+        EXPECT_EQ(messages.shown()[0].caption, caption);
+        EXPECT_FALSE(fs::exists(ReportDir(programDir)));
+    }
+}
+
+TEST_F(ReportExportTest, AnsweringNoLeavesFolderAndEarlierReportAlone) {
+    WriteFile(templatePath, Template(Paragraph("P")));
+    addRow("P", "1");
+    messages.answerNext(kAnswerNo);
+    exportReport();
+    EXPECT_FALSE(fs::exists(ReportDir(programDir)));
+    WriteFile(output, "earlier report");
+    messages.answerNext(kAnswerNo);
+    exportReport();
+    EXPECT_EQ(ReadFile(output), "earlier report");
+    EXPECT_EQ(messages.shown().size(), 2u); // the two notices
+}
+
+TEST_F(ReportExportTest, ExportingAgainReplacesTheReportWithAFreshFill) {
+    WriteFile(templatePath, Template(Paragraph("v=P")));
+    addRow("P", "1");
+    exportReport();
+    controls["控件P"] = "2";
+    exportReport();
+    EXPECT_EQ(reportText(), "v=2");
+}
+
+TEST_F(ReportExportTest, FailureIsOneClearMessageAndTheEarlierReportStays) {
+    const std::string good = Template(Paragraph("P"));
+    const struct {
+        const char* name;
+        std::function<void(ReportExportTest&)> arrange;
+        std::function<fs::path(ReportExportTest&)> named; // the path the message names
+        const char* says;
+    } cases[] = {
+        {"template is no zip", [](ReportExportTest& t) { WriteFile(t.templatePath, "MZ not a document"); },
+         [](ReportExportTest& t) { return t.templatePath; }, "不是 Word 模板"},
+        {"template with malformed XML",
+         [](ReportExportTest& t) {
+             WriteFile(t.templatePath,
+                       ooxml::WritePackage({{"[Content_Types].xml", ContentTypes(kTemplateType)},
+                                            {"_rels/.rels", Relationships()},
+                                            {"word/document.xml", "<w:document><w:body>"}}));
+         },
+         [](ReportExportTest& t) { return t.templatePath; }, "word/document.xml"},
+        {"template file too large",
+         [](ReportExportTest& t) {
+             WriteFile(t.templatePath, "");
+             fs::resize_file(t.templatePath, ooxml::kMaxExpandedSize + 1);
+         },
+         [](ReportExportTest& t) { return t.templatePath; }, "64 MB"},
+        {"output cannot replace what is there",
+         [&](ReportExportTest& t) {
+             WriteFile(t.templatePath, good);
+             fs::remove(t.output);
+             fs::create_directories(t.output / "in use");
+         },
+         [](ReportExportTest& t) { return t.output; }, "无法写入计算书"},
+        {"output folder cannot be made",
+         [&](ReportExportTest& t) {
+             WriteFile(t.templatePath, good);
+             fs::remove_all(ReportDir(t.programDir));
+             WriteFile(ReportDir(t.programDir), "a file where the folder belongs");
+         },
+         [](ReportExportTest& t) { return t.output; }, "无法写入计算书"},
+    };
+    addRow("P", "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        WriteFile(output, "earlier report");
+        c.arrange(*this);
+        exportReport();
+        ASSERT_EQ(messages.shown().size(), 2u);
+        EXPECT_EQ(messages.shown()[0].text, kReportNotice);
+        const std::string& failure = messages.shown()[1].text;
+        EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
+        EXPECT_NE(failure.find(PathText(c.named(*this))), std::string::npos) << failure;
+        if (fs::is_regular_file(output)) {
+            EXPECT_EQ(ReadFile(output), "earlier report");
+        }
+        if (fs::is_directory(ReportDir(programDir))) {
+            for (const auto& entry : fs::directory_iterator(ReportDir(programDir)))
+                EXPECT_EQ(entry.path(), output); // no temporary file left behind
+        }
+    }
+}
+
+} // namespace

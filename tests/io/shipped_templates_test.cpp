@@ -1,0 +1,134 @@
+#include "fixtures.h"
+
+#include "io/program_paths.h"
+#include "io/report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include <unistd.h>
+
+using namespace fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The four report templates that ship beside the program, each filled with its calculator's worked example.
+struct Shipped {
+    const char* name;
+    const char* output;
+    int passes;
+    std::size_t placeholders;
+};
+constexpr Shipped kShipped[] = {{"bpo", "光面爆破参数及成果表new.doc", 20, 28},
+                                {"yinx", "爆破影响评价计算书new.doc", 20, 7},
+                                {"tof", "隧道通风计算方案mew.doc", 10, 37},
+                                {"gqi", "隧道进尺及工期计算书new.doc", 20, 76}};
+
+// The window's placeholder table with the worked example's texts.
+struct Example {
+    ReportSpec spec;
+    std::map<std::string, std::string, std::less<>> texts;
+};
+
+Example WorkedExample(const Shipped& shipped) {
+    Example example{{std::string(shipped.name) + ".dotx", shipped.output, {}, shipped.passes, "成功"}, {}};
+    for (const auto& [placeholder, text] : WorkedExampleTexts(shipped.name)) {
+        example.spec.placeholders.push_back({placeholder, placeholder});
+        example.texts[placeholder] = text;
+    }
+    return example;
+}
+
+fs::path TemplatePath(const Shipped& shipped) {
+    return TemplateDir(TC_PROGRAM_DIR) / (std::string(shipped.name) + ".dotx");
+}
+
+// The filled reports stay in the build folder, where the page images of the documentation come from.
+fs::path FilledDir() {
+    return fs::path(TC_PROGRAM_DIR).parent_path() / "reports";
+}
+
+fs::path Fill(const Shipped& shipped, const Example& example) {
+    const fs::path output = FilledDir() / Utf8Path(shipped.output);
+    fs::create_directories(FilledDir());
+    const auto failure = WriteReport(
+        TemplatePath(shipped), example.spec,
+        [&](std::string_view control) { return example.texts.at(std::string(control)); }, output);
+    EXPECT_FALSE(failure) << *failure;
+    return output;
+}
+
+// Without white space, ASCII letters in lower case.
+std::string Comparable(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return c <= ' '; }),
+               text.end());
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    return text;
+}
+
+TEST(ShippedTemplates, HoldEveryPlaceholderOfTheirTableAndNothingElseThatLooksLikeOne) {
+    for (const Shipped& shipped : kShipped) {
+        SCOPED_TRACE(shipped.name);
+        const Example example = WorkedExample(shipped);
+        ASSERT_EQ(example.spec.placeholders.size(), shipped.placeholders);
+        const std::string text = Text(Body(ReadFile(TemplatePath(shipped))));
+        for (const Placeholder& row : example.spec.placeholders) {
+            // A placeholder must not hide inside another: the earlier row would eat part of the later.
+            for (const Placeholder& other : example.spec.placeholders)
+                EXPECT_TRUE(&row == &other || other.text.find(row.text) == std::string::npos) << row.text;
+            EXPECT_GE(Count(text, row.text), 1u) << row.text;
+            EXPECT_LE(Count(text, row.text), static_cast<std::size_t>(shipped.passes)) << row.text;
+        }
+        ooxml::Document filled = Open(ReadFile(Fill(shipped, example)));
+        for (const Placeholder& row : example.spec.placeholders)
+            EXPECT_FALSE(filled.replaceFirst(row.text, "")) << row.text << " is left in the report";
+        const std::string report = Text(Body(filled.saveAsDocument()));
+        EXPECT_EQ(report.find("编辑框"), std::string::npos);
+        EXPECT_EQ(report.find("组合框"), std::string::npos);
+    }
+}
+
+bool Available(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(ShippedTemplates, FilledWithTheWorkedExamplesOpenInLibreOffice) {
+    if (!Available("soffice") || !Available("pdftotext"))
+        GTEST_SKIP() << "LibreOffice (and pdftotext) not installed";
+    std::string files;
+    for (const Shipped& shipped : kShipped)
+        files += " '" + PathText(Fill(shipped, WorkedExample(shipped))) + "'";
+    const fs::path profile = fs::path(testing::TempDir()) / ("tc-libreoffice-" + std::to_string(::getpid()));
+    const std::string convert = "timeout 600 soffice -env:UserInstallation=file://" + PathText(profile) +
+                                " --headless --convert-to pdf --outdir '" + PathText(FilledDir()) + "'" +
+                                files + " >/dev/null 2>&1";
+    const int converted = std::system(convert.c_str());
+    fs::remove_all(profile);
+    ASSERT_EQ(converted, 0) << convert;
+    for (const Shipped& shipped : kShipped) {
+        SCOPED_TRACE(shipped.name);
+        const fs::path pdf = (FilledDir() / Utf8Path(shipped.output)).replace_extension(".pdf");
+        const fs::path txt = fs::path(pdf).replace_extension(".txt");
+        ASSERT_EQ(std::system(("pdftotext '" + PathText(pdf) + "' '" + PathText(txt) + "'").c_str()), 0);
+        // Text as a PDF gives it back: lines broken anywhere, so compared without white space.
+        const std::string text = Comparable(ReadFile(txt));
+        const Example example = WorkedExample(shipped);
+        for (const Placeholder& row : example.spec.placeholders) {
+            EXPECT_EQ(text.find(Comparable(row.text)), std::string::npos)
+                << row.text << " is left in the PDF";
+            const std::string value = Comparable(example.texts.at(row.text));
+            if (!value.empty()) {
+                EXPECT_NE(text.find(value), std::string::npos) << value << " is missing from the PDF";
+            }
+        }
+        EXPECT_EQ(text.find("编辑框"), std::string::npos);
+    }
+}
+
+} // namespace
