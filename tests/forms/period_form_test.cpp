@@ -1,8 +1,14 @@
+#include "../io/fixtures.h"
+
 #include "forms/period_form.h"
 #include "forms/scripted.h"
+#include "io/program_paths.h"
+#include "io/report.h"
 #include "stored_items.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace PeriodCalculator;
 
@@ -249,6 +255,62 @@ TEST_F(PeriodFormTest, ReportTextsAreTheListItemsAndTheFieldsAsShown) {
     EXPECT_EQ(form.displayText(Field(kRockClass, 0)), "Ⅳa级围岩");
     EXPECT_EQ(form.displayText(Field(kDays, kTotalsRow)), "28天");
     EXPECT_EQ(form.displayText(kTotalLength), "200m");
+}
+
+// The report, exported into a program directory of the test's own.
+class PeriodExportTest : public PeriodFormTest {
+protected:
+    std::filesystem::path programDir =
+        std::filesystem::path(testing::TempDir()) / ("tc-period-export-" + std::to_string(::getpid()));
+    FormContext exportContext{messages, files, programDir};
+    PeriodForm exporting{exportContext};
+    std::filesystem::path report = ReportDir(programDir) / Utf8Path("隧道进尺及工期计算书new.doc");
+
+    void SetUp() override {
+        std::filesystem::remove_all(programDir);
+        std::filesystem::create_directories(TemplateDir(programDir));
+    }
+    void TearDown() override { std::filesystem::remove_all(programDir); }
+
+    void useShippedTemplate() {
+        std::filesystem::copy_file(TemplateDir(TC_PROGRAM_DIR) / "gqi.dotx",
+                                   TemplateDir(programDir) / "gqi.dotx");
+    }
+    std::string reportText() const { return fixture::Text(fixture::Body(fixture::ReadFile(report))); }
+};
+
+TEST_F(PeriodExportTest, AMissingTemplateIsReportedUnderItsOwnCaption) {
+    exporting.exportReport();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text.rfind(kTemplateMissing, 0), 0u);
+    EXPECT_EQ(messages.shown()[0].caption, "点击确认关闭");
+    EXPECT_EQ(messages.shown()[0].buttons, Buttons::Ok);
+    EXPECT_FALSE(std::filesystem::exists(ReportDir(programDir)));
+}
+
+TEST_F(PeriodExportTest, TheReportTakesTheFieldsAsShownWithoutCalculating) {
+    useShippedTemplate();
+    exporting.select(Field(kRockClass, 0), 2);
+    exporting.write(Field(kLength, 0), "850");
+    exporting.write(Field(kAdvance, 0), "1.2");
+    exporting.write(Field(kCycleTime, 0), "10");
+    exporting.exportReport();
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{std::string(kReportNotice), "自动生成计算书成功！"}));
+    std::string text = reportText();
+    EXPECT_EQ(text.find("编辑框"), std::string::npos);
+    EXPECT_EQ(text.find("组合框"), std::string::npos);
+    EXPECT_NE(text.find("Ⅳa级围岩"), std::string::npos);
+    EXPECT_NE(text.find("850"), std::string::npos);
+    // Never calculated: every result placeholder is empty.
+    EXPECT_EQ(text.find("708.33"), std::string::npos);
+    EXPECT_EQ(text.find("850m"), std::string::npos);
+
+    exporting.pressCalculate();
+    exporting.exportReport();
+    text = reportText();
+    for (const char* shown : {"708.33", "295.14", "850m", "295天", "9.84月", "0.81年"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
 }
 
 } // namespace

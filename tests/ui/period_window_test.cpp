@@ -156,6 +156,13 @@ TEST_F(PeriodWindowTest, ReferenceButtonsOpenTheirTables) {
     EXPECT_EQ(calculate()->text(), "计算");
 }
 
+TEST_F(PeriodWindowTest, TheExportButtonExportsTheReport) {
+    // The test's program directory has no templates.
+    QTest::mouseClick(control<QPushButton>("按钮4"), Qt::LeftButton);
+    ASSERT_EQ(services.messages.shown().size(), 1u);
+    EXPECT_EQ(services.messages.shown()[0].caption, "点击确认关闭");
+}
+
 // The bars of one colour in a picture of the chart, left to right: the height of each, in pixels.
 std::vector<int> BarHeights(const QImage& image, QColor colour) {
     std::vector<int> bars;
