@@ -189,7 +189,16 @@ TEST_F(PeriodWindowTest, TheChartPaintsBarsToScaleAndCutsThemAtTheTop) {
     typeRow(2, "750", "1", "24");
     QTest::mouseClick(calculate(), Qt::LeftButton);
     ASSERT_EQ(window->form().chart().value(1, 0), 2000.0);
+    // The program's fonts are sized in pixels; the chart scales its title and labels from them quietly.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg && type != QtInfoMsg) warnings << text;
+        });
     const QImage image = chart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
     std::map<int, std::vector<int>> heights;
     for (const QColor colour : {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 255, 0)}) {
         SCOPED_TRACE(colour.name().toStdString());
