@@ -2,7 +2,7 @@
 // passes) on the shipped template, then saved as a Word document. Word's automation needs seconds for this.
 #include "forms/period_form.h"
 #include "forms/scripted.h"
-#include "io/file_io.h"
+#include "io/file_access.h"
 #include "io/ooxml.h"
 #include "io/program_paths.h"
 #include "io/report.h"
@@ -39,12 +39,13 @@ public:
 void BM_PeriodReportFilledAndSavedInMemory(benchmark::State& state) {
     PeriodWindow window;
     const ReportSpec spec = window.form.reportSpec();
-    auto read = ReadWholeFile(TemplateDir(window.programDir) / spec.templateName, ooxml::kMaxExpandedSize);
-    if (!std::holds_alternative<std::string>(read)) {
+    const FileBytes read =
+        ReadWholeFile(TemplateDir(window.programDir) / spec.templateName, ooxml::kMaxExpandedSize);
+    if (read.error) {
         state.SkipWithError("the shipped template gqi.dotx is missing");
         return;
     }
-    const std::string bytes = std::get<std::string>(read);
+    const std::string& bytes = read.bytes;
     for (auto _ : state) {
         auto document = std::get<ooxml::Document>(ooxml::Document::Open(bytes));
         for (const Placeholder& row : spec.placeholders)

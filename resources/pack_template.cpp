@@ -1,7 +1,7 @@
 // Packs the readable sources of a report template into a Word template (.dotx): the parts of the shared
 // folder, overridden by those of the template's own folder.
 //   pack_template OUTPUT SHARED_FOLDER OWN_FOLDER
-#include "io/file_io.h"
+#include "io/file_access.h"
 #include "io/ooxml.h"
 
 #include <pugixml.hpp>
@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
 
     ooxml::Package parts;
     for (const auto& [name, source] : sources) {
-        auto read = ReadWholeFile(source, ooxml::kMaxExpandedSize);
-        if (const FileError* error = std::get_if<FileError>(&read)) {
-            std::cerr << source << ": " << error->reason << "\n";
+        FileBytes read = ReadWholeFile(source, ooxml::kMaxExpandedSize);
+        if (read.error) {
+            std::cerr << source << ": " << read.error->reason << "\n";
             return 1;
         }
-        parts.push_back({name, std::move(std::get<std::string>(read))});
+        parts.push_back({name, std::move(read.bytes)});
         // A fault in a source fails the build, not a user's export.
         pugi::xml_document xml;
         const pugi::xml_parse_result parsed =

@@ -5,6 +5,7 @@
 #include "forms/scripted.h"
 #include "io/program_paths.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -18,8 +19,8 @@ constexpr std::string_view kUsage =
     R"(tunnelcalc-cli: the tunnel calculators of tunnelcalc, for scripts and batches.
 
 Usage:
-  tunnelcalc-cli CALCULATOR [NAME=TEXT ...] [--report FILE]
-  tunnelcalc-cli CALCULATOR --csv FILE        (FILE may be - for standard input)
+  tunnelcalc-cli CALCULATOR [--ini FILE] [NAME=TEXT ...] [--report FILE]
+  tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
   tunnelcalc-cli --help
 
 CALCULATOR is one of:
@@ -27,6 +28,10 @@ A run opens the calculator as a fresh window would, writes the given inputs in t
 window's parameter-file keys (each a program write with all its reactions), then presses the
 calculate button(s). NAME is a field name exactly as the window names it, e.g. 编辑框1_断面面积=60;
 a drop-down list takes the index of its item (NAME=INDEX).
+
+--ini FILE first loads the calculator's section of a parameter file (such as mban/pz.ini) exactly as
+the window's "打开" does, then the given inputs are written over it; in a batch, before each row. A
+file that cannot be read cleanly is a misuse.
 
 A single run prints one JSON object: calculator, fields, selections, messages and what the
 calculator adds. A batch reads a CSV file (RFC 4180, UTF-8) whose header names the inputs, one case
@@ -42,6 +47,7 @@ Exit codes: 0 done, 1 the report could not be written, 2 misuse.
 struct Options {
     const CalculatorEntry* calculator = nullptr;
     std::optional<std::string> csv;
+    std::optional<std::string> ini;
     std::optional<std::string> report;
     std::vector<std::pair<std::string, std::string>> inputs;
 };
@@ -121,6 +127,17 @@ struct Run {
         : context{messages, files, programDir}, form(entry.open(context)) {}
 };
 
+// Loads the parameter file through the window's own "打开"; a message from it means trouble.
+std::optional<std::string> LoadParameters(Run& run, const std::optional<std::string>& file) {
+    if (!file) return std::nullopt;
+    run.files.answer(*file);
+    run.form->open();
+    if (run.messages.shown().empty()) return std::nullopt;
+    std::string problem = run.messages.shown().front().text;
+    std::ranges::replace(problem, '\n', ' ');
+    return problem;
+}
+
 int Help(std::ostream& out) {
     const std::string_view usage = kUsage;
     const auto split = usage.find("\nA run opens");
@@ -161,6 +178,7 @@ int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::o
         Run probe(entry, programDir);
         if (std::string problem = CheckNames(*probe.form, header); !problem.empty())
             return Misuse(err, problem);
+        if (auto problem = LoadParameters(probe, options.ini)) return Misuse(err, *problem);
         for (const std::string& field : probe.form->fields())
             if (!probe.form->isInput(field)) results.push_back(field);
     }
@@ -177,6 +195,7 @@ int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::o
         std::map<std::string, std::string, std::less<>> inputs;
         for (std::size_t c = 0; c < header.size(); ++c)
             inputs[header[c]] = parse.rows[r][c];
+        if (auto problem = LoadParameters(run, options.ini)) return Misuse(err, *problem);
         ApplyInputs(*run.form, entry, inputs);
         entry.press(*run.form);
         CsvRow cells = parse.rows[r];
@@ -205,6 +224,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             options.csv = args[++i];
             continue;
         }
+        if (arg == "--ini") {
+            if (i + 1 >= args.size()) return Misuse(err, "--ini needs a parameter file name");
+            options.ini = args[++i];
+            continue;
+        }
         if (arg == "--report") {
             if (i + 1 >= args.size()) return Misuse(err, "--report needs a file name");
             options.report = args[++i];
@@ -230,6 +254,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         inputs[name] = text;
     }
     if (std::string problem = CheckNames(*run.form, names); !problem.empty()) return Misuse(err, problem);
+    if (auto problem = LoadParameters(run, options.ini)) return Misuse(err, *problem);
     ApplyInputs(*run.form, *options.calculator, inputs);
     options.calculator->press(*run.form);
     std::optional<std::string> report;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calc/sheet.h"
 #include "forms/colour.h"
 #include "forms/form_context.h"
+#include "io/parameter_controls.h"
 #include "io/report_spec.h"
 
 #include <filesystem>
@@ -18,7 +18,7 @@ enum class FieldKind { Input, Result };
 // The behaviour of a calculator window without the window: its field texts and colours, its drop-down
 // lists, and the reaction each field runs on every change of its text. Views draw a form and forward the
 // user's typing, focus changes, clicks and choices to it; tests and the command-line tool drive it directly.
-class Form : public Sheet {
+class Form : public ParameterControls {
 public:
     ~Form() override = default;
     Form(const Form&) = delete;
@@ -39,16 +39,16 @@ public:
     std::optional<Colour> background(std::string_view field) const;
 
     const std::vector<std::string>& lists() const { return m_listOrder; }
-    bool hasList(std::string_view name) const { return m_lists.contains(name); }
+    bool hasList(std::string_view name) const override { return m_lists.contains(name); }
     const std::vector<std::string>& items(std::string_view list) const;
-    int selection(std::string_view list) const;
+    int selection(std::string_view list) const override;
     // The selected item's text, or the empty text with no selection.
     std::string selectedText(std::string_view list) const;
     // The user chooses an item (index -1 clears the choice): runs the list's reaction.
     void select(std::string_view list, int index);
     // A stored index applied to a list: above the last item selects the last, below 0 selects nothing.
     // Not a selection change: no reaction runs.
-    void restoreSelection(std::string_view list, int index);
+    void restoreSelection(std::string_view list, int index) override;
 
     // The parameter-file section of this window and its key table: the controls (edit fields or lists) that
     // keys "1", "2", ... stand for, in key order.
@@ -58,8 +58,9 @@ public:
     // The window's report: template, output name, placeholders and their controls, passes, messages.
     virtual ReportSpec reportSpec() const = 0;
 
-    // The "文件" menu: "保存" stores the key table's controls in the window's section of mban/pz.ini;
-    // "打开" asks for the file and loads the section from it.
+    // The "文件" menu: "保存" stores the key table's controls in the window's section of mban/pz.ini and
+    // says whether that worked; "打开" asks for a file (at first mban/pz.ini, later the last one chosen in
+    // this window) and loads the section from the file chosen.
     void save();
     void open();
     // The export button: fills the window's template into its report.
@@ -117,4 +118,5 @@ private:
     std::map<std::string, List, std::less<>> m_lists;
     std::vector<std::string> m_listOrder;
     std::function<void()> m_viewUpdate;
+    std::string m_lastOpened; // the file last confirmed in this window's open dialog
 };

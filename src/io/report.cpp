@@ -1,6 +1,6 @@
 #include "io/report.h"
 
-#include "io/file_io.h"
+#include "io/file_access.h"
 #include "io/program_paths.h"
 
 #include <exception>
@@ -33,13 +33,14 @@ std::string TemplateProblem(const ooxml::Error& error, const std::filesystem::pa
 
 std::string BuildAndWrite(const std::filesystem::path& templatePath, const ReportSpec& spec,
                           const ControlText& text, const std::filesystem::path& output) {
-    auto read = ReadWholeFile(templatePath, ooxml::kMaxExpandedSize);
-    if (const FileError* error = std::get_if<FileError>(&read)) {
-        if (error->tooLarge) return TemplateProblem({ooxml::Problem::TooLarge, {}}, templatePath);
+    const FileBytes read = ReadWholeFile(templatePath, ooxml::kMaxExpandedSize);
+    if (const auto& error = read.error) {
+        if (error->code == std::errc::file_too_large)
+            return TemplateProblem({ooxml::Problem::TooLarge, {}}, templatePath);
         return "无法读取模板文件，无法生成计算书：\n" + PathText(templatePath) + "\n（" + error->reason +
                "）";
     }
-    auto opened = ooxml::Document::Open(std::get<std::string>(read));
+    auto opened = ooxml::Document::Open(read.bytes);
     if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);

@@ -7,6 +7,8 @@
 
 #include "../io/fixtures.h"
 
+#include "../support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -79,6 +81,8 @@ TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
         {{"blasting", "--bogus"}, "unknown option"},
         {{"blasting", "--csv"}, "--csv needs"},
         {{"blasting", "--csv", "/nonexistent/cases.csv"}, "cannot read"},
+        {{"blasting", "--ini"}, "--ini needs"},
+        {{"blasting", "--ini", "/nonexistent/pz.ini"}, "/nonexistent/pz.ini"},
         {{"blasting", "--report"}, "--report needs"},
         {{"blasting", "--csv", "-", "--report", "r.doc"}, "not of a batch"},
     };
@@ -96,6 +100,49 @@ TEST(Cli, HelpExitsZero) {
     const Result r = RunTool({"--help"});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("Usage"), std::string::npos);
+    EXPECT_NE(r.out.find("--ini FILE"), std::string::npos);
+}
+
+// The worked example in section "2.3" of a parameter file.
+class CliIni : public testing::Test {
+protected:
+    TempFolder folder;
+    std::string ini = (folder / "pz.ini").string();
+    void SetUp() override {
+        WriteBytes(folder / "pz.ini",
+                   "[2.3]\r\n1=60\r\n2=2\r\n3=18\r\n4=10\r\n5=0.7\r\n6=5\r\n7=0.35\r\n8=0.3\r\n"
+                   "9=1.5\r\n10=35\r\n11=50\r\n12=62.5\r\n13=0.15\r\n14=50\r\n15=0.35\r\n");
+    }
+};
+
+TEST_F(CliIni, LoadsTheSectionBeforeTheInputs) {
+    const Result loaded = RunTool({"blasting", "--ini", ini});
+    ASSERT_EQ(loaded.code, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("\"编辑框10_总装药量\": \"84\""), std::string::npos) << loaded.out;
+
+    const Result overridden = RunTool({"blasting", "编辑框1_断面面积=10", "--ini", ini});
+    ASSERT_EQ(overridden.code, 0) << overridden.err;
+    EXPECT_NE(overridden.out.find("\"编辑框1_断面面积\": \"10\""), std::string::npos);
+}
+
+TEST_F(CliIni, LoadsBeforeEachRowOfABatch) {
+    const Result r = RunTool({"blasting", "--ini", ini, "--csv", "-"}, "编辑框1_断面面积\n60\n10\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const CsvParse parsed = ParseCsv(r.out);
+    ASSERT_EQ(parsed.rows.size(), 3u);
+    const CsvRow& header = parsed.rows[0];
+    const auto area = std::find(header.begin(), header.end(), "编辑框1_断面面积") - header.begin();
+    const auto holes = std::find(header.begin(), header.end(), "编辑框10_断面钻眼总数量") - header.begin();
+    const auto auxCharge = std::find(header.begin(), header.end(), "编辑框7_辅助眼总装药量") - header.begin();
+    EXPECT_EQ(parsed.rows[1][area], "60");
+    EXPECT_EQ(parsed.rows[1][holes], "160个");
+    EXPECT_EQ(parsed.rows[2][auxCharge], "-15");
+
+    const Result missing =
+        RunTool({"blasting", "--ini", ini + ".none", "--csv", "-"}, "编辑框1_断面面积\n60\n");
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find(ini + ".none"), std::string::npos);
 }
 
 // Colours come out as [r, g, b]; spacing is the writer's, so it is squeezed out before matching.

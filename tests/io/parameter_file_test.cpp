@@ -1,0 +1,285 @@
+#include "io/parameter_file.h"
+#include "io/profile.h"
+#include "io/text_codec.h"
+
+#include "../support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+// Edit fields and lists that record what loading does to them.
+class Controls : public ParameterControls {
+public:
+    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, int, std::less<>> selections;
+    std::vector<std::string> writes;                  // fields written, in order
+    std::map<std::string, int, std::less<>> restored; // the index each list was given
+
+    std::string text(std::string_view field) const override { return texts.find(field)->second; }
+    void write(std::string_view field, std::string text) override {
+        writes.emplace_back(field);
+        texts.find(field)->second = std::move(text);
+    }
+    bool hasList(std::string_view control) const override { return selections.contains(control); }
+    int selection(std::string_view list) const override { return selections.find(list)->second; }
+    void restoreSelection(std::string_view list, int index) override {
+        restored[std::string(list)] = index;
+        selections.find(list)->second = index;
+    }
+};
+
+const std::vector<std::string_view> kKeys = {"field a", "list", "field b"};
+
+class ParameterFileTest : public testing::Test {
+protected:
+    TempFolder folder;
+    std::filesystem::path file = folder / "mban" / "pz.ini";
+    Controls controls;
+
+    void SetUp() override {
+        controls.texts = {{"field a", "1.5"}, {"field b", ""}};
+        controls.selections = {{"list", -1}};
+    }
+};
+
+TEST_F(ParameterFileTest, SavingCreatesTheFolderAndStoresTextsAndIndexes) {
+    ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
+    EXPECT_EQ(ReadBytes(file), "[2.1]\r\n1=1.5\r\n2=-1\r\n3=\r\n");
+    controls.selections["list"] = 11;
+    controls.texts["field b"] = "中";
+    ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
+    EXPECT_EQ(ReadBytes(file), "[2.1]\r\n1=1.5\r\n2=11\r\n3=\xD6\xD0\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1)
+        << "no temporary left";
+}
+
+TEST_F(ParameterFileTest, LoadingWritesEveryFieldInKeyOrderAndGivesListsTheStoredInteger) {
+    const struct {
+        const char* stored; // key 2, the list
+        int index;
+    } cases[] = {{"7", 7},     {"-5", -5}, {"-1", -1}, {"2.7", 2},
+                 {"  +3x", 3}, {"３", 3},  {"", 0},    {nullptr, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        WriteBytes(folder / "pz.ini",
+                   Utf8ToCp936("[2.1]\r\n1=1.5\r\n"s + (c.stored ? "2="s + c.stored + "\r\n" : "")));
+        controls.writes.clear();
+        const LoadResult result = LoadSection(folder / "pz.ini", controls, "2.1", kKeys);
+        EXPECT_FALSE(result.error);
+        EXPECT_FALSE(result.damaged);
+        // The unchanged text and the missing key are written too.
+        EXPECT_EQ(controls.writes, (std::vector<std::string>{"field a", "field b"}));
+        EXPECT_EQ(controls.texts["field a"], "1.5");
+        EXPECT_EQ(controls.texts["field b"], "");
+        EXPECT_EQ(controls.restored["list"], c.index);
+    }
+}
+
+TEST_F(ParameterFileTest, AFileThatCannotBeReadLoadsNothing) {
+    std::filesystem::create_directory(folder / "folder.ini");
+    for (const std::filesystem::path& path : {folder / "missing.ini", folder / "folder.ini"}) {
+        SCOPED_TRACE(path);
+        const LoadResult result = LoadSection(path, controls, "2.1", kKeys);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->path, path);
+        EXPECT_FALSE(result.error->reason.empty());
+        EXPECT_TRUE(controls.writes.empty());
+        EXPECT_TRUE(controls.restored.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing.ini")) << "reading never creates the file";
+}
+
+TEST_F(ParameterFileTest, ADamagedFileLoadsWhatCanBeRead) {
+    const std::string bytes = "\x00\xFF\x01garbage\r\n[2.1]\r\n1=4\xFF\r\n2=3\r\n3=ok\xD6"s;
+    WriteBytes(folder / "pz.ini", bytes);
+    const LoadResult result = LoadSection(folder / "pz.ini", controls, "2.1", kKeys);
+    EXPECT_FALSE(result.error);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_EQ(controls.texts["field a"], "");
+    EXPECT_EQ(controls.restored["list"], 3);
+    EXPECT_EQ(controls.texts["field b"], "");
+    EXPECT_EQ(ReadBytes(folder / "pz.ini"), bytes);
+}
+
+TEST_F(ParameterFileTest, AHugeLineIsReadWhole) {
+    const std::string huge(50u << 20, 'x');
+    WriteBytes(folder / "pz.ini", "[2.1]\r\n1=\xD6\xD0" + huge + "\r\n2=4\r\n");
+    const LoadResult result = LoadSection(folder / "pz.ini", controls, "2.1", kKeys);
+    EXPECT_FALSE(result.error);
+    EXPECT_TRUE(controls.texts["field a"] == "中" + huge);
+    EXPECT_EQ(controls.restored["list"], 4);
+}
+
+TEST_F(ParameterFileTest, ReadItemSkipsLeadingBlanksAndGivesTheDefaultForMissingItems) {
+    WriteBytes(folder / "pz.ini", "[2.1]\r\n1=a\r\n");
+    const std::string path = (folder / "pz.ini").string();
+    const struct {
+        std::string path;
+        const char* section;
+        const char* key;
+        const char* defaultText;
+        const char* value;
+    } cases[] = {
+        {path, "2.1", "1", "d", "a"},
+        {" \t" + path, "\x01 2.1", "\n1", "d", "a"},
+        {path, "2.1", "2", "d", "d"},
+        {path, "2.2", "1", "", ""},
+        {(folder / "missing.ini").string(), "2.1", "1", "d", "d"},
+        {path, "  ", "1", "d", ""},
+        {path, "2.1", "", "d", ""},
+        {" ", "2.1", "1", "d", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ReadItem(c.path, c.section, c.key, c.defaultText), c.value);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing.ini"));
+}
+
+TEST_F(ParameterFileTest, WriteItemAddsAndReplaces) {
+    ASSERT_FALSE(WriteItem(file, "2.2", "1", "x"));
+    ASSERT_FALSE(WriteItem(file, "2.1", "1", " y "));
+    ASSERT_FALSE(WriteItem(file, "2.2", "1", "z"));
+    EXPECT_EQ(ReadBytes(file), "[2.2]\r\n1=z\r\n[2.1]\r\n1=\" y \"\r\n");
+    EXPECT_EQ(ReadItem(file, "2.1", "1"), " y ");
+}
+
+// Random texts of every kind a field can hold, including what the format itself uses.
+std::string RandomText(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {" ",
+                                                    "\t",
+                                                    "\"",
+                                                    "'",
+                                                    ";",
+                                                    "=",
+                                                    "[",
+                                                    "]",
+                                                    "#",
+                                                    "\x1A",
+                                                    "\v",
+                                                    "\f",
+                                                    "a",
+                                                    "Z",
+                                                    "0",
+                                                    "9",
+                                                    "-",
+                                                    ".",
+                                                    "e",
+                                                    "中",
+                                                    "文",
+                                                    "値",
+                                                    "　",
+                                                    "１",
+                                                    "～",
+                                                    "€",
+                                                    "é",
+                                                    "\xF0\x9F\x98\x80",
+                                                    "\xF0\xA0\x80\x80",
+                                                    "\\"};
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const std::size_t length = percent(random) < 3 ? 20000 + piece(random) * 1000 : percent(random) % 12;
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+        text += pieces[piece(random)];
+    return text;
+}
+
+TEST_F(ParameterFileTest, AnyTextComesBackIdenticalAndTheFileStaysReadable) {
+    std::mt19937 random(20240601);
+    std::vector<std::string> names;
+    std::vector<std::string_view> keys;
+    for (int k = 0; k < 15; ++k)
+        names.push_back("field " + std::to_string(k));
+    for (const std::string& name : names)
+        keys.push_back(name);
+    WriteBytes(folder / "pz.ini", "[2.1]\r\n1=a\r\n[2.4]\r\n1=0\r\n");
+    for (int round = 0; round < 200; ++round) {
+        Controls saved;
+        for (const std::string& name : names)
+            saved.texts[name] = RandomText(random);
+        ASSERT_FALSE(SaveSection(folder / "pz.ini", saved, "2.3", keys));
+
+        Controls loaded;
+        for (const std::string& name : names)
+            loaded.texts[name] = "before";
+        ASSERT_FALSE(LoadSection(folder / "pz.ini", loaded, "2.3", keys).error);
+        for (const std::string& name : names)
+            ASSERT_EQ(loaded.texts[name], saved.texts[name]) << "round " << round << ", " << name;
+
+        // Readable by the rules of the format: valid text, one line per item, the other sections intact.
+        const std::string bytes = ReadBytes(folder / "pz.ini");
+        const Profile profile(bytes);
+        EXPECT_FALSE(profile.damaged());
+        EXPECT_TRUE(bytes.starts_with("[2.1]\r\n1=a\r\n[2.4]\r\n1=0\r\n[2.3]\r\n1="));
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4 + 1 + 15);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 4 + 1 + 15);
+        EXPECT_EQ(profile.find("2.1", "1"), "a");
+        EXPECT_EQ(profile.find("2.4", "1"), "0");
+    }
+}
+
+TEST_F(ParameterFileTest, LineBreaksInATextAreStoredAsSpaces) {
+    controls.texts["field a"] = "a\r\nb\nc\rd";
+    ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
+    controls.texts["field a"] = "";
+    ASSERT_FALSE(LoadSection(file, controls, "2.1", kKeys).error);
+    EXPECT_EQ(controls.texts["field a"], "a  b c d");
+}
+
+class SaveFaultTest : public ParameterFileTest {
+protected:
+    const std::string oldBytes = ";mine\r\n[2.2]\r\n1=keep\r\n";
+
+    void expectFailureNaming(const std::optional<FileError>& error, const std::filesystem::path& path) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->path, path);
+        EXPECT_FALSE(error->reason.empty());
+        EXPECT_NE(Describe(*error).find(path.string()), std::string::npos);
+    }
+};
+
+TEST_F(SaveFaultTest, AFolderThatCannotBeMadeIsReported) {
+    // A regular file where the folder should be stops root as well as anybody.
+    WriteBytes(folder / "mban", oldBytes);
+    expectFailureNaming(SaveSection(file, controls, "2.1", kKeys), file);
+    EXPECT_EQ(ReadBytes(folder / "mban"), oldBytes);
+}
+
+TEST_F(SaveFaultTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
+    std::filesystem::create_directories(file);
+    WriteBytes(file / "inside", oldBytes);
+    expectFailureNaming(SaveSection(file, controls, "2.1", kKeys), file);
+    EXPECT_EQ(ReadBytes(file / "inside"), oldBytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1);
+}
+
+TEST_F(SaveFaultTest, AFullDiskLeavesTheOldFileAsItWasAndNoTemporary) {
+    std::filesystem::create_directory(folder / "mban");
+    WriteBytes(file, oldBytes);
+    controls.texts["field a"] = std::string(4096, '7');
+    // A file size limit makes writing fail like a full disk, for root too.
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 1024;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::optional<FileError> error = SaveSection(file, controls, "2.1", kKeys);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+
+    expectFailureNaming(error, file);
+    EXPECT_EQ(ReadBytes(file), oldBytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1);
+}
+
+} // namespace
