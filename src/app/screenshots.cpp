@@ -6,6 +6,7 @@
 #include "ui/blasting_window.h"
 #include "ui/calculator_windows.h"
 #include "ui/help_window.h"
+#include "ui/period_window.h"
 #include "ui/reference_windows.h"
 #include "ui/start_window.h"
 #include "ui/vibration_window.h"
@@ -88,6 +89,29 @@ bool SaveVentilationExample(WindowManager& windows, const QDir& folder) {
     window->close();
     return saved;
 }
+
+// Calculators are shown at work, with inputs typed in and "计算" pressed.
+void FillPeriod(QWidget& window) {
+    using namespace PeriodCalculator;
+    PeriodForm& form = static_cast<PeriodWindow&>(window).form();
+    const struct {
+        int rockClass;
+        const char *length, *advance, *time;
+    } rows[] = {
+        {0, "1200", "3", "10"}, {1, "850", "2.4", "12"}, {5, "420", "1.2", "14"}, {6, "150", "0.8", "16"}};
+    for (int row = 0; row < 4; ++row) {
+        form.select(Field(kRockClass, row), rows[row].rockClass);
+        form.write(Field(kLength, row), rows[row].length);
+        form.write(Field(kAdvance, row), rows[row].advance);
+        form.write(Field(kCycleTime, row), rows[row].time);
+    }
+    form.pressCalculate();
+}
+struct Example {
+    std::string_view calculator;
+    void (*fill)(QWidget&);
+};
+constexpr Example kExamples[] = {{"period", &FillPeriod}};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +138,8 @@ int main(int argc, char** argv) {
     for (const CalculatorWindowEntry& calculator : CalculatorWindows())
         if (calculator.open) {
             QWidget* window = calculator.open(windows);
+            for (const Example& example : kExamples)
+                if (example.calculator == calculator.name) example.fill(*window);
             ok &= Save(*window, folder, calculator.name);
             window->close();
         }

@@ -26,5 +26,12 @@ void SetUpAppearance() {
         QApplication::setPalette(fusion->standardPalette());
     }
     QApplication::setFont(UiFont());
+    // Group boxes as the windows' layouts expect them: the frame line runs through the caption, so that the
+    // first controls, a few pixels below the top edge, sit inside the frame (Fusion puts the frame below
+    // the caption).
+    qApp->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid #a8a8a8; border-radius: 2px; margin-top: 8px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: "
+                       "7px; padding: 0 2px; }"));
     QApplication::setWindowIcon(ProgramIcon());
 }

@@ -3,6 +3,7 @@
 #include "ui/blasting_window.h"
 #include "ui/vibration_window.h"
 #include "ui/ventilation_window.h"
+#include "ui/period_window.h"
 
 // A calculator window is registered by naming its opener here, e.g. &OpenWindow<BlastingWindow>.
 
@@ -14,7 +15,7 @@ const CalculatorTable& CalculatorWindows() {
 
         {"ventilation", &OpenWindow<VentilationWindow>},
 
-        {"period", nullptr},
+        {"period", &OpenWindow<PeriodWindow>},
     }};
     return table;
 }

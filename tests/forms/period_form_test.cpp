@@ -1,5 +1,8 @@
+#include "../io/fixtures.h"
+
 #include "forms/period_form.h"
-#include "forms/scripted.h"
+#include "io/program_paths.h"
+#include "io/report.h"
 #include "stored_items.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +11,8 @@ using namespace PeriodCalculator;
 
 namespace {
 
-// Note: loading and saving are driven here as the parameter file will apply them (Form::write in key
-// order, Form::restoreSelection for the lists), since Form::open and Form::save are still to come; once
-// they are, the loading tests should also run through a real mban/pz.ini.
-
-class PeriodFormTest : public testing::Test {
+class PeriodFormTest : public StoredFormTest {
 protected:
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    FormContext context{messages, files, "/nonexistent"};
     PeriodForm form{context};
 
     void enterRow(int row, const char* length, const char* advance, const char* time) {
@@ -170,43 +166,53 @@ TEST_F(PeriodFormTest, KeyTableListsThenLengthsAdvancesAndTimes) {
 }
 
 TEST_F(PeriodFormTest, LoadingMarksTheSheetChangedEvenForUnchangedTexts) {
+    enterRow(0, "100", "2", "8");
     form.pressCalculate();
+    form.save();
     ASSERT_EQ(form.caption(), "计算");
-    Load(form, Save(form));
+    open(form, parameterFile);
+    EXPECT_EQ(form.text(Field(kLength, 0)), "100");
     EXPECT_EQ(form.caption(), "参数录入成功,开始计算");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"保存成功！"});
 }
 
 TEST_F(PeriodFormTest, AFileWithoutTheSectionSelectsTheFirstRockClassAndEmptiesTheInputs) {
     enterRow(0, "100", "2", "8");
-    Load(form, {});
+    form.select(Field(kRockClass, 3), 5);
+    form.pressCalculate();
+    // Only the blasting window's section.
+    open(form, section("2.3", {{"1", "60"}}));
     for (const std::string& list : form.lists()) {
-        EXPECT_EQ(form.selection(list), 0);
-        EXPECT_EQ(form.displayText(list), "Ⅲ级围岩");
+        EXPECT_EQ(form.selection(list), 0) << list;
+        EXPECT_EQ(form.displayText(list), "Ⅲ级围岩") << list;
     }
     EXPECT_EQ(form.text(Field(kLength, 0)), "");
     EXPECT_TRUE(form.changed());
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(PeriodFormTest, SavingNoSelectionStoresMinusOneAndLoadsBackToNone) {
     enterRow(1, "100", "2.5", "7");
-    Items saved = Save(form);
+    Items saved = save(form);
     for (const char* key : {"1", "2", "3", "4", "5", "6"})
         EXPECT_EQ(saved[key], "-1") << key;
     form.select(Field(kRockClass, 4), 6);
-    saved = Save(form);
+    saved = save(form);
+    EXPECT_EQ(saved.size(), 24u);
     EXPECT_EQ(saved["5"], "6");
     EXPECT_EQ(saved["8"], "100");
     EXPECT_EQ(saved["14"], "2.5");
     EXPECT_EQ(saved["20"], "7");
 
     PeriodForm other{context};
-    Load(other, saved);
+    other.select(Field(kRockClass, 0), 3);
+    open(other, parameterFile);
     for (int row = 0; row < kRows; ++row)
         EXPECT_EQ(other.selection(Field(kRockClass, row)), row == 4 ? 6 : -1) << row;
-    EXPECT_EQ(Save(other), saved);
+    EXPECT_EQ(save(other), saved);
 
     // Stored indexes out of range are clamped like any stored selection.
-    Load(other, {{"1", "7"}, {"2", "-5"}, {"3", "2.7"}});
+    load(other, {{"1", "7"}, {"2", "-5"}, {"3", "2.7"}});
     EXPECT_EQ(other.selection(Field(kRockClass, 0)), 6);
     EXPECT_EQ(other.selection(Field(kRockClass, 1)), -1);
     EXPECT_EQ(other.selection(Field(kRockClass, 2)), 2);
@@ -249,6 +255,52 @@ TEST_F(PeriodFormTest, ReportTextsAreTheListItemsAndTheFieldsAsShown) {
     EXPECT_EQ(form.displayText(Field(kRockClass, 0)), "Ⅳa级围岩");
     EXPECT_EQ(form.displayText(Field(kDays, kTotalsRow)), "28天");
     EXPECT_EQ(form.displayText(kTotalLength), "200m");
+}
+
+// The report, exported into the test's program directory.
+class PeriodExportTest : public PeriodFormTest {
+protected:
+    std::filesystem::path report = ReportDir(folder.path()) / Utf8Path("隧道进尺及工期计算书new.doc");
+
+    void useShippedTemplate() {
+        std::filesystem::copy_file(TemplateDir(TC_PROGRAM_DIR) / "gqi.dotx",
+                                   TemplateDir(folder.path()) / "gqi.dotx");
+    }
+    std::string reportText() const { return fixture::Text(fixture::Body(fixture::ReadFile(report))); }
+};
+
+TEST_F(PeriodExportTest, AMissingTemplateIsReportedUnderItsOwnCaption) {
+    form.exportReport();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text.rfind(kTemplateMissing, 0), 0u);
+    EXPECT_EQ(messages.shown()[0].caption, "点击确认关闭");
+    EXPECT_EQ(messages.shown()[0].buttons, Buttons::Ok);
+    EXPECT_FALSE(std::filesystem::exists(ReportDir(folder.path())));
+}
+
+TEST_F(PeriodExportTest, TheReportTakesTheFieldsAsShownWithoutCalculating) {
+    useShippedTemplate();
+    form.select(Field(kRockClass, 0), 2);
+    form.write(Field(kLength, 0), "850");
+    form.write(Field(kAdvance, 0), "1.2");
+    form.write(Field(kCycleTime, 0), "10");
+    form.exportReport();
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{std::string(kReportNotice), "自动生成计算书成功！"}));
+    std::string text = reportText();
+    EXPECT_EQ(text.find("编辑框"), std::string::npos);
+    EXPECT_EQ(text.find("组合框"), std::string::npos);
+    EXPECT_NE(text.find("Ⅳa级围岩"), std::string::npos);
+    EXPECT_NE(text.find("850"), std::string::npos);
+    // Never calculated: every result placeholder is empty.
+    EXPECT_EQ(text.find("708.33"), std::string::npos);
+    EXPECT_EQ(text.find("850m"), std::string::npos);
+
+    form.pressCalculate();
+    form.exportReport();
+    text = reportText();
+    for (const char* shown : {"708.33", "295.14", "850m", "295天", "9.84月", "0.81年"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
 }
 
 } // namespace

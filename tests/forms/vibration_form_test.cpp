@@ -13,11 +13,8 @@ using namespace VibrationCalculator;
 
 namespace {
 
-class VibrationFormTest : public testing::Test {
+class VibrationFormTest : public StoredFormTest {
 protected:
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    FormContext context{messages, files, "/nonexistent"};
     VibrationForm form{context};
 
     void enterFirstWorkedRow() {
@@ -115,7 +112,7 @@ TEST_F(VibrationFormTest, LoadingMarksStaleEvenForTheSameTexts) {
     enterFirstWorkedRow();
     form.pressCalculate();
     ASSERT_EQ(form.caption(), "计算");
-    Load(form, Save(form));
+    load(form, save(form));
     EXPECT_EQ(form.text(kCharge), "100");
     EXPECT_EQ(form.caption(), "参数已修改，请重新计算！");
 }
@@ -136,7 +133,7 @@ TEST_F(VibrationFormTest, LoadedClassIndexIsClampedAndLeavesTheRangeText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         form.select(kClassList, 5);
-        Load(form, c.items);
+        load(form, c.items);
         EXPECT_EQ(form.selection(kClassList), c.selection);
         EXPECT_EQ(form.text(kRange), "≤8～10cm/s");
     }
@@ -145,11 +142,11 @@ TEST_F(VibrationFormTest, LoadedClassIndexIsClampedAndLeavesTheRangeText) {
 TEST_F(VibrationFormTest, SavingWithoutAClassStoresMinusOneAndLoadsBackToNone) {
     enterFirstWorkedRow();
     form.write(kDistance, "abc");
-    const Items items = Save(form);
+    const Items items = save(form);
     EXPECT_EQ(items, (Items{{"1", "-1"}, {"2", "100"}, {"3", "abc"}, {"4", "200"}, {"5", "1.5"}}));
     VibrationForm other{context};
     other.select(kClassList, 3);
-    Load(other, items);
+    load(other, items);
     EXPECT_EQ(other.selection(kClassList), -1);
     EXPECT_EQ(other.text(kDistance), "abc");
 }
@@ -158,7 +155,7 @@ TEST_F(VibrationFormTest, LoadingNoClassAfterAVerdictLeavesThatVerdict) {
     enterFirstWorkedRow();
     form.select(kClassList, classIndex("交通隧道"));
     form.pressCalculate();
-    Load(form, {{"1", "-1"}, {"2", "1000"}, {"3", "100"}, {"4", "150"}, {"5", "1.5"}});
+    load(form, {{"1", "-1"}, {"2", "1000"}, {"3", "100"}, {"4", "150"}, {"5", "1.5"}});
     form.pressCalculate();
     EXPECT_EQ(form.text(kVelocity), "5");
     EXPECT_EQ(form.text(kEvaluation), kWithin);
