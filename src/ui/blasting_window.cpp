@@ -2,12 +2,13 @@
 
 #include "ui/appearance.h"
 #include "ui/bar_chart.h"
-#include "ui/compact_label.h"
 #include "ui/qt_text.h"
 #include "ui/reference_windows.h"
 #include "ui/result_field.h"
+#include "ui/text_fit.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -166,17 +167,9 @@ constexpr LayoutItem kNotes[] = {
     {L, "标签26", {26, 103}, "本软件中单个药卷的长度计算为20cm", kPerimeterResults},
 };
 
-constexpr int kLineStep = 13;
 constexpr int kNoteText = 10;
 constexpr int kSmallText = 11;
 constexpr int kText = 12;
-
-// Group captions sit on the frame line and high in the group, as the layout's positions expect: Fusion would
-// put them above the frame and push it down into the first row of controls.
-constexpr const char* kGroupStyle =
-    "QGroupBox { border: 1px solid #b4b4b4; border-radius: 3px; margin-top: 6px; }"
-    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; top: -3px;"
-    " padding: 0 3px; }";
 
 // The rock-class table lines up its columns with spaces, which needs ideographs exactly two spaces wide.
 QFont TableFont() {
@@ -186,15 +179,20 @@ QFont TableFont() {
     return font;
 }
 
-void PlaceLabels(Layout& layout, std::span<const LayoutItem> labels, const QFont& font, Colour colour) {
+// Adds labels in their own font and colour, each sized to its text at that font and fitted to its place.
+void AddLabels(Layout& layout, std::span<const LayoutItem> labels, const QFont& font, Colour colour) {
+    layout.add(labels);
     for (const LayoutItem& item : labels) {
-        auto* label = new CompactLabel(ToQString(item.text), kLineStep);
+        auto* label = layout.get<QLabel>(item.name);
         label->setFont(font);
-        label->setWordWrap(item.place.width > 0);
         QPalette colours = label->palette();
         colours.setColor(QPalette::WindowText, ToQColor(colour));
         label->setPalette(colours);
-        layout.place(label, item.name, item.place, item.parent);
+        if (item.place.width > 0)
+            label->resize(item.place.width, label->heightForWidth(item.place.width));
+        else
+            label->adjustSize();
+        FitLabel(*label);
     }
 }
 } // namespace
@@ -202,12 +200,14 @@ void PlaceLabels(Layout& layout, std::span<const LayoutItem> labels, const QFont
 BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(windows) {
     setWindowTitle(QStringLiteral("dereruvezurV1.0.2"));
     layout().add(kControls);
-    layout().root()->setStyleSheet(QString::fromLatin1(kGroupStyle));
-    PlaceLabels(layout(), kInputCaptions, UiFont(kSmallText), kBlack);
-    PlaceLabels(layout(), kResultCaptions, UiFont(kText), kBlack);
-    PlaceLabels(layout(), kHints, UiFont(kSmallText), kGrey);
-    PlaceLabels(layout(), kRockTables, TableFont(), kGrey);
-    PlaceLabels(layout(), kNotes, UiFont(kNoteText), kGrey);
+    // Group captions a little higher than the program's style puts them: several groups here have a caption
+    // of their own only 12 px below their top edge.
+    layout().root()->setStyleSheet(QStringLiteral("QGroupBox::title { top: -3px; }"));
+    AddLabels(layout(), kInputCaptions, UiFont(kSmallText), kBlack);
+    AddLabels(layout(), kResultCaptions, UiFont(kText), kBlack);
+    AddLabels(layout(), kHints, UiFont(kSmallText), kGrey);
+    AddLabels(layout(), kRockTables, TableFont(), kGrey);
+    AddLabels(layout(), kNotes, UiFont(kNoteText), kGrey);
     layout().get<ResultField>(kCartridgeDiameter)->setFont(UiFont(16));
 
     auto* chart = new BarChart;

@@ -2,7 +2,6 @@
 #include "test_windows.h"
 #include "ui/bar_chart.h"
 #include "ui/blasting_window.h"
-#include "ui/compact_label.h"
 #include "ui/number_field.h"
 #include "ui/reference_windows.h"
 #include "ui/result_field.h"
@@ -10,6 +9,7 @@
 
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 
@@ -99,7 +99,7 @@ TEST_F(BlastingWindowTest, FieldsShowTheirColours) {
 }
 
 TEST_F(BlastingWindowTest, NoTextRunsIntoAControl) {
-    for (auto* label : window->findChildren<CompactLabel*>()) {
+    for (auto* label : window->findChildren<QLabel*>()) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_FALSE(label->text().isEmpty());
         for (auto* control : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
