@@ -1,9 +1,5 @@
 #include "forms/blasting_form.h"
-#include "forms/scripted.h"
-#include "io/program_paths.h"
 #include "stored_items.h"
-
-#include "../support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +7,8 @@ using namespace BlastingCalculator;
 
 namespace {
 
-class BlastingFormTest : public testing::Test {
+class BlastingFormTest : public StoredFormTest {
 protected:
-    TempFolder folder;
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    FormContext context{messages, files, folder.path()};
     BlastingForm form{context};
 
     void enterWorkedExample() {
@@ -183,13 +175,7 @@ TEST_F(BlastingFormTest, OpeningAFileKeepsTheStoredBurdenOverTheCoupledOne) {
     Items stored = Save(form);
     stored["11"] = "60"; // spacing: the coupling alone would make the burden 75
     stored["12"] = "70";
-    std::string section = "[2.3]\r\n";
-    for (const auto& [key, value] : stored)
-        section += key + "=" + value + "\r\n";
-    std::filesystem::create_directory(folder / "mban");
-    WriteBytes(ParameterFilePath(folder.path()), section);
-    files.answer(PathText(ParameterFilePath(folder.path())));
-    form.open();
+    load(form, stored);
     EXPECT_EQ(form.text(kPerimeterSpacing), "60");
     EXPECT_EQ(form.text(kBurden), "70");
     EXPECT_EQ(form.caption(), "参数已修改请重新计算");
