@@ -122,4 +122,8 @@ void FormBinding::mirror(const BoundText& bound) const {
     if (const auto background = m_form.background(bound.field))
         colours.setColor(QPalette::Base, ToQColor(*background));
     if (widget->palette() != colours) widget->setPalette(colours);
+    // A box paints its background in its viewport, whose palette the application's style sheet fixes when the
+    // box is first shown; it would no longer follow the box's.
+    if (auto* box = qobject_cast<QPlainTextEdit*>(widget); box && box->viewport()->palette() != colours)
+        box->viewport()->setPalette(colours);
 }

@@ -1,7 +1,10 @@
 #include "ui/text_fit.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextLayout>
@@ -11,6 +14,21 @@
 namespace {
 constexpr int kLinePitch = 13;
 constexpr int kSlack = 12; // one character
+constexpr int kGap = 2;
+
+// How wide the label can run before it meets a field or button beside it (not one below it).
+int RoomBeside(const QLabel& label) {
+    const QRect place = label.geometry();
+    int room = place.width() + kSlack;
+    for (const QWidget* sibling : label.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect other = sibling->geometry();
+        const bool control =
+            qobject_cast<const QLineEdit*>(sibling) || qobject_cast<const QPushButton*>(sibling);
+        const bool beside = other.left() > place.left() && place.contains(place.left(), other.center().y());
+        if (control && beside) room = std::min(room, other.left() - place.left() - kGap);
+    }
+    return room;
+}
 
 // The text broken into lines no wider than width, where the line-breaking rules allow (never before a
 // closing punctuation mark).
@@ -29,29 +47,27 @@ QStringList BreakLines(const QString& text, const QFont& font, int width) {
 
 void FitLabel(QLabel& label) {
     const QString text = label.text();
-    if (!text.contains(u'\n')) {
-        const bool wrapped = label.wordWrap();
-        label.setWordWrap(false);
-        const int natural = label.sizeHint().width();
-        if (natural <= label.width() + kSlack) {
-            label.resize(std::max(label.width(), natural), label.height());
-            return;
-        }
-        label.setWordWrap(wrapped);
-    }
-    const int percent = 100 * kLinePitch / label.fontMetrics().lineSpacing();
-    label.setTextFormat(Qt::RichText);
-    label.setText(QStringLiteral("<div style=\"line-height:%1%; white-space:pre-wrap\">%2</div>")
-                      .arg(percent)
-                      .arg(text.toHtmlEscaped()));
+    const QFontMetrics metrics = label.fontMetrics();
+    const int room = RoomBeside(label);
     int width = label.width();
-    const int height = label.heightForWidth(width);
-    for (int wider = width + 1; wider <= label.width() + kSlack; ++wider)
-        if (label.heightForWidth(wider) < height) {
-            width = wider;
-            break;
-        }
-    label.resize(width, std::max(label.height(), label.heightForWidth(width)));
+    int height = 0;
+    if (!text.contains(u'\n') && metrics.tightBoundingRect(text).right() <= room) {
+        label.setWordWrap(false);
+        width = std::max(width, label.sizeHint().width());
+        height = label.sizeHint().height();
+    } else {
+        label.setTextFormat(Qt::RichText);
+        // The bottom margin keeps the last line's full depth below the pitch.
+        label.setText(QStringLiteral("<div style=\"line-height:%1px; -qt-line-height-type:fixed; "
+                                     "margin-bottom:%2px; white-space:pre-wrap\">%3</div>")
+                          .arg(kLinePitch)
+                          .arg(metrics.lineSpacing() - kLinePitch)
+                          .arg(text.toHtmlEscaped()));
+        width = std::min(width, room);
+        height = label.heightForWidth(width);
+    }
+    label.resize(width, std::max(label.height(), height));
+    label.raise();
 }
 
 void SetButtonText(QAbstractButton& button, const QString& text) {

@@ -8,9 +8,10 @@ class QString;
 // closer than those of the Chinese UI fonts here (about 1.4 em apart). These fit a control's text to the
 // size the window gives it, so that no text is cut off.
 
-// A label whose text nearly fits on one line runs a little wider instead of wrapping; a wrapped label sets
-// its lines 13 px apart, runs a little wider where that saves a line, and grows downwards where its text
-// still needs it. Labels are transparent, so running over is harmless.
+// So that no text is cut off or hidden: a label runs on one line, a little wider than drawn if need be,
+// unless that would take it under a field or button to its right; otherwise it wraps short of that control,
+// with its lines 13 px apart. Either way it grows downwards as far as its text needs; labels are transparent
+// and lie above the other controls.
 void FitLabel(QLabel& label);
 
 // Shows text on the button, broken into lines of even length where one line is too wide (a long caption

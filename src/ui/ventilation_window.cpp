@@ -1,8 +1,8 @@
 #include "ui/ventilation_window.h"
 
 #include "ui/appearance.h"
+#include "ui/text_fit.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,54 +138,6 @@ constexpr std::string_view kTabOrder[] = {
     kOtherPower,     kOtherMachines, kLoadedRate,   kEmptyRate,   kUtilisation,   "按钮2",
     "按钮1",         kLeakageRate,   kOtherLoss,    "按钮3",      "按钮4"};
 
-// The labels were drawn for a font whose Latin letters are a little narrower and whose lines lie closer than
-// those of the Chinese UI fonts here (about 1.4 em apart). So that no text is cut off or hidden: a label runs
-// on one line, a little wider than drawn if need be, unless that would take it under a field or button to its
-// right; otherwise it wraps short of that control, with its lines 13 px apart. Either way it grows downwards
-// as far as its text needs; labels are transparent and lie above the other controls.
-constexpr int kLinePitch = 13;
-constexpr int kSlack = 12; // one character
-constexpr int kGap = 2;
-
-// How wide the label can run before it meets a field or button beside it (not one below it).
-int RoomBeside(const QLabel& label) {
-    const QRect place = label.geometry();
-    int room = place.width() + kSlack;
-    for (const QWidget* sibling : label.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect other = sibling->geometry();
-        const bool control =
-            qobject_cast<const QLineEdit*>(sibling) || qobject_cast<const QPushButton*>(sibling);
-        const bool beside = other.left() > place.left() && place.contains(place.left(), other.center().y());
-        if (control && beside) room = std::min(room, other.left() - place.left() - kGap);
-    }
-    return room;
-}
-
-void FitText(QLabel& label) {
-    const QString text = label.text();
-    const QFontMetrics metrics = label.fontMetrics();
-    const int room = RoomBeside(label);
-    int width = label.width();
-    int height = 0;
-    if (!text.contains(u'\n') && metrics.tightBoundingRect(text).right() <= room) {
-        label.setWordWrap(false);
-        width = std::max(width, label.sizeHint().width());
-        height = label.sizeHint().height();
-    } else {
-        label.setTextFormat(Qt::RichText);
-        // The bottom margin keeps the last line's full depth below the pitch.
-        label.setText(QStringLiteral("<div style=\"line-height:%1px; -qt-line-height-type:fixed; "
-                                     "margin-bottom:%2px; white-space:pre-wrap\">%3</div>")
-                          .arg(kLinePitch)
-                          .arg(metrics.lineSpacing() - kLinePitch)
-                          .arg(text.toHtmlEscaped()));
-        width = std::min(width, room);
-        height = label.heightForWidth(width);
-    }
-    label.resize(width, std::max(label.height(), height));
-    label.raise();
-}
-
 void SetTextColour(QWidget& widget, Colour colour) {
     QPalette colours = widget.palette();
     colours.setColor(QPalette::WindowText, ToQColor(colour));
@@ -199,7 +151,7 @@ VentilationWindow::VentilationWindow(WindowManager& windows) : CalculatorWindow(
 
     for (QLabel* label : layout().root()->findChildren<QLabel*>()) {
         SetTextColour(*label, kBlack);
-        FitText(*label);
+        FitLabel(*label);
     }
     for (std::string_view hint : kHints)
         SetTextColour(*layout().get<QLabel>(hint), kHintColour);

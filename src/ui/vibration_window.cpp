@@ -84,6 +84,11 @@ VibrationWindow::VibrationWindow(WindowManager& windows) : CalculatorWindow(wind
         label->setPalette(colours);
         label->setFont(UiFont(11));
     }
+    // The longest caption misses its two lines by a pixel; its letters a shade closer keep it to them.
+    auto* longest = layout().get<QLabel>("标签48");
+    QFont closer = longest->font();
+    closer.setLetterSpacing(QFont::AbsoluteSpacing, -0.25);
+    longest->setFont(closer);
     for (QLabel* label : layout().root()->findChildren<QLabel*>())
         FitLabel(*label);
     layout().get<QPlainTextEdit>(kEvaluation)->setFont(UiFont(14));

@@ -1,9 +1,6 @@
 #include "forms/scripted.h"
 #include "forms/vibration_form.h"
-#include "io/program_paths.h"
 #include "stored_items.h"
-
-#include "../support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -143,12 +140,14 @@ TEST_F(VibrationFormTest, SavingWithoutAClassStoresMinusOneAndLoadsBackToNone) {
     enterFirstWorkedRow();
     form.write(kDistance, "abc");
     const Items items = save(form);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"保存成功！"});
     EXPECT_EQ(items, (Items{{"1", "-1"}, {"2", "100"}, {"3", "abc"}, {"4", "200"}, {"5", "1.5"}}));
     VibrationForm other{context};
     other.select(kClassList, 3);
     load(other, items);
     EXPECT_EQ(other.selection(kClassList), -1);
     EXPECT_EQ(other.text(kDistance), "abc");
+    EXPECT_EQ(other.text(kRange), "≤0.2～0.3cm/s");
 }
 
 TEST_F(VibrationFormTest, LoadingNoClassAfterAVerdictLeavesThatVerdict) {
@@ -186,77 +185,6 @@ TEST_F(VibrationFormTest, ReportTakesTheBoxesAsTheyStand) {
     EXPECT_EQ(form.displayText(evaluation), "");
     form.pressCalculate();
     EXPECT_EQ(form.displayText(evaluation), "请输入爆破参数！");
-}
-
-// The same window against a real mban/pz.ini in a program folder of its own.
-class VibrationParameterFileTest : public testing::Test {
-protected:
-    TempFolder folder;
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    FormContext context{messages, files, folder.path()};
-    std::filesystem::path parameterFile = ParameterFilePath(folder.path());
-    VibrationForm form{context};
-
-    void SetUp() override { std::filesystem::create_directory(folder / "mban"); }
-
-    void enterFirstWorkedRow(VibrationForm& target) {
-        for (auto [field, text] :
-             {std::pair{kCharge, "100"}, {kDistance, "50"}, {kCoefficient, "200"}, {kAttenuation, "1.5"}})
-            target.write(field, text);
-    }
-    // "打开", the parameter file chosen in the dialog.
-    void open(VibrationForm& target) {
-        files.answer(PathText(parameterFile));
-        target.open();
-    }
-};
-
-TEST_F(VibrationParameterFileTest, LoadingMarksStaleEvenForTheTextsAlreadyShown) {
-    enterFirstWorkedRow(form);
-    form.save();
-    form.pressCalculate();
-    ASSERT_EQ(form.caption(), "计算");
-    open(form);
-    EXPECT_EQ(form.text(kCharge), "100");
-    EXPECT_EQ(form.text(kAttenuation), "1.5");
-    EXPECT_EQ(form.caption(), "参数已修改，请重新计算！");
-}
-
-TEST_F(VibrationParameterFileTest, StoredClassIsClampedAndLeavesTheRangeText) {
-    const struct {
-        const char* name;
-        const char* file;
-        int selection;
-    } cases[] = {
-        {"missing key 1 reads as the first class", "[2.1]\r\n2=100\r\n", 0},
-        {"above the last selects the last", "[2.1]\r\n1=12\r\n", 11},
-        {"below -1 selects nothing", "[2.1]\r\n1=-5\r\n", -1},
-        {"a stored class", "[2.1]\r\n1=6\r\n", 6},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        form.select(kClassList, 5);
-        ASSERT_EQ(form.text(kRange), "≤8～10cm/s");
-        WriteBytes(parameterFile, c.file);
-        open(form);
-        EXPECT_EQ(form.selection(kClassList), c.selection);
-        EXPECT_EQ(form.text(kRange), "≤8～10cm/s");
-    }
-    EXPECT_TRUE(messages.shown().empty());
-}
-
-TEST_F(VibrationParameterFileTest, SavingWithoutAClassStoresMinusOneAndLoadsBackToNone) {
-    enterFirstWorkedRow(form);
-    form.save();
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"保存成功！"});
-    EXPECT_EQ(ReadBytes(parameterFile), "[2.1]\r\n1=-1\r\n2=100\r\n3=50\r\n4=200\r\n5=1.5\r\n");
-    VibrationForm other{context};
-    other.select(kClassList, 3);
-    open(other);
-    EXPECT_EQ(other.selection(kClassList), -1);
-    EXPECT_EQ(other.text(kDistance), "50");
-    EXPECT_EQ(other.text(kRange), "≤0.2～0.3cm/s");
 }
 
 } // namespace

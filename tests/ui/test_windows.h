@@ -6,11 +6,18 @@
 #include "ui/calculator_windows.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QCoreApplication>
 #include <QPushButton>
 
+#include <ostream>
 #include <string_view>
 #include <vector>
+
+// Colours in failure messages as #rrggbb.
+inline void PrintTo(const QColor& colour, std::ostream* out) {
+    *out << colour.name().toStdString();
+}
 
 // Scripted message boxes and file dialogs for the windows under test.
 struct ScriptedServices {

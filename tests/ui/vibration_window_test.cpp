@@ -30,6 +30,11 @@ QColor TextColour(const QWidget* widget) {
 QColor Background(const QWidget* widget) {
     return widget->palette().color(QPalette::Base);
 }
+// The colour the box's background is painted in: just inside its frame, clear of the text.
+QColor PaintedBackground(QPlainTextEdit* box) {
+    const int inside = box->frameWidth() + 1;
+    return box->grab().toImage().pixelColor(inside, inside);
+}
 
 class VibrationWindowTest : public testing::Test {
 protected:
@@ -120,7 +125,7 @@ TEST_F(VibrationWindowTest, ResultsAreReadOnlyOnLightGreyAndTheBoxUsesItsOwnFont
     EXPECT_TRUE(box->isReadOnly());
     EXPECT_EQ(box->toPlainText(), "");
     EXPECT_EQ(TextColour(box), QColor(Qt::black));
-    EXPECT_EQ(Background(box), lightGrey);
+    EXPECT_EQ(PaintedBackground(box), lightGrey);
     EXPECT_EQ(box->font().pixelSize(), 14);
     EXPECT_FALSE(QFontInfo(box->font()).bold());
     EXPECT_TRUE(box->font().families().contains(QStringLiteral("微软雅黑")));
@@ -220,7 +225,7 @@ TEST_F(VibrationWindowTest, TheEvaluationBoxShowsTheVerdictColours) {
         releaseMouse();
         EXPECT_EQ(evaluation()->toPlainText(), Q(c.text));
         EXPECT_EQ(TextColour(evaluation()), c.colour);
-        EXPECT_EQ(Background(evaluation()), c.background);
+        EXPECT_EQ(PaintedBackground(evaluation()), c.background);
     }
 }
 
