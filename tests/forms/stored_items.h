@@ -15,6 +15,16 @@
 // The items of a form's parameter-file section, by key.
 using Items = std::map<std::string, std::string>;
 
+// The items "保存" would store, taken from the form without a file: texts, and a list's index as text.
+inline Items Save(const Form& form) {
+    Items items;
+    const auto& keys = form.keyTable();
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        items[std::to_string(k + 1)] =
+            form.hasList(keys[k]) ? ToText(std::int32_t{form.selection(keys[k])}) : form.text(keys[k]);
+    return items;
+}
+
 // Forms in a program directory of the test's own, saving to and loading from its mban/pz.ini through the
 // "文件" menu as the user does. The file-level cases (a missing file, damaged bytes, texts that survive the
 // profile format) belong with the parameter file itself.
