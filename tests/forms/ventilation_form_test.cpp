@@ -1,10 +1,8 @@
-#include "forms/scripted.h"
 #include "forms/ventilation_form.h"
-#include "io/program_paths.h"
 #include "io/report.h"
+#include "stored_items.h"
 
 #include "../io/fixtures.h"
-#include "../support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +10,10 @@ using namespace VentilationCalculator;
 
 namespace {
 
-class VentilationFormTest : public testing::Test {
+// In a program directory of its own, whose mban folder holds the parameter file and the report template.
+class VentilationFormTest : public StoredFormTest {
 protected:
-    // A program directory of its own, with its mban folder for the parameter file and the report template.
-    TempFolder program;
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    FormContext context{messages, files, program.path()};
     VentilationForm form{context};
-
-    void SetUp() override { std::filesystem::create_directory(TemplateDir(program.path())); }
-
-    // "打开", choosing the parameter file in the dialog.
-    void open() {
-        files.answer(PathText(ParameterFilePath(program.path())));
-        form.open();
-    }
-    std::string parameterFile() const { return ReadBytes(ParameterFilePath(program.path())); }
 
     // Typed in the order of the window, top to bottom; L is typed, so P is already there.
     void enterWorkedExample(std::string_view ductLength = "1000") {
@@ -86,26 +71,23 @@ TEST_F(VentilationFormTest, SavingRightAfterOpeningStoresTheOpeningTextsInKeyOrd
     std::string stored = "[2.2]\r\n";
     for (std::size_t k = 0; k < std::size(kKeys); ++k)
         stored += std::to_string(k + 1) + "=" + kKeys[k].opening + "\r\n";
-    EXPECT_EQ(parameterFile(), stored);
+    EXPECT_EQ(ReadBytes(parameterFile), stored);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"保存成功！"});
 }
 
 TEST_F(VentilationFormTest, OpeningLoadsEachKeyIntoItsOwnField) {
     // A distinct text per key, so that a key read into the wrong field shows.
-    std::string section = "[2.2]\r\n";
+    Items items;
     for (std::size_t k = 1; k <= std::size(kKeys); ++k)
-        section += std::to_string(k) + "=" + std::to_string(100 + k) + "\r\n";
-    WriteBytes(ParameterFilePath(program.path()), section);
-    open();
+        items[std::to_string(k)] = std::to_string(100 + k);
+    load(form, items);
     for (std::size_t k = 0; k < std::size(kKeys); ++k) {
         SCOPED_TRACE(kKeys[k].field);
         EXPECT_EQ(form.text(kKeys[k].field), std::to_string(101 + k));
         EXPECT_EQ(form.textColour(kKeys[k].field), kBlack);
     }
     EXPECT_TRUE(messages.shown().empty());
-    // Saved again, the file is as it was.
-    form.save();
-    EXPECT_EQ(parameterFile(), section);
+    EXPECT_EQ(save(form), items);
 }
 
 TEST_F(VentilationFormTest, SuggestionsAreGreyUntilTheirFirstChangeAndThenStayBlack) {
@@ -237,14 +219,9 @@ TEST_F(VentilationFormTest, LoadingTheDuctLengthRecomputesPButNotTheSupply) {
     pressAll();
     ASSERT_EQ(form.text(kFanSupply), "2560.9");
     // The same inputs stored, then key "9" set to 1000 in the file.
-    form.save();
-    std::string stored = parameterFile();
-    const auto key9 = stored.find("\r\n9=\r\n");
-    ASSERT_NE(key9, std::string::npos);
-    stored.replace(key9, 5, "\r\n9=1000\r\n");
-    WriteBytes(ParameterFilePath(program.path()), stored);
-
-    open();
+    Items items = save(form);
+    items["9"] = "1000";
+    load(form, items);
     EXPECT_EQ(form.text(kDuctLength), "1000");
     EXPECT_EQ(form.text(kLeakageCoefficient), "1.163155276173");
     EXPECT_EQ(form.text(kFanSupply), "2560.9");
@@ -308,7 +285,7 @@ TEST_F(VentilationFormTest, ReportFillsTheTemplateWithThirtySevenFieldsInTenPass
 
 TEST_F(VentilationFormTest, ReportTakesEveryFieldAsShownCalculatedOrNot) {
     std::filesystem::copy_file(std::filesystem::path(TC_PROGRAM_DIR) / "mban" / "tof.dotx",
-                               TemplateDir(program.path()) / "tof.dotx");
+                               TemplateDir(folder.path()) / "tof.dotx");
     // The report's text without white space, as the template's sentences and tables read.
     const auto report = [this] {
         messages.clear();
@@ -316,7 +293,7 @@ TEST_F(VentilationFormTest, ReportTakesEveryFieldAsShownCalculatedOrNot) {
         EXPECT_EQ(messages.texts(),
                   (std::vector<std::string>{std::string(kReportNotice), "自动生成计算书成功！"}));
         std::string text = fixture::Text(
-            fixture::Body(ReadBytes(ReportDir(program.path()) / Utf8Path("隧道通风计算方案mew.doc"))));
+            fixture::Body(ReadBytes(ReportDir(folder.path()) / Utf8Path("隧道通风计算方案mew.doc"))));
         std::erase_if(text, [](unsigned char c) { return c <= ' '; });
         EXPECT_EQ(text.find("编辑框"), std::string::npos);
         return text;
