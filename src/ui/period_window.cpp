@@ -3,7 +3,9 @@
 #include "ui/bar_chart.h"
 #include "ui/qt_text.h"
 #include "ui/reference_windows.h"
+#include "ui/text_fit.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <array>
@@ -24,11 +26,12 @@ constexpr LayoutItem kControls[] = {
     {Control::Button, "按钮4", {894, 616, 141, 34}, "导出"},
 
     {Control::Label, "标签1", {24, 16, 54, 26}, "围岩等级", "分组框1"},
-    // The program's font needs more height for two lines than these headers had above the first row: they
-    // start higher, so that their second line is not hidden behind it.
-    {Control::Label, "标签3", {141, 14, 73, 36}, "各类围岩长度（m）", "分组框1"},
-    {Control::Label, "标签8", {249, 14, 65, 36}, "每循环进尺（m）", "分组框1"},
-    {Control::Label, "标签10", {320, 14, 65, 36}, "每循环用时（h）", "分组框1"},
+    // Even at the compact line pitch of FitLabel, two lines of the program's font need more height than
+    // these headers had above the first row: they start a little higher, so that the row does not cover
+    // their second line.
+    {Control::Label, "标签3", {141, 19, 73, 40}, "各类围岩长度（m）", "分组框1"},
+    {Control::Label, "标签8", {249, 19, 65, 26}, "每循环进尺（m）", "分组框1"},
+    {Control::Label, "标签10", {320, 19, 65, 26}, "每循环用时（h）", "分组框1"},
     {Control::Button, "按钮2", {251, 216, 56, 19}, "进尺长度", "分组框1"},
     {Control::Button, "按钮3", {326, 216, 61, 19}, "循环用时", "分组框1"},
     {Control::Label, "标签14", {14, 239, 124, 17}, "各类围岩总长度（m）", "分组框1"},
@@ -38,12 +41,11 @@ constexpr LayoutItem kControls[] = {
     {Control::Label, "标签4", {79, 15, 54, 16}, "月循环数", "分组框2"},
     {Control::Label, "标签6", {75, 29, 62, 16}, "按30天/月", "分组框2"},
     {Control::Label, "标签5", {144, 20, 52, 21}, "天循环数", "分组框2"},
-    {Control::Label, "标签15", {21, 226, 64, 36}, "总循环数量（循环）", "分组框2"},
+    {Control::Label, "标签15", {21, 230, 64, 30}, "总循环数量（循环）", "分组框2"},
     {Control::Field, kTotalCycles, {96, 230, 104, 24}, {}, "分组框2"},
 
-    // A few pixels wider than the texts of the program's font, which would otherwise wrap the unit away.
-    {Control::Label, "标签7", {8, 20, 69, 21}, "每天进尺(m)", "分组框3"},
-    {Control::Label, "标签9", {82, 21, 57, 21}, "月进尺(m)", "分组框3"},
+    {Control::Label, "标签7", {8, 20, 65, 21}, "每天进尺(m)", "分组框3"},
+    {Control::Label, "标签9", {82, 21, 55, 21}, "月进尺(m)", "分组框3"},
 
     {Control::Label, "标签11", {18, 19, 55, 21}, "工期(天)", "分组框4"},
     {Control::Label, "标签12", {94, 19, 55, 21}, "工期(月)", "分组框4"},
@@ -104,6 +106,8 @@ PeriodWindow::PeriodWindow(WindowManager& windows) : CalculatorWindow(windows) {
     setWindowTitle(QStringLiteral("dizedar V1.0.2"));
     layout().add(kControls);
     AddRows(layout());
+    for (QLabel* label : layout().root()->findChildren<QLabel*>())
+        FitLabel(*label);
 
     auto* chart = new BarChart;
     chart->setModel(&form().chart());
