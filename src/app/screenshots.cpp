@@ -9,8 +9,8 @@
 #include "ui/period_window.h"
 #include "ui/reference_windows.h"
 #include "ui/start_window.h"
-#include "ui/vibration_window.h"
 #include "ui/ventilation_window.h"
+#include "ui/vibration_window.h"
 
 #include <QApplication>
 #include <QDateTime>
