@@ -21,31 +21,12 @@ using namespace BlastingCalculator;
 
 namespace {
 
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-class BlastingWindowTest : public testing::Test {
+class BlastingWindowTest : public WindowTest<BlastingWindow> {
 protected:
-    void SetUp() override {
-        window = windows.open<BlastingWindow>();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    void TearDown() override {
-        windows.closeAll();
-        FlushDeletes();
-    }
-
-    template <class W> W* get(std::string_view name) const {
-        auto* widget = window->findChild<W*>(Q(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    NumberField* input(std::string_view name) const { return get<NumberField>(name); }
-    QPushButton* calculate() const { return get<QPushButton>("按钮1"); }
-    QGroupBox* resultPanel() const { return get<QGroupBox>("分组框6"); }
-    BarChart* chart() const { return get<BarChart>("柱状图控件1"); }
+    NumberField* input(std::string_view name) const { return control<NumberField>(name); }
+    QPushButton* calculate() const { return control<QPushButton>("按钮1"); }
+    QGroupBox* resultPanel() const { return control<QGroupBox>("分组框6"); }
+    BarChart* chart() const { return control<BarChart>("柱状图控件1"); }
     static QColor textColour(QWidget* widget) { return widget->palette().color(QPalette::Text); }
 
     void type(std::string_view field, const char* keys) {
@@ -54,10 +35,6 @@ protected:
         edit->end(false);
         QTest::keyClicks(edit, QString::fromLatin1(keys));
     }
-
-    ScriptedServices services;
-    WindowManager windows{services.context};
-    BlastingWindow* window = nullptr;
 };
 
 TEST_F(BlastingWindowTest, OpensNarrowAtItsPlaceWithNothingCalculated) {
@@ -68,10 +45,10 @@ TEST_F(BlastingWindowTest, OpensNarrowAtItsPlaceWithNothingCalculated) {
     EXPECT_EQ(calculate()->text(), "计算");
     EXPECT_FALSE(resultPanel()->isVisible());
     EXPECT_FALSE(chart()->isVisibleTo(resultPanel()));
-    EXPECT_FALSE(get<QRadioButton>("单选框1")->isChecked());
-    EXPECT_FALSE(get<QRadioButton>("单选框2")->isChecked());
-    EXPECT_EQ(get<ResultField>(kCartridgeDiameter)->font().families().value(0), "微软雅黑");
-    EXPECT_EQ(get<QPushButton>("按钮1_爆破影响导出")->text(), "导出计算参数及成果");
+    EXPECT_FALSE(control<QRadioButton>("单选框1")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("单选框2")->isChecked());
+    EXPECT_EQ(control<ResultField>(kCartridgeDiameter)->font().families().value(0), "微软雅黑");
+    EXPECT_EQ(control<QPushButton>("按钮1_爆破影响导出")->text(), "导出计算参数及成果");
 }
 
 TEST_F(BlastingWindowTest, FieldsShowTheirColours) {
@@ -89,12 +66,12 @@ TEST_F(BlastingWindowTest, FieldsShowTheirColours) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
-        QWidget* field = get<QLineEdit>(c.field);
+        QWidget* field = control<QLineEdit>(c.field);
         EXPECT_EQ(textColour(field), c.text);
         EXPECT_EQ(field->palette().color(QPalette::Base), c.background);
     }
     // Other results keep the read-only look of the system.
-    QWidget* result = get<ResultField>(kAuxHoles);
+    QWidget* result = control<ResultField>(kAuxHoles);
     EXPECT_EQ(result->palette().color(QPalette::Base), result->palette().color(QPalette::Button));
 }
 
@@ -171,14 +148,14 @@ TEST_F(BlastingWindowTest, PressesWidenAndNarrowTheWindow) {
     }
     EXPECT_EQ(services.messages.texts(), (std::vector<std::string>(3, "计算成功！")));
     // The diameter sits with the inputs, so the silent recalculation shows there at once.
-    EXPECT_EQ(get<ResultField>(kCartridgeDiameter)->text(), "18mm");
+    EXPECT_EQ(control<ResultField>(kCartridgeDiameter)->text(), "18mm");
 }
 
 // What the user sees behind each message box: the window's width and the auxiliary charge.
 class SeenBehindMessages : public Messages {
 public:
     int show(std::string_view, Buttons, std::string_view) override {
-        seen.push_back({window->width(), window->findChild<ResultField*>(Q(kAuxCharge))->text()});
+        seen.push_back({window->width(), window->findChild<ResultField*>(ToQString(kAuxCharge))->text()});
         return kAnswerOk;
     }
     QWidget* window = nullptr;
@@ -204,17 +181,17 @@ TEST(BlastingWindow, WidensBeforeSuccessAndWarnsWithTheResultsShown) {
 }
 
 TEST_F(BlastingWindowTest, CutTypeButtonsOpenTheirPictures) {
-    get<QRadioButton>("单选框1")->click();
+    control<QRadioButton>("单选框1")->click();
     EXPECT_NE(windows.find<WedgeCutWindow>(), nullptr);
     EXPECT_EQ(windows.find<ParallelCutWindow>(), nullptr);
-    get<QRadioButton>("单选框2")->click();
+    control<QRadioButton>("单选框2")->click();
     EXPECT_NE(windows.find<ParallelCutWindow>(), nullptr);
     EXPECT_EQ(calculate()->text(), "计算");
 }
 
 TEST_F(BlastingWindowTest, ExportButtonExportsTheReport) {
     // No template beside a program in /nonexistent: the export says so and ends.
-    get<QPushButton>("按钮1_爆破影响导出")->click();
+    control<QPushButton>("按钮1_爆破影响导出")->click();
     ASSERT_EQ(services.messages.shown().size(), 1U);
     EXPECT_TRUE(services.messages.shown()[0].text.starts_with(kTemplateMissing));
 }

@@ -21,26 +21,8 @@ using namespace PeriodCalculator;
 
 namespace {
 
-QString Name(std::string_view name) {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-class PeriodWindowTest : public testing::Test {
+class PeriodWindowTest : public WindowTest<PeriodWindow> {
 protected:
-    void SetUp() override {
-        window = windows.open<PeriodWindow>();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    void TearDown() override {
-        windows.closeAll();
-        FlushDeletes();
-    }
-
-    template <class W> W* control(std::string_view name) const {
-        auto* widget = window->findChild<W*>(Name(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
     QLineEdit* field(std::string_view family, int row) const {
         return control<QLineEdit>(Field(family, row));
     }
@@ -52,10 +34,6 @@ protected:
         QTest::keyClicks(field(kAdvance, row), advance);
         QTest::keyClicks(field(kCycleTime, row), time);
     }
-
-    ScriptedServices services;
-    WindowManager windows{services.context};
-    PeriodWindow* window = nullptr;
 };
 
 TEST_F(PeriodWindowTest, OpensWithTheRowGridEmptyListsAndNoChart) {

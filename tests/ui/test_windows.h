@@ -4,11 +4,16 @@
 #include "forms/scripted.h"
 #include "ui/calculator_window.h"
 #include "ui/calculator_windows.h"
+#include "ui/qt_text.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string_view>
@@ -107,3 +112,28 @@ inline const CalculatorTable& TestCalculators() {
 inline void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// One window of class W, open and active for each test and closed after it.
+template <class W> class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window = windows.open<W>();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override {
+        windows.closeAll();
+        FlushDeletes();
+    }
+
+    // The window's control of that name and kind; a failure of the test when there is none.
+    template <class C = QLineEdit> C* control(std::string_view name) const {
+        auto* found = window->template findChild<C*>(ToQString(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    ScriptedServices services;
+    WindowManager windows{services.context};
+    W* window = nullptr;
+};

@@ -17,26 +17,8 @@ using namespace VentilationCalculator;
 
 namespace {
 
-QString Name(std::string_view name) {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-class VentilationWindowTest : public testing::Test {
+class VentilationWindowTest : public WindowTest<VentilationWindow> {
 protected:
-    void SetUp() override {
-        window = windows.open<VentilationWindow>();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    void TearDown() override {
-        windows.closeAll();
-        FlushDeletes();
-    }
-
-    template <class W = QLineEdit> W* control(std::string_view name) const {
-        auto* found = window->findChild<W*>(Name(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     NumberField* input(std::string_view name) const { return control<NumberField>(name); }
     QString shown(std::string_view field) const { return control(field)->text(); }
     static QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::Text); }
@@ -48,10 +30,6 @@ protected:
         input(kArea == field ? kAdvance : kArea)->setFocus(Qt::MouseFocusReason);
     }
     void click(const char* button) { control<QPushButton>(button)->click(); }
-
-    ScriptedServices services;
-    WindowManager windows{services.context};
-    VentilationWindow* window = nullptr;
 };
 
 TEST_F(VentilationWindowTest, LeavingAGreySuggestionTurnsItBlackOnlyWhenTidyingChangesIt) {
@@ -128,7 +106,7 @@ TEST_F(VentilationWindowTest, EveryFieldIsShownAsItsKind) {
         } else {
             EXPECT_NE(qobject_cast<ResultField*>(widget), nullptr);
         }
-        EXPECT_EQ(widget->text(), Name(window->form().text(field)));
+        EXPECT_EQ(widget->text(), ToQString(window->form().text(field)));
         EXPECT_EQ(widget->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     }
 }

@@ -20,10 +20,6 @@ using namespace VibrationCalculator;
 
 namespace {
 
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QColor TextColour(const QWidget* widget) {
     return widget->palette().color(QPalette::Text);
 }
@@ -36,27 +32,13 @@ QColor PaintedBackground(QPlainTextEdit* box) {
     return box->grab().toImage().pixelColor(inside, inside);
 }
 
-class VibrationWindowTest : public testing::Test {
+class VibrationWindowTest : public WindowTest<VibrationWindow> {
 protected:
-    void SetUp() override {
-        window = windows.open<VibrationWindow>();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    void TearDown() override {
-        windows.closeAll();
-        FlushDeletes();
-    }
-
-    template <class W> W* get(std::string_view name) const {
-        auto* widget = window->findChild<W*>(Q(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    NumberField* input(std::string_view name) const { return get<NumberField>(name); }
-    QPushButton* calculateButton() const { return get<QPushButton>("按钮3"); }
+    NumberField* input(std::string_view name) const { return control<NumberField>(name); }
+    QPushButton* calculateButton() const { return control<QPushButton>("按钮3"); }
     // The caption as the user reads it, over however many lines the button shows it.
     QString caption() const { return calculateButton()->text().remove(u'\n'); }
-    QPlainTextEdit* evaluation() const { return get<QPlainTextEdit>(kEvaluation); }
+    QPlainTextEdit* evaluation() const { return control<QPlainTextEdit>(kEvaluation); }
 
     // Typed by the user, field by field, as the Tab key would move through them.
     void type(std::string_view field, const char* text) {
@@ -73,7 +55,7 @@ protected:
     }
     // The user picks a class from the drop-down list with the keyboard: Home, then Down to it.
     void choose(int index) {
-        QComboBox* list = get<QComboBox>(kClassList);
+        QComboBox* list = control<QComboBox>(kClassList);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Home);
         for (int i = 0; i < index; ++i)
@@ -82,24 +64,20 @@ protected:
     }
     void pressWithMouse() { QTest::mousePress(calculateButton(), Qt::LeftButton); }
     void releaseMouse() { QTest::mouseRelease(calculateButton(), Qt::LeftButton); }
-
-    ScriptedServices services;
-    WindowManager windows{services.context};
-    VibrationWindow* window = nullptr;
 };
 
 TEST_F(VibrationWindowTest, OpensEmptyWithTheTabClippedByTheWindow) {
     EXPECT_EQ(window->windowTitle(), "vazevazeV1.0.2");
     QWidget* client = window->centralWidget();
     EXPECT_EQ(client->size(), QSize(804, 484));
-    auto* tabs = get<QTabWidget>("选择夹1");
+    auto* tabs = control<QTabWidget>("选择夹1");
     EXPECT_EQ(tabs->geometry(), QRect(8, 8, 1008, 640));
     EXPECT_EQ(tabs->tabText(0), "爆破影响计算");
     // Larger than the window: its right and bottom edges are cut off.
     EXPECT_GT(tabs->geometry().right(), client->width());
     EXPECT_GT(tabs->geometry().bottom(), client->height());
 
-    auto* list = get<QComboBox>(kClassList);
+    auto* list = control<QComboBox>(kClassList);
     ASSERT_EQ(list->count(), 12);
     EXPECT_EQ(list->itemText(0), "土窑洞、土坯房、毛石房屋");
     EXPECT_EQ(list->itemText(11), "新浇大体积混凝土(C20)7d～28d");
@@ -108,14 +86,14 @@ TEST_F(VibrationWindowTest, OpensEmptyWithTheTabClippedByTheWindow) {
     for (std::string_view field : kInputs)
         EXPECT_EQ(input(field)->text(), "") << field;
     EXPECT_EQ(caption(), "计算");
-    EXPECT_EQ(get<QPushButton>("按钮1_爆破影响导出")->text(), "生成计算书");
+    EXPECT_EQ(control<QPushButton>("按钮1_爆破影响导出")->text(), "生成计算书");
 }
 
 TEST_F(VibrationWindowTest, ResultsAreReadOnlyOnLightGreyAndTheBoxUsesItsOwnFont) {
     const QColor lightGrey(192, 192, 192);
     for (std::string_view result : {kRange, kVelocity}) {
         SCOPED_TRACE(std::string(result));
-        auto* field = get<ResultField>(result);
+        auto* field = control<ResultField>(result);
         EXPECT_TRUE(field->isReadOnly());
         EXPECT_EQ(field->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         EXPECT_EQ(TextColour(field), QColor(Qt::black));
@@ -137,8 +115,8 @@ TEST_F(VibrationWindowTest, MouseButtonGoingDownCalculatesAndReleaseDoesNot) {
     EXPECT_EQ(caption(), "参数已修改，请重新计算！");
     pressWithMouse();
     EXPECT_TRUE(calculateButton()->hasFocus());
-    EXPECT_EQ(get<ResultField>(kVelocity)->text(), "6");
-    EXPECT_EQ(evaluation()->toPlainText(), Q(kExceeds));
+    EXPECT_EQ(control<ResultField>(kVelocity)->text(), "6");
+    EXPECT_EQ(evaluation()->toPlainText(), ToQString(kExceeds));
     EXPECT_EQ(caption(), "计算");
 
     // A change between press and release stays unanswered: the release is no second calculation.
@@ -162,7 +140,7 @@ TEST_F(VibrationWindowTest, SpaceAndEnterOnTheFocusedButtonCalculate) {
         ASSERT_TRUE(calculateButton()->hasFocus());
         ASSERT_EQ(caption(), "参数已修改，请重新计算！");
         QTest::keyPress(calculateButton(), key);
-        EXPECT_EQ(get<ResultField>(kVelocity)->text(), "5");
+        EXPECT_EQ(control<ResultField>(kVelocity)->text(), "5");
         EXPECT_EQ(caption(), "计算");
         QTest::keyRelease(calculateButton(), key);
     }
@@ -173,14 +151,14 @@ TEST_F(VibrationWindowTest, AFieldBeingEditedIsTidiedBeforeItIsRead) {
     choose(6);
     pressWithMouse();
     releaseMouse();
-    ASSERT_EQ(evaluation()->toPlainText(), Q(kWithin));
+    ASSERT_EQ(evaluation()->toPlainText(), ToQString(kWithin));
 
     // Still in the field: the 0 is tidied away as the focus moves to the button, so the charge is missing.
     type(kCharge, "0");
     ASSERT_TRUE(input(kCharge)->hasFocus());
     pressWithMouse();
     EXPECT_EQ(input(kCharge)->text(), "");
-    EXPECT_EQ(get<ResultField>(kVelocity)->text(), "");
+    EXPECT_EQ(control<ResultField>(kVelocity)->text(), "");
     EXPECT_EQ(evaluation()->toPlainText(), "请输入爆破参数！");
     EXPECT_EQ(caption(), "参数已修改，请重新计算！");
     releaseMouse();
@@ -197,9 +175,9 @@ TEST_F(VibrationWindowTest, ChoosingAClassShowsItsRangeAndNothingElse) {
     for (const auto& c : choices) {
         SCOPED_TRACE(c.index);
         choose(c.index);
-        EXPECT_EQ(get<ResultField>(kRange)->text(), QString::fromUtf8(c.range));
+        EXPECT_EQ(control<ResultField>(kRange)->text(), QString::fromUtf8(c.range));
         EXPECT_EQ(caption(), "计算");
-        EXPECT_EQ(evaluation()->toPlainText(), Q(kExceeds));
+        EXPECT_EQ(evaluation()->toPlainText(), ToQString(kExceeds));
     }
 }
 
@@ -223,7 +201,7 @@ TEST_F(VibrationWindowTest, TheEvaluationBoxShowsTheVerdictColours) {
         choose(c.classIndex);
         pressWithMouse();
         releaseMouse();
-        EXPECT_EQ(evaluation()->toPlainText(), Q(c.text));
+        EXPECT_EQ(evaluation()->toPlainText(), ToQString(c.text));
         EXPECT_EQ(TextColour(evaluation()), c.colour);
         EXPECT_EQ(PaintedBackground(evaluation()), c.background);
     }
@@ -247,14 +225,14 @@ TEST_F(VibrationWindowTest, NoTextIsCutOff) {
 }
 
 TEST_F(VibrationWindowTest, LookUpOpensTheStandardsAndTheOtherButtonExports) {
-    get<QPushButton>("按钮1")->click();
+    control<QPushButton>("按钮1")->click();
     auto* standard = windows.find<VibrationStandardWindow>();
     ASSERT_NE(standard, nullptr);
     EXPECT_FALSE(standard->isModal());
     EXPECT_TRUE(window->isVisible());
 
     // The program folder of these tests has no templates: the export says so.
-    get<QPushButton>("按钮1_爆破影响导出")->click();
+    control<QPushButton>("按钮1_爆破影响导出")->click();
     ASSERT_EQ(services.messages.shown().size(), 1U);
     EXPECT_NE(services.messages.shown().front().text.find("yinx.dotx"), std::string::npos);
 }
