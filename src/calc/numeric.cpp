@@ -220,7 +220,7 @@ std::int32_t ToInteger(std::string_view text) {
 }
 
 std::string Tidy(std::string_view text) {
-    std::string tidy = ToText(ParseDecimal(text));
+    std::string tidy = ToText(ToNumber(text));
     if (tidy == "0") tidy.clear();
     return tidy;
 }

@@ -33,8 +33,9 @@ std::string ToText(std::int32_t value);
 // non-digit); saturates instead of overflowing.
 std::int32_t ToInteger(std::string_view text);
 
-// The tidying of a number input field when it loses the focus: plain decimal prefix (no full-width
-// mapping), formatted again, and "0" becomes the empty text.
+// The tidying of a number input field when it loses the focus: the text read as the calculation reads it
+// (ToNumber, so full-width digits and the non-finite texts survive), formatted again, and "0" becomes the
+// empty text.
 std::string Tidy(std::string_view text);
 
 // The typing filter of a number input field: printable characters other than digits, '-' and '.' are

@@ -5,9 +5,61 @@ using namespace BlastingCalculator;
 namespace {
 constexpr Colour kTotalChargeBackground{255, 0, 0};
 constexpr Colour kTotalHolesBackground{0, 96, 192};
+
+// The ranges of the window's hints; the charge concentrations by the rock-class table beside them.
+constexpr RangeHint kRangeHints[] = {
+    {kAdvance, 0.8, 3.5, "0.8～3.5m"},
+    {kSpecificCharge, 0.7, 2.9, "0.7～2.9kg/m3"},
+    {kCutHoleCount, 4, 6, "4～6个"},
+    {kCutConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
+    {kAuxConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
+    {kPerimeterSpacing, 50, 70, "50～70cm"},
+    {kBurden, 50, 80, "50～80cm"},
+    {kPerimeterConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
+    {kFloorSpacing, 50, 70, "50～70cm"},
+    {kFloorConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
+    {kDecoupling, 1.5, 2.0, "1.5～2.0"},
+    {kHoleDiameter, 32, 46, "32～46mm"},
+};
+
+constexpr std::string_view kSection = "断面参数";
+constexpr std::string_view kCut = "中心掏槽眼参数";
+constexpr std::string_view kAux = "辅助眼参数";
+constexpr std::string_view kPerimeter = "周边眼参数";
+constexpr std::string_view kFloor = "底板眼参数";
+constexpr std::string_view kDiameters = "钻孔及炸药直径";
+constexpr InputName kInputNames[] = {
+    {kArea, kSection, "爆破断面面积"},
+    {kAdvance, kSection, "爆破循环进尺"},
+    {kArcLength, kSection, "开挖面外弧长"},
+    {kFloorLength, kSection, "开挖面底板长"},
+    {kSpecificCharge, kSection, "单位体积岩体的耗药量"},
+    {kCutHoleCount, kCut, "掏槽眼数量"},
+    {kCutConcentration, kCut, "掏槽装药集中系数"},
+    {kAuxConcentration, kAux, "辅助眼装药集中系数"},
+    {kPerimeterSpacing, kPerimeter, "周边眼间距"},
+    {kBurden, kPerimeter, "最小抵抗线"},
+    {kPerimeterConcentration, kPerimeter, "周边眼装药集中系数"},
+    {kFloorSpacing, kFloor, "底板眼间距"},
+    {kFloorConcentration, kFloor, "底板眼装药集中系数"},
+    {kDecoupling, kDiameters, "装药不耦合系数"},
+    {kHoleDiameter, kDiameters, "炮眼钻孔直径"},
+};
+
+// The results that divide, and what goes into each of them.
+constexpr std::string_view kRatioNeeds[] = {kPerimeterSpacing, kBurden};
+constexpr std::string_view kPerimeterNeeds[] = {kArcLength, kPerimeterSpacing};
+constexpr std::string_view kFloorNeeds[] = {kFloorLength, kFloorSpacing};
+constexpr std::string_view kAuxNeeds[] = {kArea, kAdvance, kSpecificCharge, kAuxConcentration};
+constexpr std::string_view kCartridgeNeeds[] = {kHoleDiameter, kDecoupling};
+constexpr ResultNeeds kNeeds[] = {
+    {kSpacingRatio, kRatioNeeds}, {kPerimeterHoles, kPerimeterNeeds},    {kFloorHoles, kFloorNeeds},
+    {kAuxHoles, kAuxNeeds},       {kCartridgeDiameter, kCartridgeNeeds},
+};
 } // namespace
 
 BlastingForm::BlastingForm(const FormContext& context) : Form(context) {
+    setRangeHints(kRangeHints);
     // Inputs: suggested defaults start grey (or light grey), the section geometry starts empty and black.
     addField(kArea, FieldKind::Input);
     addField(kAdvance, FieldKind::Input);
@@ -131,6 +183,7 @@ void BlastingForm::pressCalculate() {
     }
     calculate();
     if (!fromWide && LimitExceeded(*this)) showMessage(kLimitWarning);
+    if (!fromWide) explainNonFinite(kNeeds, kInputNames);
     updateView();
 }
 

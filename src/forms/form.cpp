@@ -55,6 +55,17 @@ std::optional<Colour> Form::background(std::string_view name) const {
     return field(name).background;
 }
 
+std::optional<std::string> Form::advice(std::string_view name) const {
+    for (const RangeHint& hint : m_rangeHints)
+        if (hint.field == name) return RangeAdvice(hint, text(name));
+    return std::nullopt;
+}
+
+void Form::explainNonFinite(std::span<const ResultNeeds> needs, std::span<const InputName> names) {
+    if (const std::string message = MissingInputs(*this, needs, names); !message.empty())
+        showMessage(message);
+}
+
 const std::vector<std::string>& Form::items(std::string_view name) const {
     return list(name).items;
 }

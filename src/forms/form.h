@@ -2,6 +2,7 @@
 
 #include "forms/colour.h"
 #include "forms/form_context.h"
+#include "forms/input_checks.h"
 #include "io/parameter_controls.h"
 #include "io/report_spec.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,9 @@ public:
     Colour textColour(std::string_view field) const;
     // Nothing means the system's default background of the field's kind.
     std::optional<Colour> background(std::string_view field) const;
+    // Advice on an input whose value lies outside the typical range of its hint ("一般取值 A～B，请核对"),
+    // shown without blocking anything; nothing for a field without a hint or a value within it.
+    std::optional<std::string> advice(std::string_view field) const;
 
     const std::vector<std::string>& lists() const { return m_listOrder; }
     bool hasList(std::string_view name) const override { return m_lists.contains(name); }
@@ -86,6 +91,12 @@ protected:
     void setTextColour(std::string_view field, Colour colour);
     void setBackground(std::string_view field, std::optional<Colour> background);
 
+    // The typical ranges of the window's inputs, from its hints; a static table.
+    void setRangeHints(std::span<const RangeHint> hints) { m_rangeHints = hints; }
+    // After a calculation that wrote results: when one of them came out "NaN" or infinite, one message
+    // naming the empty or zero inputs it needs. The results stay as computed.
+    void explainNonFinite(std::span<const ResultNeeds> needs, std::span<const InputName> names);
+
     const FormContext& context() const { return m_context; }
     // Shows a message box after bringing the window up to date behind it.
     int showMessage(std::string_view text, Buttons buttons = Buttons::Ok,
@@ -118,5 +129,6 @@ private:
     std::map<std::string, List, std::less<>> m_lists;
     std::vector<std::string> m_listOrder;
     std::function<void()> m_viewUpdate;
+    std::span<const RangeHint> m_rangeHints;
     std::string m_lastOpened; // the file last confirmed in this window's open dialog
 };

@@ -15,6 +15,30 @@ constexpr Initial kInitialTexts[] = {
     {kLoadedRate, "0.8"},     {kEmptyRate, "0.4"},    {kUtilisation, "0.9"},    {kLeakageRate, "0.015"},
     {kOtherLoss, "0"}};
 
+// The ranges of the window's hints. The leakage rate is a fraction; its hint gives percentages.
+constexpr RangeHint kRangeHints[] = {
+    {kSpecificCharge, 0.6, 2.2, "0.6～2.2kg/m3"},
+    {kSmokeLength, 100, 200, "100～200m"},
+    {kDuctDiameter, 1.2, 1.8, "1.2～1.8m"},
+    {kLeakageRate, 0.015, 0.025, "1.5%～2.5%", 0.1, "百米漏风率按小数填写：1.5% 填 0.015"},
+};
+
+constexpr std::string_view kInputGroup = "参数录入";
+constexpr InputName kInputNames[] = {
+    {kArea, kInputGroup, "隧道开挖面积"},
+    {kAdvance, kInputGroup, "隧道开挖进尺"},
+    {kSpecificCharge, kInputGroup, "隧道每立方米所需炸药量"},
+    {kClearingTime, kInputGroup, "爆破后通风排烟时间"},
+    {kSmokeLength, kInputGroup, "炮烟扩散长度"},
+    {kDuctLength, kInputGroup, "隧道通风长度"},
+    {kDuctDiameter, kInputGroup, "选定风筒直径"},
+};
+// Q3 divides by the clearing time; the friction by the fifth power of the duct diameter.
+constexpr std::string_view kSmokeNeeds[] = {kArea, kAdvance, kSpecificCharge, kClearingTime, kSmokeLength};
+constexpr ResultNeeds kDemandNeeds[] = {{kBySmoke, kSmokeNeeds}};
+constexpr std::string_view kFrictionNeeds[] = {kDuctDiameter};
+constexpr ResultNeeds kPressureNeeds[] = {{kFriction, kFrictionNeeds}};
+
 std::string_view InitialText(std::string_view field) {
     for (const Initial& initial : kInitialTexts)
         if (initial.field == field) return initial.text;
@@ -23,6 +47,7 @@ std::string_view InitialText(std::string_view field) {
 } // namespace
 
 VentilationForm::VentilationForm(const FormContext& context) : Form(context) {
+    setRangeHints(kRangeHints);
     for (std::string_view input : kInputs) {
         const std::string_view initial = InitialText(input);
         // The other pressure loss is a darker grey than the other suggestions.
@@ -105,10 +130,12 @@ void VentilationForm::pressMachinePower() {
 
 void VentilationForm::pressDemand() {
     CalculateDemand(*this);
+    explainNonFinite(kDemandNeeds, kInputNames);
     updateView();
 }
 
 void VentilationForm::pressPressure() {
     CalculatePressure(*this);
+    explainNonFinite(kPressureNeeds, kInputNames);
     updateView();
 }

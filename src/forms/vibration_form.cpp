@@ -21,7 +21,25 @@ private:
     VibrationForm& m_form;
 };
 
+namespace {
+// The ranges of the K and α hints, over all three rock kinds.
+constexpr RangeHint kRangeHints[] = {
+    {kCoefficient, 50, 350, "50～350cm/s"},
+    {kAttenuation, 1.3, 2.0, "1.3～2.0"},
+};
+
+constexpr std::string_view kGroup = "振动速度计算";
+constexpr InputName kInputNames[] = {
+    {kCharge, kGroup, "一次起爆炸药总重量Q"},
+    {kDistance, kGroup, "爆源距离R"},
+};
+// The scaled charge divides by R.
+constexpr std::string_view kVelocityNeeds[] = {kCharge, kDistance};
+constexpr ResultNeeds kNeeds[] = {{kVelocity, kVelocityNeeds}};
+} // namespace
+
 VibrationForm::VibrationForm(const FormContext& context) : Form(context) {
+    setRangeHints(kRangeHints);
     for (std::string_view input : kInputs)
         addField(input, FieldKind::Input);
     addField(kRange, FieldKind::Result, {}, kBlack, kLightGrey);
@@ -64,5 +82,6 @@ ReportSpec VibrationForm::reportSpec() const {
 void VibrationForm::pressCalculate() {
     Window window(*this);
     Calculate(window);
+    explainNonFinite(kNeeds, kInputNames);
     updateView();
 }

@@ -3,9 +3,12 @@
 #include "ui/picture.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 QFont UiFont(int pixelSize, bool bold) {
     QFont font;
@@ -17,7 +20,21 @@ QFont UiFont(int pixelSize, bool bold) {
     return font;
 }
 
+bool InstallQtTranslations() {
+    // Qt's own texts (the file dialog, standard buttons, context menus) in Simplified Chinese, whatever the
+    // system's language: every text of the program is Chinese. A build that carries the file in its resources
+    // would name that folder here instead.
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
+}
+
 void SetUpAppearance() {
+    InstallQtTranslations();
     // Fusion looks the same on every platform, which keeps the pixel layouts of the windows honest.
     // Its own light palette, too: the windows set fixed text and background colours that a dark desktop
     // theme would defeat.

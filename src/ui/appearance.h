@@ -13,8 +13,12 @@
 // because every window is laid out in pixels.
 QFont UiFont(int pixelSize = 12, bool bold = false);
 
-// Applies the style and the UI font to the running application.
+// Applies the style, the UI font and Qt's Chinese translations to the running application.
 void SetUpAppearance();
+
+// Installs Qt's own Simplified Chinese translations (qtbase_zh_CN) so that dialogs and standard buttons read
+// 打开, 取消, 是, 否; false when they are missing.
+bool InstallQtTranslations();
 
 inline QColor ToQColor(Colour colour) {
     return QColor(colour.red, colour.green, colour.blue);

@@ -167,6 +167,30 @@ constexpr LayoutItem kNotes[] = {
     {L, "标签26", {26, 103}, "本软件中单个药卷的长度计算为20cm", kPerimeterResults},
 };
 
+// Tab follows the numbered groups: the section, the cut, the auxiliary, perimeter and floor holes, the
+// diameters, then the buttons.
+constexpr std::string_view kTabOrder[] = {
+    kArea,
+    kAdvance,
+    kArcLength,
+    kFloorLength,
+    kSpecificCharge,
+    kWedgeCut,
+    kParallelCut,
+    kCutHoleCount,
+    kCutConcentration,
+    kAuxConcentration,
+    kPerimeterSpacing,
+    kBurden,
+    kPerimeterConcentration,
+    kFloorSpacing,
+    kFloorConcentration,
+    kDecoupling,
+    kHoleDiameter,
+    kCalculateButton,
+    kExportButton,
+};
+
 constexpr int kNoteText = 10;
 constexpr int kSmallText = 11;
 constexpr int kText = 12;
@@ -213,6 +237,7 @@ BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(window
     auto* chart = new BarChart;
     chart->setModel(&form().chart());
     layout().place(chart, kChart, {332, 144, 376, 378}, kResultPanel);
+    setTabOrder(kTabOrder);
 
     auto* calculate = layout().get<QPushButton>(kCalculateButton);
     binding().onClick(calculate, [this] { form().pressCalculate(); });
@@ -225,7 +250,8 @@ BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(window
 
     auto* results = layout().get<QGroupBox>(kResultPanel);
     binding().onRefresh([this, calculate, results, chart] {
-        calculate->setText(ToQString(form().caption()));
+        // The stale marker is longer than the button is wide: it wraps, as in the vibration window.
+        SetButtonText(*calculate, ToQString(form().caption()));
         setClientSize(form().width(), BlastingForm::kHeight);
         results->setVisible(form().resultsShown());
         chart->setVisible(form().chart().visible());

@@ -1,12 +1,19 @@
 #include "ui/calculator_window.h"
 
+#include "ui/screen_fit.h"
+
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QScrollArea>
 
 FormWindow::FormWindow(WindowManager& windows, std::unique_ptr<Form> form)
     : m_windows(windows), m_form(std::move(form)), m_binding(*m_form),
-      m_layout(new QWidget(this), &m_binding) {
-    setCentralWidget(m_layout.root());
+      m_layout(new QWidget(this), &m_binding), m_scroll(new QScrollArea(this)) {
+    // The client area scrolls only where the screen is smaller than the window.
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes round the inputs, not through the frame around them
+    m_scroll->setWidget(m_layout.root());
+    setCentralWidget(m_scroll);
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
     file->addAction(QStringLiteral("打开"), QKeySequence(QStringLiteral("Ctrl+O")), this, [this] {
         m_form->open();
@@ -21,5 +28,12 @@ FormWindow::FormWindow(WindowManager& windows, std::unique_ptr<Form> form)
 
 void FormWindow::setClientSize(int width, int height) {
     // Fixed, like the system's dialog-like windows; a narrower size clips the layout on the right.
-    setFixedSize(width, height + menuBar()->sizeHint().height());
+    m_layout.root()->setFixedSize(width, height);
+    FitContent(*this, *m_scroll, {width, height}, menuBar()->sizeHint().height());
+}
+
+void FormWindow::setTabOrder(std::span<const std::string_view> order) {
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(m_layout.widget(order[i - 1]), m_layout.widget(order[i]));
+    if (!order.empty()) m_layout.widget(order.front())->setFocus();
 }

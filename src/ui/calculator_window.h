@@ -6,7 +6,11 @@
 
 #include <QMainWindow>
 
+class QScrollArea;
+
 #include <memory>
+#include <span>
+#include <string_view>
 
 // The frame of a calculator window: its form, the binding that keeps the widgets in step with the form,
 // a layout on the client area, and the menu "文件" with "打开" (Ctrl+O, Form::open), "保存" (Ctrl+S,
@@ -23,14 +27,19 @@ protected:
     WindowManager& windows() const { return m_windows; }
     FormBinding& binding() { return m_binding; }
     Layout& layout() { return m_layout; }
-    // Sets the size of the client area (the menu bar comes on top); the user cannot resize the window.
+    // Sets the size of the client area (the menu bar comes on top); the user cannot resize the window. On a
+    // screen too small for it the window takes the room there is and the client area scrolls.
     void setClientSize(int width, int height);
+    // The order in which Tab (and Return in a number field) walks the window's inputs and buttons, by
+    // control name; the first takes the focus. Result fields are left out: they take no Tab focus.
+    void setTabOrder(std::span<const std::string_view> order);
 
 private:
     WindowManager& m_windows;
     std::unique_ptr<Form> m_form; // before the binding, which unhooks itself from the form when destroyed
     FormBinding m_binding;
     Layout m_layout;
+    QScrollArea* m_scroll;
 };
 
 // A calculator window over its form class F (constructible from a FormContext). A window is written as

@@ -6,9 +6,11 @@
 #include "ui/result_field.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -56,6 +58,7 @@ void FormBinding::bind(ResultField* widget, std::string_view field) {
 
 void FormBinding::bind(QPlainTextEdit* widget, std::string_view field) {
     widget->setReadOnly(true);
+    widget->setFocusPolicy(Qt::ClickFocus); // a result: Tab passes it by, the mouse can still copy from it
     bindText(widget, field);
 }
 
@@ -66,6 +69,11 @@ void FormBinding::bind(QComboBox* widget, std::string_view list) {
         for (const std::string& item : m_form.items(list))
             widget->addItem(ToQString(item));
     }
+    // The drop-down shows every item whole, however narrow the list is.
+    int widest = 0;
+    for (int i = 0; i < widget->count(); ++i)
+        widest = std::max(widest, widget->fontMetrics().horizontalAdvance(widget->itemText(i)));
+    widget->view()->setMinimumWidth(widest + 8 + widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const std::string name(list);
     // activated, not currentIndexChanged: only the user's choice is a selection change.
     connect(widget, &QComboBox::activated, this, [this, name](int index) {
@@ -114,6 +122,10 @@ void FormBinding::mirror(const BoundText& bound) const {
     const QString text = ToQString(m_form.text(bound.field));
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         if (line->text() != text) ReplaceKeepingSelection(*line, text);
+        if (auto* input = qobject_cast<NumberField*>(line))
+            input->setAdvice(ToQString(m_form.advice(bound.field).value_or(std::string())));
+        // A long result may not fit its field: the tooltip always shows all of it.
+        if (qobject_cast<ResultField*>(line)) line->setToolTip(text);
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
         if (box->toPlainText() != text) box->setPlainText(text);
     }

@@ -41,6 +41,9 @@ QString AuthorText() {
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("帮助"));
     setFixedSize(715, 377);
+    // Its text only scrolls by: it opens without taking the activation, so that a window manager leaves the
+    // keyboard with the start window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto* title = new QLabel(QStringLiteral("软件说明："), this);
     title->setObjectName(QStringLiteral("标签2"));
     title->setFont(UiFont(16, true));

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <stdexcept>
@@ -37,6 +38,8 @@ QWidget* Layout::create(const LayoutItem& item, QWidget* parent) {
         return new QGroupBox(text, parent);
     case Control::Tab: {
         auto* tabs = new QTabWidget(parent);
+        // One page: nothing for Tab to stop at on the way round the inputs.
+        tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
         auto* page = new QWidget(tabs);
         tabs->addTab(page, text);
         m_containers.emplace(std::string(item.name), page);
@@ -71,8 +74,13 @@ QWidget* Layout::create(const LayoutItem& item, QWidget* parent) {
         m_binding->bind(list, item.name);
         return list;
     }
-    case Control::Button:
-        return new QPushButton(text, parent);
+    case Control::Button: {
+        auto* button = new QPushButton(text, parent);
+        // Return on a focused button presses it, as Space does; outside dialogs only auto-default buttons
+        // take Return.
+        button->setAutoDefault(true);
+        return button;
+    }
     case Control::Radio:
         return new QRadioButton(text, parent);
     }

@@ -100,6 +100,17 @@ void AddRows(Layout& layout) {
     layout.add(items);
 }
 
+// Tab walks the inputs along each row before it goes down to the next, then the buttons.
+std::vector<std::string> TabOrder() {
+    std::vector<std::string> order;
+    for (int row = 0; row < kRows; ++row)
+        for (std::string_view family : {kRockClass, kLength, kAdvance, kCycleTime})
+            order.push_back(Field(family, row));
+    for (std::string_view button : {"按钮2", "按钮3", "按钮1", "按钮4"})
+        order.emplace_back(button);
+    return order;
+}
+
 } // namespace
 
 PeriodWindow::PeriodWindow(WindowManager& windows) : CalculatorWindow(windows) {
@@ -127,5 +138,7 @@ PeriodWindow::PeriodWindow(WindowManager& windows) : CalculatorWindow(windows) {
     connect(layout().get<QPushButton>("按钮3"), &QPushButton::clicked, this,
             [this] { this->windows().open<AdvanceTableWindow>(); });
 
+    const std::vector<std::string> order = TabOrder();
+    setTabOrder(std::vector<std::string_view>(order.begin(), order.end()));
     setClientSize(1051, 712);
 }

@@ -1,5 +1,6 @@
 #include "ui/qt_file_chooser.h"
 
+#include "ui/qt_messages.h"
 #include "ui/qt_text.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ QString QtFileFilter(std::string_view filter) {
 }
 
 std::optional<std::string> QtFileChooser::chooseOpenFile(std::string_view filter, std::string_view initial) {
-    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("打开"),
+    const QString chosen = QFileDialog::getOpenFileName(DialogOwner(), QStringLiteral("打开"),
                                                         ToQString(initial), QtFileFilter(filter));
     if (chosen.isEmpty()) return std::nullopt;
     return ToUtf8(chosen);

@@ -36,10 +36,13 @@ constexpr LayoutItem kControls[] = {
      "温馨提醒：软件支持数据导出功能，需要安装office2007及其以上版本方可成功"},
 };
 
-void OpenLink(std::string_view link) {
-    QDesktopServices::openUrl(QUrl(ToQString(link)));
-}
 } // namespace
+
+void OpenLink(std::string_view link, Messages& messages, const std::function<bool(const QUrl&)>& open) {
+    // Without a browser the user still gets the address, to copy from the box.
+    if (!open(QUrl(ToQString(link))))
+        messages.show("无法打开浏览器，请复制以下地址在浏览器中打开：\n" + std::string(link));
+}
 
 StartWindow::StartWindow(WindowManager& windows, const CalculatorTable& calculators)
     : m_windows(windows), m_calculators(calculators),
@@ -72,9 +75,9 @@ StartWindow::StartWindow(WindowManager& windows, const CalculatorTable& calculat
         connect(m_layout.get<QPushButton>(buttons[i]), &QPushButton::clicked, this,
                 [this, calculator = order[i]] { openCalculator(calculator); });
     connect(m_layout.get<QPushButton>("按钮6_问题反馈"), &QPushButton::clicked, this,
-            [] { OpenLink(kFeedbackLink); });
+            [this] { OpenLink(kFeedbackLink, m_windows.context().messages); });
     connect(m_layout.get<QPushButton>("按钮6_联系作者"), &QPushButton::clicked, this,
-            [] { OpenLink(kContactLink); });
+            [this] { OpenLink(kContactLink, m_windows.context().messages); });
     connect(m_layout.get<QPushButton>("按钮5_微信打赏"), &QPushButton::clicked, this,
             &StartWindow::toggleCodeImage);
 

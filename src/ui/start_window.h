@@ -5,8 +5,19 @@
 
 #include <QMainWindow>
 
+#include <QDesktopServices>
+
+#include <functional>
+#include <string_view>
+
+class Messages;
 class QDateTime;
 class QPushButton;
+class QUrl;
+
+// Opens a link in the browser; when that fails, a message shows the address for copying.
+void OpenLink(std::string_view link, Messages& messages,
+              const std::function<bool(const QUrl&)>& open = &QDesktopServices::openUrl);
 
 // The program's main window: the four calculators by button and by menu, help and about, the clock, the
 // two links and the code image. Closing it closes every other window without asking; the program ends

@@ -157,9 +157,7 @@ VentilationWindow::VentilationWindow(WindowManager& windows) : CalculatorWindow(
         SetTextColour(*layout().get<QLabel>(hint), kHintColour);
     for (std::string_view large : VentilationForm::kLargeResults)
         layout().get<QLineEdit>(large)->setFont(UiFont(14));
-    for (std::size_t i = 1; i < std::size(kTabOrder); ++i)
-        setTabOrder(layout().widget(kTabOrder[i - 1]), layout().widget(kTabOrder[i]));
-    layout().widget(kTabOrder[0])->setFocus();
+    setTabOrder(kTabOrder);
 
     binding().onClick(layout().get<QPushButton>("按钮2"), [this] { form().pressMachinePower(); });
     binding().onClick(layout().get<QPushButton>("按钮1"), [this] { form().pressDemand(); });

@@ -59,7 +59,8 @@ constexpr LayoutItem kControls[] = {
     {Control::Label, "标签53", {15, 109, 217, 17}, "计算建筑物质点垂直振动速度V'[cm/s]", "分组框12"},
     {Control::Field, kVelocity, {256, 103, 112, 25}, {}, "分组框12"},
     {Control::Label, "标签1", {25, 185, 136, 16}, "计算结果评价（cm/s）", "分组框12"},
-    {Control::Box, kEvaluation, {14, 201, 256, 48}, {}, "分组框12"},
+    // Tall enough for the longest verdict, three lines, without a scroll bar.
+    {Control::Box, kEvaluation, {14, 201, 256, 88}, {}, "分组框12"},
 
     {Control::Button, "按钮3", {634, 256, 112, 36}, "计算", "选择夹1"},
     {Control::Button, "按钮1_爆破影响导出", {634, 299, 112, 36}, "生成计算书", "选择夹1"},
@@ -92,13 +93,11 @@ VibrationWindow::VibrationWindow(WindowManager& windows) : CalculatorWindow(wind
     for (QLabel* label : layout().root()->findChildren<QLabel*>())
         FitLabel(*label);
     layout().get<QPlainTextEdit>(kEvaluation)->setFont(UiFont(14));
-    for (std::size_t i = 1; i < std::size(kTabOrder); ++i)
-        setTabOrder(layout().widget(kTabOrder[i - 1]), layout().widget(kTabOrder[i]));
+    setTabOrder(kTabOrder);
 
     auto* calculate = layout().get<QPushButton>("按钮3");
     // pressed comes as the left mouse button goes down (not on release), and from Space; Enter and Return
-    // click an auto-default button, which presses it too. Keyboard users have no other way to calculate.
-    calculate->setAutoDefault(true);
+    // click the button (every layout button is auto-default), which presses it too.
     connect(calculate, &QPushButton::pressed, this, [this, calculate] {
         // The focus first, so that a number field still being edited is tidied before it is read.
         calculate->setFocus(Qt::MouseFocusReason);

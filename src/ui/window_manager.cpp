@@ -1,5 +1,7 @@
 #include "ui/window_manager.h"
 
+#include "ui/screen_fit.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -30,8 +32,11 @@ QWidget* WindowManager::open(std::type_index type, const std::function<QWidget*(
     QWidget* window = create();
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_windows[type] = window;
+    ScrollIfTooLarge(*window);
     window->show();
-    window->activateWindow();
+    KeepOnScreen(*window);
+    // A window that only shows something (the scrolling help) leaves the keyboard where it was.
+    if (!window->testAttribute(Qt::WA_ShowWithoutActivating)) window->activateWindow();
     return window;
 }
 

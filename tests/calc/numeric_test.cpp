@@ -173,9 +173,26 @@ TEST(Tidy, NormalisesANumberInputFieldOnLeaving) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"0", ""},    {"0.0", ""},      {"00", ""},     {"1.50", "1.5"}, {".5", "0.5"},
-        {"3-", "3"},  {"07.50", "7.5"}, {"2.5", "2.5"}, {"", ""},        {"abc", ""},
-        {"3.0", "3"}, {"-0", "-0"},     {"１２", ""},   {"1e3", "1000"},
+        {"0", ""},
+        {"0.0", ""},
+        {"00", ""},
+        {"1.50", "1.5"},
+        {".5", "0.5"},
+        {"3-", "3"},
+        {"07.50", "7.5"},
+        {"2.5", "2.5"},
+        {"", ""},
+        {"abc", ""},
+        {"3.0", "3"},
+        {"-0", "-0"},
+        {"1e3", "1000"},
+        // Read as the calculation reads it: what it would compute with is what stays in the field.
+        {"１２．５", "12.5"},
+        {"－３", "-3"},
+        {"∞", "∞"},
+        {"-∞", "-∞"},
+        {"NaN", "NaN"},
+        {"1e999", "∞"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -25,6 +25,8 @@ class BlastingWindowTest : public WindowTest<BlastingWindow> {
 protected:
     NumberField* input(std::string_view name) const { return control<NumberField>(name); }
     QPushButton* calculate() const { return control<QPushButton>("按钮1"); }
+    // The caption as the form has it; the button wraps a long one.
+    QString caption() const { return calculate()->text().remove(u'\n'); }
     QGroupBox* resultPanel() const { return control<QGroupBox>("分组框6"); }
     BarChart* chart() const { return control<BarChart>("柱状图控件1"); }
     static QColor textColour(QWidget* widget) { return widget->palette().color(QPalette::Text); }
@@ -42,7 +44,7 @@ TEST_F(BlastingWindowTest, OpensNarrowAtItsPlaceWithNothingCalculated) {
     EXPECT_EQ(window->pos(), QPoint(50, 50));
     EXPECT_EQ(window->width(), 650);
     EXPECT_EQ(window->centralWidget()->height(), 690);
-    EXPECT_EQ(calculate()->text(), "计算");
+    EXPECT_EQ(caption(), "计算");
     EXPECT_FALSE(resultPanel()->isVisible());
     EXPECT_FALSE(chart()->isVisibleTo(resultPanel()));
     EXPECT_FALSE(control<QRadioButton>("单选框1")->isChecked());
@@ -91,12 +93,12 @@ TEST_F(BlastingWindowTest, TypingALetterChangesNothing) {
     type(kSpecificCharge, "a");
     EXPECT_EQ(input(kSpecificCharge)->text(), "0.7");
     EXPECT_EQ(textColour(input(kSpecificCharge)), QColor(128, 128, 128));
-    EXPECT_EQ(calculate()->text(), "计算");
+    EXPECT_EQ(caption(), "计算");
     // A digit is a change: the field turns black and the results are marked stale.
     type(kSpecificCharge, "5");
     EXPECT_EQ(input(kSpecificCharge)->text(), "0.75");
     EXPECT_EQ(textColour(input(kSpecificCharge)), Qt::black);
-    EXPECT_EQ(calculate()->text(), "参数已修改请重新计算");
+    EXPECT_EQ(caption(), "参数已修改请重新计算");
 }
 
 TEST_F(BlastingWindowTest, LeavingAFieldTidiesItsNumber) {
@@ -141,7 +143,7 @@ TEST_F(BlastingWindowTest, PressesWidenAndNarrowTheWindow) {
         SCOPED_TRACE(s.step);
         s.act();
         EXPECT_EQ(window->width(), s.width);
-        EXPECT_EQ(calculate()->text(), s.caption);
+        EXPECT_EQ(caption(), s.caption);
         EXPECT_EQ(resultPanel()->isVisible(), s.results);
         // Once drawn, the chart stays, shown or hidden with its panel.
         EXPECT_TRUE(chart()->isVisibleTo(resultPanel()));
@@ -186,7 +188,7 @@ TEST_F(BlastingWindowTest, CutTypeButtonsOpenTheirPictures) {
     EXPECT_EQ(windows.find<ParallelCutWindow>(), nullptr);
     control<QRadioButton>("单选框2")->click();
     EXPECT_NE(windows.find<ParallelCutWindow>(), nullptr);
-    EXPECT_EQ(calculate()->text(), "计算");
+    EXPECT_EQ(caption(), "计算");
 }
 
 TEST_F(BlastingWindowTest, ExportButtonExportsTheReport) {

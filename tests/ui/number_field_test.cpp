@@ -71,13 +71,42 @@ TEST_F(NumberFieldTest, TypingKeepsDigitsMinusAndPointAndCountsEachChange) {
     }
 }
 
-TEST_F(NumberFieldTest, FullWidthAndChineseTypingIsDropped) {
-    for (const QString& typed : {QStringLiteral("１"), QStringLiteral("米"), QStringLiteral("．")}) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
-        QCoreApplication::sendEvent(input(), &press);
+TEST_F(NumberFieldTest, FullWidthTypingBecomesAsciiAndChineseIsDropped) {
+    const struct {
+        QString typed;
+        const char* shown;
+    } cases[] = {
+        {QStringLiteral("１２．５"), "12.5"},
+        {QStringLiteral("－３"), "-3"},
+        {QStringLiteral("米"), ""},
+        {QStringLiteral("３米"), "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        window.write(TestForm::kInput, "");
+        // As a key that carries the text, and as an input method's commit.
+        for (const QChar character : c.typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QCoreApplication::sendEvent(input(), &press);
+        }
+        EXPECT_EQ(input()->text(), c.shown);
+        window.write(TestForm::kInput, "");
+        QInputMethodEvent commit;
+        commit.setCommitString(c.typed);
+        QCoreApplication::sendEvent(input(), &commit);
+        EXPECT_EQ(input()->text(), c.shown);
+        EXPECT_EQ(form().text(TestForm::kInput), c.shown);
     }
-    EXPECT_EQ(input()->text(), "");
-    EXPECT_EQ(form().inputChanges, 0);
+}
+
+TEST_F(NumberFieldTest, ReturnMovesToTheNextInput) {
+    input()->setFocus();
+    QTest::keyClicks(input(), "2.50");
+    QTest::keyClick(input(), Qt::Key_Return);
+    EXPECT_TRUE(other()->hasFocus());
+    EXPECT_EQ(input()->text(), "2.5");
+    QTest::keyClick(other(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(other()->hasFocus());
 }
 
 TEST_F(NumberFieldTest, EditingKeysAndPastedTextPass) {
@@ -96,8 +125,17 @@ TEST_F(NumberFieldTest, EditingKeysAndPastedTextPass) {
 
 TEST_F(NumberFieldTest, LeavingTidiesAndCountsOnlyAnAlteredText) {
     const TextCase cases[] = {
-        {"0", "", 1},     {"00", "", 1},  {"2.50", "2.5", 1}, {"2.5", "2.5", 0},
-        {".5", "0.5", 1}, {"3-", "3", 1}, {"", "", 0},
+        {"0", "", 1},
+        {"00", "", 1},
+        {"2.50", "2.5", 1},
+        {"2.5", "2.5", 0},
+        {".5", "0.5", 1},
+        {"3-", "3", 1},
+        {"", "", 0},
+        // Pasted full-width digits stay the number the calculation reads; a result copied in stays ∞.
+        {"１２．５", "12.5", 1},
+        {"∞", "∞", 0},
+        {"-∞", "-∞", 0},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.given);

@@ -1,15 +1,20 @@
+#include "forms/scripted.h"
 #include "ui/appearance.h"
 #include "ui/qr_code.h"
 #include "ui/qt_file_chooser.h"
 #include "ui/qt_messages.h"
+#include "ui/start_window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +98,54 @@ TEST(QtMessages, IsModalToTheApplication) {
     });
     QtMessages().show("计算成功！");
     EXPECT_EQ(modality, Qt::ApplicationModal);
+}
+
+TEST(QtMessages, CentresOnTheWindowWorkedInLastEvenWhenNoneIsActive) {
+    QtMessages messages;
+    QWidget window;
+    window.setGeometry(200, 150, 600, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // As right after an earlier box has closed, before the window manager activates the window again.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QPoint centre;
+    QTimer::singleShot(0, [&centre] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            centre = box->frameGeometry().center();
+            box->close();
+        }
+    });
+    messages.show("导出成功！");
+    EXPECT_LE((centre - window.frameGeometry().center()).manhattanLength(), 4)
+        << centre.x() << "," << centre.y();
+}
+
+TEST(QtTranslations, DialogsAndStandardButtonsReadChinese) {
+    QFileDialog dialog(nullptr, QStringLiteral("打开"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QStringList texts;
+    for (QAbstractButton* button : buttons->buttons())
+        texts << button->text().remove(QLatin1Char('&'));
+    EXPECT_TRUE(texts.filter(QStringLiteral("打开")).size() == 1) << texts.join(u',').toStdString();
+    EXPECT_TRUE(texts.filter(QStringLiteral("取消")).size() == 1) << texts.join(u',').toStdString();
+
+    QMessageBox box(QMessageBox::NoIcon, {}, {}, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("是")));
+    EXPECT_TRUE(box.button(QMessageBox::No)->text().contains(QStringLiteral("否")));
+}
+
+TEST(OpenLink, WithoutABrowserShowsTheAddressForCopying) {
+    ScriptedMessages messages;
+    OpenLink("https://tunnelcalc.example.com/feedback", messages, [](const QUrl&) { return false; });
+    ASSERT_EQ(messages.shown().size(), 1U);
+    EXPECT_NE(messages.shown()[0].text.find("https://tunnelcalc.example.com/feedback"), std::string::npos);
+    OpenLink("https://tunnelcalc.example.com/feedback", messages, [](const QUrl&) { return true; });
+    EXPECT_EQ(messages.shown().size(), 1U);
 }
 
 TEST(QrCode, EncodesTheTextAsARealCode) {

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTest>
@@ -65,6 +66,52 @@ TEST_F(VentilationWindowTest, EachKeyTypedIntoTheDuctLengthRecomputesTheLeakageC
         EXPECT_EQ(shown(kLeakageCoefficient), k.coefficient);
     }
     EXPECT_EQ(shown(kDuctLength), "1000");
+}
+
+// The field's frame as painted: orange where there is advice.
+bool FramedOrange(QWidget* field) {
+    const QImage image = field->grab().toImage();
+    const QColor frame = image.pixelColor(1, image.height() / 2);
+    return frame == QColor::fromRgba(NumberField::kAdviceFrame);
+}
+
+TEST_F(VentilationWindowTest, AnUnusualValueGetsAnOrangeFrameAndAdviceWithoutBeingRefused) {
+    const struct {
+        std::string_view field;
+        const char* typed;
+        const char* advice; // null: none
+    } cases[] = {
+        {kLeakageRate, "1.5", "百米漏风率按小数填写：1.5% 填 0.015"},
+        {kLeakageRate, "0.05", "一般取值 1.5%～2.5%，请核对"},
+        {kLeakageRate, "0.02", nullptr},
+        {kDuctDiameter, "1800", "一般取值 1.2～1.8m，请核对"},
+        {kDuctDiameter, "1.5", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        NumberField* field = input(c.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->text(), c.typed);
+        EXPECT_EQ(field->toolTip(), c.advice ? QString::fromUtf8(c.advice) : QString());
+        EXPECT_EQ(FramedOrange(field), c.advice != nullptr);
+    }
+    // The leakage rate typed in percent calculates as typed: P = 1 / (1 - 1.5)^10 reads as written.
+    input(kDuctLength)->setFocus();
+    QTest::keyClicks(input(kDuctLength), "1000");
+    input(kLeakageRate)->setFocus();
+    input(kLeakageRate)->selectAll();
+    QTest::keyClicks(input(kLeakageRate), "1.5");
+    EXPECT_EQ(shown(kLeakageCoefficient), "1024");
+}
+
+TEST_F(VentilationWindowTest, ALongResultShowsWholeInItsTooltip) {
+    input(kDuctLength)->setFocus();
+    QTest::keyClicks(input(kDuctLength), "1000");
+    auto* coefficient = control<ResultField>(kLeakageCoefficient);
+    EXPECT_EQ(coefficient->text(), "1.163155276173");
+    EXPECT_EQ(coefficient->toolTip(), "1.163155276173");
 }
 
 TEST_F(VentilationWindowTest, TypedLettersAreDropped) {

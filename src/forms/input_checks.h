@@ -1,0 +1,48 @@
+#pragma once
+
+#include "calc/sheet.h"
+
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Advice on inputs that never blocks typing or changes a calculation: the typical ranges printed in a
+// window's hints, and the inputs a result cannot do without.
+
+// An input's typical range as its hint text gives it. A value outside is worth a second look (a wrong unit,
+// a slipped digit); it is still accepted.
+struct RangeHint {
+    std::string_view field;
+    double low;
+    double high;
+    std::string_view shown; // the hint's own range and unit, "0.8～3.5m"
+    // From this value on, the input was almost surely typed in the wrong unit; the advice says how to enter
+    // it.
+    double mistakeFrom = std::numeric_limits<double>::infinity();
+    std::string_view mistake = {};
+};
+
+// The advice for a field's text against its hint: none for an empty text or a value within the range.
+std::optional<std::string> RangeAdvice(const RangeHint& hint, std::string_view text);
+
+// An input as the user knows it: its caption and the caption of its group, "断面参数".
+struct InputName {
+    std::string_view field;
+    std::string_view group;
+    std::string_view caption;
+};
+
+// The inputs a result is computed from and cannot do without: when the result comes out "NaN", "∞" or "-∞",
+// the empty or zero ones among them are the likely reason.
+struct ResultNeeds {
+    std::string_view result;
+    std::span<const std::string_view> inputs;
+};
+
+// The message after a calculation: for every result in needs that the sheet shows as "NaN", "∞" or "-∞",
+// the inputs it needs that are empty or zero, named group by group in the order of names:
+// "断面参数未填写：爆破断面面积、开挖面外弧长". Empty when there is nothing to name.
+std::string MissingInputs(const Sheet& sheet, std::span<const ResultNeeds> needs,
+                          std::span<const InputName> names);
