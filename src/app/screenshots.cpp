@@ -1,11 +1,14 @@
 // Renders every window of the program into docs/screenshots/<name>.png (or into the folder given as the
-// first argument), on the offscreen platform, at the windows' own sizes.
+// first argument), on the offscreen platform, at the windows' own sizes. TC_SCREENSHOTS=scaled renders the
+// calculator windows again as <name>_150.png (run with QT_SCALE_FACTOR=1.5); TC_SCREENSHOTS=laptop renders
+// the wide blasting window on a 1366 × 768 screen as blasting_example_1366x768.png.
 
 #include "forms/scripted.h"
 #include "ui/appearance.h"
 #include "ui/blasting_window.h"
 #include "ui/calculator_windows.h"
 #include "ui/help_window.h"
+#include "ui/offscreen_screen.h"
 #include "ui/period_window.h"
 #include "ui/reference_windows.h"
 #include "ui/start_window.h"
@@ -17,6 +20,9 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTextStream>
+
+#include <optional>
+#include <string>
 
 namespace {
 bool Save(QWidget& window, const QDir& folder, std::string_view name) {
@@ -58,7 +64,7 @@ constexpr Shot kOtherWindows[] = {
     {"vibration_within", &VibrationVerdict<6>},  // 交通隧道
 };
 // The blasting window wide, with the worked example calculated and its chart drawn.
-bool SaveBlastingExample(WindowManager& windows, const QDir& folder) {
+bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::string& suffix) {
     using namespace BlastingCalculator;
     const std::pair<std::string_view, const char*> inputs[] = {
         {kArea, "60"}, {kAdvance, "2"}, {kArcLength, "18"}, {kFloorLength, "10"}, {kCutHoleCount, "5"}};
@@ -69,13 +75,13 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder) {
     auto* calculate = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
     calculate->setFocus();
     calculate->click();
-    const bool saved = Save(*window, folder, "blasting_example");
+    const bool saved = Save(*window, folder, "blasting_example" + suffix);
     window->close();
     return saved;
 }
 
 // The ventilation window with the worked example typed in and the three calculation buttons pressed in turn.
-bool SaveVentilationExample(WindowManager& windows, const QDir& folder) {
+bool SaveVentilationExample(WindowManager& windows, const QDir& folder, const std::string& suffix) {
     using namespace VentilationCalculator;
     const std::pair<std::string_view, const char*> inputs[] = {
         {kArea, "100"},     {kAdvance, "3"}, {kPersons, "50"},     {kDuctLength, "1000"},
@@ -85,7 +91,7 @@ bool SaveVentilationExample(WindowManager& windows, const QDir& folder) {
         window->form().write(field, text);
     for (const char* button : {"按钮2", "按钮1", "按钮3"})
         window->findChild<QPushButton*>(QString::fromUtf8(button))->click();
-    const bool saved = Save(*window, folder, "ventilation_example");
+    const bool saved = Save(*window, folder, "ventilation_example" + suffix);
     window->close();
     return saved;
 }
@@ -115,7 +121,13 @@ constexpr Example kExamples[] = {{"period", &FillPeriod}};
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray set = qgetenv("TC_SCREENSHOTS");
+    const bool laptop = set == "laptop";
+    const bool scaled = set == "scaled";
+    // A screen large enough for every window, unless the laptop's is wanted.
+    std::optional<OffscreenScreen> screen;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        screen.emplace(laptop ? QSize(1366, 768) : QSize(1920, 1200));
     QApplication app(argc, argv);
     SetUpAppearance();
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots"));
@@ -125,29 +137,36 @@ int main(int argc, char** argv) {
     ScriptedMessages messages;
     ScriptedFiles files;
     WindowManager windows(FormContext{messages, files, QDir::tempPath().toStdString()});
+    if (laptop) return SaveBlastingExample(windows, folder, "_1366x768") ? 0 : 1;
+    const std::string suffix = scaled ? "_150" : "";
     bool ok = true;
 
     StartWindow start(windows);
-    start.show();
-    // A fixed moment, so that the pictures only change when the windows do.
-    start.showTime(QDateTime(QDate(2026, 3, 1), QTime(14, 5, 7)));
-    ok &= Save(start, folder, "start");
-    start.findChild<QPushButton*>(QStringLiteral("按钮5_微信打赏"))->click();
-    ok &= Save(start, folder, "start_code");
+    if (!scaled) {
+        start.show();
+        // A fixed moment, so that the pictures only change when the windows do.
+        start.showTime(QDateTime(QDate(2026, 3, 1), QTime(14, 5, 7)));
+        ok &= Save(start, folder, "start");
+        start.findChild<QPushButton*>(QStringLiteral("按钮5_微信打赏"))->click();
+        ok &= Save(start, folder, "start_code");
+    }
 
     for (const CalculatorWindowEntry& calculator : CalculatorWindows())
         if (calculator.open) {
             QWidget* window = calculator.open(windows);
             for (const Example& example : kExamples)
                 if (example.calculator == calculator.name) example.fill(*window);
-            ok &= Save(*window, folder, calculator.name);
+            ok &= Save(*window, folder, std::string(calculator.name) + suffix);
             window->close();
         }
-    ok &= SaveBlastingExample(windows, folder);
-    ok &= SaveVentilationExample(windows, folder);
+    ok &= SaveBlastingExample(windows, folder, suffix);
+    ok &= SaveVentilationExample(windows, folder, suffix);
     for (const Shot& shot : kOtherWindows) {
+        // The calculators' own pictures at 150 % too; the reference windows only once.
+        if (scaled && !shot.name.starts_with("vibration_")) continue;
+        if (scaled && shot.name == "vibration_standard") continue;
         QWidget* window = shot.open(windows);
-        ok &= Save(*window, folder, shot.name);
+        ok &= Save(*window, folder, std::string(shot.name) + suffix);
         window->close();
     }
     return ok ? 0 : 1;

@@ -38,8 +38,8 @@ constexpr LayoutItem kControls[] = {
     {Control::Field, kTotalLength, {136, 234, 112, 24}, {}, "分组框1"},
 
     {Control::Label, "标签2", {8, 15, 62, 32}, "循环（次）", "分组框2"},
-    {Control::Label, "标签4", {79, 15, 54, 16}, "月循环数", "分组框2"},
-    {Control::Label, "标签6", {75, 29, 62, 16}, "按30天/月", "分组框2"},
+    {Control::Label, "标签4", {79, 13, 54, 16}, "月循环数", "分组框2"},
+    {Control::Label, "标签6", {75, 28, 62, 16}, "按30天/月", "分组框2"},
     {Control::Label, "标签5", {144, 20, 52, 21}, "天循环数", "分组框2"},
     {Control::Label, "标签15", {21, 230, 64, 30}, "总循环数量（循环）", "分组框2"},
     {Control::Field, kTotalCycles, {96, 230, 104, 24}, {}, "分组框2"},

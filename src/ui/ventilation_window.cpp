@@ -24,7 +24,8 @@ constexpr std::string_view kMachineGroup = "分组框4";
 constexpr std::string_view kTruckGroup = "分组框5";
 constexpr std::string_view kPressureGroup = "分组框7";
 
-// Within each group the controls are listed from top to bottom, as the window was drawn.
+// Within each group the controls are listed from top to bottom, as the window was drawn; some moved a few
+// pixels since, so that no text runs into a field and the long results (P, S) show all 13 digits.
 constexpr LayoutItem kControls[] = {
     {G, kInputGroup, {16, 16, 432, 264}, "参数录入"},
     {G, kDemandGroup, {464, 16, 377, 208}, "需风量计算"},
@@ -40,9 +41,9 @@ constexpr LayoutItem kControls[] = {
     {L, "标签31", {224, 46, 203, 24}, "隧道爆破参数取一般0.6-2.2kg/m3", kInputGroup},
     {F, kAdvance, {130, 50, 74, 24}, {}, kInputGroup},
     {L, "标签5", {16, 54, 114, 24}, "隧道开挖进尺（m）", kInputGroup},
-    {F, kMinimumSpeed, {338, 60, 74, 24}, {}, kInputGroup},
+    {F, kMinimumSpeed, {338, 62, 74, 24}, {}, kInputGroup},
     {L, "标签7", {224, 62, 108, 21}, "允许最低风速 m/s", kInputGroup},
-    {L, "标签8", {224, 75, 83, 22}, "查表为0.15m/s", kInputGroup},
+    {L, "标签8", {224, 77, 83, 22}, "查表为0.15m/s", kInputGroup},
     {F, kPersons, {130, 77, 74, 24}, {}, kInputGroup},
     {L, "标签1", {16, 83, 114, 19}, "最大作业人数（人）", kInputGroup},
     {F, kClearingTime, {338, 91, 74, 24}, {}, kInputGroup},
@@ -100,24 +101,24 @@ constexpr LayoutItem kControls[] = {
     {L, "标签13", {8, 104, 152, 39}, "④按稀释内燃机废气的所需要空气量计算Q4(m3/min)", kDemandGroup},
     {F, kByExhaust, {168, 106, 96, 24}, {}, kDemandGroup},
     {L, "标签37", {32, 146, 136, 19}, "①~④取最大需风量Q需", kDemandGroup},
-    {F, kDemand, {40, 160, 198, 36}, {}, kDemandGroup},
+    {F, kDemand, {40, 164, 190, 34}, {}, kDemandGroup},
     {B, "按钮1", {283, 163, 72, 32}, "需求量计算", kDemandGroup},
-    {L, "标签38", {236, 174, 46, 24}, "m3/min", kDemandGroup},
+    {L, "标签38", {234, 174, 46, 24}, "m3/min", kDemandGroup},
 
     {F, kLeakageRate, {104, 13, 74, 24}, {}, kSupplyGroup},
     {L, "标签33", {10, 20, 88, 21}, "风管百米漏风率", kSupplyGroup},
     {L, "标签36", {192, 26, 157, 25}, "洞口风机供风量Q供 (m3/min)", kSupplyGroup},
     {L, "标签34", {10, 36, 128, 12}, "国内风管取值1.5%~2.5%", kSupplyGroup},
-    {F, kFanSupply, {192, 40, 168, 62}, {}, kSupplyGroup},
-    {F, kLeakageCoefficient, {104, 47, 74, 24}, {}, kSupplyGroup},
-    {L, "标签35", {10, 54, 80, 21}, "风管漏风系数", kSupplyGroup},
-    {F, kDuctSection, {104, 80, 74, 25}, {}, kSupplyGroup},
-    {L, "标签41", {8, 85, 109, 29}, "风管截面积S（m2）", kSupplyGroup},
+    {F, kFanSupply, {192, 44, 168, 58}, {}, kSupplyGroup},
+    {F, kLeakageCoefficient, {86, 52, 100, 24}, {}, kSupplyGroup},
+    {L, "标签35", {10, 57, 76, 21}, "风管漏风系数", kSupplyGroup},
+    {F, kDuctSection, {86, 82, 100, 25}, {}, kSupplyGroup},
+    {L, "标签41", {8, 85, 76, 29}, "风管截面积S（m2）", kSupplyGroup},
 
     {F, kFriction, {103, 23, 74, 25}, {}, kPressureGroup},
     {L, "标签44", {9, 27, 87, 25}, "风管摩擦力h摩 (Pa)", kPressureGroup},
     {L, "标签45", {192, 34, 97, 21}, "通风总风压 (Pa)", kPressureGroup},
-    {F, kTotalPressure, {193, 50, 168, 55}, {}, kPressureGroup},
+    {F, kTotalPressure, {193, 53, 168, 52}, {}, kPressureGroup},
     {F, kLocalLoss, {103, 66, 74, 25}, {}, kPressureGroup},
     {L, "标签42", {8, 72, 89, 25}, "局部压力损失 (Pa)", kPressureGroup},
     {F, kOtherLoss, {103, 100, 74, 25}, {}, kPressureGroup},
@@ -149,12 +150,17 @@ VentilationWindow::VentilationWindow(WindowManager& windows) : CalculatorWindow(
     setWindowTitle(QStringLiteral("rudurerirV1.0.2"));
     layout().add(kControls);
 
-    for (QLabel* label : layout().root()->findChildren<QLabel*>()) {
+    for (QLabel* label : layout().root()->findChildren<QLabel*>())
         SetTextColour(*label, kBlack);
-        FitLabel(*label);
+    for (std::string_view hint : kHints) {
+        auto* label = layout().get<QLabel>(hint);
+        SetTextColour(*label, kHintColour);
+        // A pixel smaller, like the hints of the other windows, so that each keeps to the room beside its
+        // field.
+        label->setFont(UiFont(11));
     }
-    for (std::string_view hint : kHints)
-        SetTextColour(*layout().get<QLabel>(hint), kHintColour);
+    for (QLabel* label : layout().root()->findChildren<QLabel*>())
+        FitLabel(*label);
     for (std::string_view large : VentilationForm::kLargeResults)
         layout().get<QLineEdit>(large)->setFont(UiFont(14));
     setTabOrder(kTabOrder);

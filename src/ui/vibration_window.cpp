@@ -47,7 +47,7 @@ constexpr LayoutItem kControls[] = {
     {Control::Label, "标签50", {16, 181, 168, 20}, "爆破地振波随距离衰减指数α", "分组框11"},
     {Control::Label,
      "标签51",
-     {16, 196, 152, 26},
+     {16, 198, 152, 26},
      "坚硬岩石1.3~1.5；中硬岩石1.5~1.8；软岩石1.8~2.0",
      "分组框11"},
     {Control::Field, kAttenuation, {176, 186, 116, 25}, {}, "分组框11"},
@@ -58,7 +58,7 @@ constexpr LayoutItem kControls[] = {
     {Control::Field, kRange, {256, 63, 112, 25}, {}, "分组框12"},
     {Control::Label, "标签53", {15, 109, 217, 17}, "计算建筑物质点垂直振动速度V'[cm/s]", "分组框12"},
     {Control::Field, kVelocity, {256, 103, 112, 25}, {}, "分组框12"},
-    {Control::Label, "标签1", {25, 185, 136, 16}, "计算结果评价（cm/s）", "分组框12"},
+    {Control::Label, "标签1", {25, 182, 136, 16}, "计算结果评价（cm/s）", "分组框12"},
     // Tall enough for the longest verdict, three lines, without a scroll bar.
     {Control::Box, kEvaluation, {14, 201, 256, 88}, {}, "分组框12"},
 

@@ -1,0 +1,21 @@
+#include "ui/offscreen_screen.h"
+
+#include <QList>
+
+OffscreenScreen::OffscreenScreen(QSize size) {
+    if (!m_description.open()) return;
+    m_description.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, )"
+                                       R"("height": %2, "logicalDpi": 96, "dpr": 1}]})")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .toUtf8());
+    m_description.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + m_description.fileName().toLocal8Bit());
+}
+
+QSize OffscreenScreen::fromEnvironment(const char* variable, QSize fallback) {
+    const QList<QByteArray> sides = qgetenv(variable).split('x');
+    bool wide = false, high = false;
+    const QSize size = sides.size() == 2 ? QSize(sides[0].toInt(&wide), sides[1].toInt(&high)) : QSize();
+    return wide && high && !size.isEmpty() ? size : fallback;
+}
