@@ -7,7 +7,7 @@ TC_PACKAGES=(
     libzip-dev libpugixml-dev libqrencode-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk locales
-    qt6-translations-l10n
+    qt6-translations-l10n xvfb xauth openbox
 )
 
 tc_as_root() {

@@ -150,8 +150,10 @@ TEST_F(ShellTest, HelpHandsTheFocusBackToTheStartWindow) {
     auto* help = windows.find<HelpWindow>();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
-    QCoreApplication::processEvents();
+    // A window manager (tests/ui/with_window_manager.sh) decides a moment later; offscreen at once.
+    QTest::qWait(500);
     EXPECT_EQ(QApplication::activeWindow(), &start);
+    EXPECT_FALSE(help->isActiveWindow());
 }
 
 TEST_F(ShellTest, ClosingTheStartWindowClosesEveryOtherWindow) {
