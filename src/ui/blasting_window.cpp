@@ -153,7 +153,7 @@ constexpr LayoutItem kRockTables[] = {
     {L, "标签46", {15, 145, 264}, kRockClasses, kCutGroup},
     {L, "标签39", {11, 62, 270}, kRockClasses, kAuxGroup},
     {L, "标签20", {7, 143, 270}, kRockClasses, kPerimeterGroup},
-    {L, "标签33", {5, 88, 270}, kRockClasses, kFloorGroup},
+    {L, "标签33", {5, 89, 270}, kRockClasses, kFloorGroup},
 };
 
 // Notes beside the results, smaller still: the one under the charge per perimeter hole would otherwise run

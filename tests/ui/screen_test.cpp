@@ -220,7 +220,7 @@ std::vector<std::string> Overlaps(const QWidget& parent) {
         const auto& [label, rect] = texts[i];
         if (!inside.contains(rect)) found.push_back(name(label) + " leaves " + name(&parent));
         for (std::size_t j = i + 1; j < texts.size(); ++j)
-            if (rect.intersects(texts[j].second))
+            if (rect.adjusted(0, 0, 1, 1).intersects(texts[j].second))
                 found.push_back(name(label) + " meets " + name(texts[j].first));
         for (const QWidget* control : controls)
             if (rect.intersects(control->geometry()))
