@@ -207,14 +207,55 @@ TEST(Cli, CsvBatchOneRowPerCase) {
     EXPECT_EQ(parsed.rows[3][column("编辑框2_掏槽眼数量")], "");
 }
 
-TEST(Cli, CsvRowWithTheWrongCellCountFailsWithoutOutput) {
-    const Result r = RunTool({"blasting", "--csv", "-"}, "编辑框1_断面面积,编辑框1_隧道进尺\n60,2\n60\n");
+// A batch streams, so the rows before a faulty one are already out; the fault is named with its line.
+TEST(Cli, CsvMisuseNamesTheLineAndStopsThere) {
+    const std::string area = "编辑框1_断面面积";
+    std::string wide;
+    for (int c = 0; c < 1001; ++c)
+        wide += (c ? "," : "") + area;
+    const struct {
+        const char* what;
+        std::string csv;
+        std::vector<const char*> mentions;
+        std::size_t recordsOut; // header included
+    } cases[] = {
+        {"short record after blank lines",
+         area + ",编辑框1_隧道进尺\n\n60,2\r\n\r\n60\n",
+         {"line 5", "1 cells", "header has 2"},
+         2},
+        {"record over 1 MB",
+         area + "\n1\n" + std::string(CsvReader::kLongestRecord + 1, '7') + "\n",
+         {"line 3", "longer than 1 MB"},
+         2},
+        {"endless cell",
+         area + "\n\"" + std::string(CsvReader::kLongestRecord + 1, '\0'),
+         {"line 2", "1 MB"},
+         1},
+        {"header over 1000 columns", wide + "\n", {"line 1", "1001 columns"}, 0},
+        {"duplicate column",
+         "\n" + area + ",编辑框1_隧道进尺," + area + "\n60,2,60\n",
+         {"line 2", "编辑框1_断面面积 twice"},
+         0},
+        {"unterminated quote", area + "\n\"60\n", {"line 2", "unterminated"}, 1},
+        {"empty input", "", {"no header row"}, 0},
+        {"read-only column", "编辑框10_总装药量\n1\n", {"read-only"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = RunTool({"blasting", "--csv", "-"}, c.csv);
+        EXPECT_EQ(r.code, 2);
+        for (const char* mention : c.mentions)
+            EXPECT_NE(r.err.find(mention), std::string::npos) << mention << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(ParseCsv(r.out).rows.size(), c.recordsOut);
+    }
+}
+
+TEST(Cli, CsvOnAFolderSaysItIsAFolder) {
+    TempFolder folder;
+    const Result r = RunTool({"blasting", "--csv", PathText(folder.path())});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("record 3"), std::string::npos);
-    EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "\"60,2\n").code, 2);
-    EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "").code, 2);
-    EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "编辑框10_总装药量\n1\n").code, 2);
+    EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
 }
 
 TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
@@ -320,6 +361,24 @@ TEST(Csv, QuotedCellsRoundTrip) {
     ASSERT_TRUE(parsed.error.empty());
     ASSERT_EQ(parsed.rows.size(), 1u);
     EXPECT_EQ(parsed.rows[0], cells);
+}
+
+TEST(Csv, BlankLinesAreSkippedAndLinesCountedAcrossThem) {
+    // LF, CR LF and a lone CR each end a line; a quoted line break belongs to its cell.
+    std::istringstream in("\xEF\xBB\xBF\r\n\na,b\r\n\r\r\n\"1\n2\",3\n\n,\n\n");
+    CsvReader reader(in);
+    const struct {
+        CsvRow row;
+        std::size_t line;
+    } expected[] = {{{"a", "b"}, 3}, {{"1\n2", "3"}, 6}, {{"", ""}, 9}};
+    for (const auto& e : expected) {
+        const auto row = reader.next();
+        ASSERT_TRUE(row);
+        EXPECT_EQ(*row, e.row);
+        EXPECT_EQ(reader.line(), e.line);
+    }
+    EXPECT_FALSE(reader.next());
+    EXPECT_EQ(reader.error(), "");
 }
 
 // The output without layout white space, so that arrays can be matched on one line.

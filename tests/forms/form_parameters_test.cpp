@@ -207,8 +207,8 @@ TEST_F(FormParametersTest, AFailedSaveSaysWhereAndWhyAndKeepsTheFolder) {
     BlastingForm form(context);
     form.save();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.texts()[0].starts_with("保存失败：" + PathText(parameterFile)))
-        << messages.texts()[0];
+    EXPECT_TRUE(messages.texts()[0].starts_with("保存失败：")) << messages.texts()[0];
+    EXPECT_NE(messages.texts()[0].find(PathText(parameterFile)), std::string::npos) << messages.texts()[0];
     EXPECT_EQ(ReadBytes(parameterFile / "keep"), "x");
 }
 
@@ -230,7 +230,8 @@ TEST_F(FormParametersTest, AnUnreadableFileIsNamedAndLeavesTheWindowAsItWas) {
         messages.clear();
         open(form, path);
         ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_TRUE(messages.texts()[0].starts_with("打开失败：" + PathText(path))) << messages.texts()[0];
+        EXPECT_TRUE(messages.texts()[0].starts_with("打开失败：")) << messages.texts()[0];
+        EXPECT_NE(messages.texts()[0].find(PathText(path)), std::string::npos) << messages.texts()[0];
         EXPECT_EQ(form.text(kArea), "60");
         EXPECT_EQ(form.caption(), "返回重新计算");
     }
