@@ -11,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <sstream>
+#include <system_error>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -272,6 +278,89 @@ TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
     const std::string text = fixture::Text(fixture::Body(bytes));
     EXPECT_NE(text.find("160个"), std::string::npos);
     EXPECT_EQ(text.find("编辑框"), std::string::npos);
+}
+
+// A stream that takes `room` bytes and then fails like a full disk.
+class FullDisk : public std::streambuf {
+public:
+    explicit FullDisk(std::size_t room) : m_room(room) {}
+    std::size_t written = 0;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        const auto taken = std::min<std::size_t>(static_cast<std::size_t>(n), m_room - written);
+        written += taken;
+        if (taken < static_cast<std::size_t>(n)) errno = ENOSPC;
+        return static_cast<std::streamsize>(taken);
+    }
+
+private:
+    std::size_t m_room;
+};
+
+TEST(Cli, OutputThatCannotBeWrittenIsExitCodeOne) {
+    std::string batch = "编辑框1_断面面积\n";
+    for (int row = 0; row < 2000; ++row)
+        batch += "60\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {"help", {"--help"}, ""},
+        {"single run", kWorkedExample, ""},
+        {"batch", {"blasting", "--csv", "-"}, batch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FullDisk disk(100);
+        std::ostream out(&disk);
+        std::istringstream in(c.input);
+        std::ostringstream err;
+        EXPECT_EQ(RunCli(c.args, in, out, err, "/nonexistent"), 1);
+        EXPECT_EQ(err.str(),
+                  "tunnelcalc-cli: 写入标准输出失败：" + std::generic_category().message(ENOSPC) + "\n");
+    }
+}
+
+TEST(Cli, ProgramOnAFullDeviceExitsOneWithItsMessage) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TempFolder folder;
+    const std::string program = std::string(TC_PROGRAM_DIR) + "/tunnelcalc-cli";
+    for (const std::string args : {"--help", "vibration 编辑框5_炸药总量=100"}) {
+        SCOPED_TRACE(args);
+        const int status =
+            std::system((program + " " + args + " >/dev/full 2>" + (folder / "err").string()).c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(ReadBytes(folder / "err").find("写入标准输出失败"), std::string::npos)
+            << ReadBytes(folder / "err");
+    }
+}
+
+TEST(Cli, ReportOntoAPipeOrDeviceIsRefusedAndLeavesIt) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0666), 0);
+    // A device node of its own, so that a fault replaces nothing outside the test folder.
+    const bool device = ::mknod((folder / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    for (const char* name : {"fifo", "device"}) {
+        SCOPED_TRACE(name);
+        if (std::string_view(name) == "device" && !device) continue;
+        const auto type = std::filesystem::symlink_status(folder / name).type();
+        std::vector<std::string> args = kWorkedExample;
+        args.insert(args.end(), {"--report", PathText(folder / name)});
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find(PathText(folder / name)), std::string::npos) << err.str();
+        EXPECT_EQ(std::filesystem::symlink_status(folder / name).type(), type);
+    }
 }
 
 TEST(Cli, ReportThatCannotBeMadeIsExitCodeOne) {

@@ -347,6 +347,7 @@ TEST_F(SaveFaultTest, AReadOnlyFileIsNotOverwritten) {
     WriteBytes(file, oldBytes);
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     const std::optional<FileError> error = SaveSection(file, controls, "2.1", kKeys);
+    ASSERT_TRUE(error);
     expectFailureNaming(error, file);
     EXPECT_EQ(error->reason, "文件只读");
     EXPECT_EQ(ReadBytes(file), oldBytes);
