@@ -98,6 +98,8 @@ CsvParse ParseCsv(std::string_view text) {
 }
 
 std::string CsvRecord(const CsvRow& cells) {
+    // A lone empty cell is quoted: as a blank line it would be skipped on reading.
+    if (cells.size() == 1 && cells[0].empty()) return "\"\"\r\n";
     std::string record;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) record += ',';

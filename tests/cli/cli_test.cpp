@@ -445,11 +445,13 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
 }
 
 TEST(Csv, QuotedCellsRoundTrip) {
-    const CsvRow cells = {"a,b", "say \"hi\"", "line\r\nbreak", "", "平"};
-    const CsvParse parsed = ParseCsv(CsvRecord(cells));
+    const std::vector<CsvRow> rows = {{"a,b", "say \"hi\"", "line\r\nbreak", "", "平"}, {""}, {"", ""}};
+    std::string text;
+    for (const CsvRow& row : rows)
+        text += CsvRecord(row);
+    const CsvParse parsed = ParseCsv(text);
     ASSERT_TRUE(parsed.error.empty());
-    ASSERT_EQ(parsed.rows.size(), 1u);
-    EXPECT_EQ(parsed.rows[0], cells);
+    EXPECT_EQ(parsed.rows, rows);
 }
 
 TEST(Csv, BlankLinesAreSkippedAndLinesCountedAcrossThem) {
