@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/messages.h"
-#include "io/ooxml.h"
+#include "io/ooxml/document.h"
 #include "io/report_recipe.h"
 
 #include <filesystem>
