@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <exception>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -81,6 +82,8 @@ std::optional<std::string> WriteReport(const std::filesystem::path& templatePath
         std::string failure = BuildAndWrite(templatePath, recipe, text, output);
         if (failure.empty()) return std::nullopt;
         return failure;
+    } catch (const std::bad_alloc&) {
+        return std::string(kOutOfMemory) + "，无法生成计算书：\n" + PathText(output);
     } catch (const std::exception& error) {
         // Out of memory, or a control the window does not have: still one clear message, never a crash.
         return "生成计算书时出错，无法生成计算书：\n" + PathText(output) + "\n（" + error.what() + "）";
