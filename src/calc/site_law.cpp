@@ -1,6 +1,6 @@
 #include "calc/site_law.h"
 
-#include "calc/vibration_calculator.h"
+#include "calc/numeric.h"
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
@@ -28,7 +28,7 @@ std::optional<std::string> Invalidity(const Record& r) {
 }
 
 double ScaledLog(double charge, double distance) {
-    return std::log(std::pow(charge, VibrationCalculator::kCubeRootExponent) / distance);
+    return std::log(std::pow(charge, kCubeRootExponent) / distance);
 }
 
 double Fit::lnBound(double x) const {
@@ -123,8 +123,7 @@ std::optional<double> MaxCharge(const Fit& fit, Line line, double permissible, d
 
 std::optional<double> MinDistance(const Fit& fit, Line line, double permissible, double charge) {
     if (!(fit.alpha > 0)) return std::nullopt;
-    return std::pow(charge, VibrationCalculator::kCubeRootExponent) *
-           std::pow(KUsed(fit, line) / permissible, 1 / fit.alpha);
+    return std::pow(charge, kCubeRootExponent) * std::pow(KUsed(fit, line) / permissible, 1 / fit.alpha);
 }
 
 } // namespace SiteLaw

@@ -75,7 +75,7 @@ const std::vector<std::string_view>& SiteLawForm::keyTable() const {
     return none;
 }
 
-ReportSpec SiteLawForm::reportSpec() const {
+ReportRecipe SiteLawForm::reportRecipe() const {
     return {"zdgl.dotx", "爆破振动规律分析计算书.doc", {}, 20, "自动生成计算书成功！"};
 }
 
@@ -141,7 +141,7 @@ void SiteLawForm::refit() {
         m_states[i].error = Invalidity(*record);
         if (!m_states[i].error)
             m_states[i].scaledCharge =
-                std::pow(record->charge, VibrationCalculator::kCubeRootExponent) / record->distance;
+                std::pow(record->charge, kCubeRootExponent) / record->distance;
         m_records.push_back(std::move(*record));
         rowOf.push_back(i);
     }

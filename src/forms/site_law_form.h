@@ -54,7 +54,7 @@ public:
 
     std::string_view section() const override { return {}; }
     const std::vector<std::string_view>& keyTable() const override;
-    ReportSpec reportSpec() const override;
+    ReportRecipe reportRecipe() const override;
 
     const std::vector<Row>& rows() const { return m_rows; }
     const std::vector<RowState>& rowStates() const { return m_states; }

@@ -72,7 +72,7 @@ TEST(SiteLaw, RecordsOnTheLawGiveItBackExactly) {
     std::vector<Record> records;
     for (const auto& [q, r] :
          {std::pair{8.0, 10.0}, {27.0, 15.0}, {125.0, 20.0}, {1000.0, 40.0}, {2.5, 7.0}}) {
-        const double v = 150 * std::pow(std::pow(q, VibrationCalculator::kCubeRootExponent) / r, 1.5);
+        const double v = 150 * std::pow(std::pow(q, kCubeRootExponent) / r, 1.5);
         records.push_back(Rec(q, r, v));
     }
     const FitResult result = FitRecords(records);
@@ -173,10 +173,10 @@ TEST(SiteLaw, InversionsGiveThePermissibleVelocityBack) {
             const double V = VibrationStandard::Permissible(k, VibrationStandard::Band::Middle);
             const double K = KUsed(f, line);
             const double q = *MaxCharge(f, line, V, 60);
-            ExpectNear(K * std::pow(std::pow(q, VibrationCalculator::kCubeRootExponent) / 60, f.alpha), V,
+            ExpectNear(K * std::pow(std::pow(q, kCubeRootExponent) / 60, f.alpha), V,
                        1e-12);
             const double r = *MinDistance(f, line, V, 250);
-            ExpectNear(K * std::pow(std::pow(250, VibrationCalculator::kCubeRootExponent) / r, f.alpha), V,
+            ExpectNear(K * std::pow(std::pow(250, kCubeRootExponent) / r, f.alpha), V,
                        1e-12);
         }
     }
