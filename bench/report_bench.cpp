@@ -3,7 +3,7 @@
 #include "forms/period_form.h"
 #include "forms/scripted.h"
 #include "io/file_access.h"
-#include "io/ooxml.h"
+#include "io/ooxml/document.h"
 #include "io/program_paths.h"
 #include "io/report.h"
 

@@ -4,7 +4,7 @@
 // An input starting with 'X' is the main document part of an otherwise sound package: mutated archives
 // seldom get past their checksums, so this is how the XML handling is reached. Any other input is taken as
 // the archive itself.
-#include "io/ooxml.h"
+#include "io/ooxml/document.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document->replaceFirst("编辑框1_断面面积", "60\t<&>\"'\r\n");
     document->replaceFirst("a", "");
     document->replaceFirst("t", "x\x01y");
+    document->insertTable("e", {{"a", "b"}, {{"1\t2"}, {}}, {}, "S", "H", ""});
+    document->insertPicture("o", {"\x89PNG", 2, 1, "图"});
     auto again = ooxml::Document::Open(document->saveAsDocument());
     if (!std::holds_alternative<ooxml::Document>(again)) __builtin_trap();
     return 0;

@@ -125,7 +125,7 @@ void WriteClasses(JsonWriter& json, const Options& o, const Fit& fit) {
 
 } // namespace
 
-int RunSiteLaw(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunSiteLaw(const std::vector<std::string>& args, std::string& text, std::ostream& err) {
     Options o;
     if (std::string problem = Parse(args, o); !problem.empty()) return Misuse(err, problem);
     const RecordsRead read = ReadRecordsFile(Utf8Path(o.records));
@@ -158,6 +158,6 @@ int RunSiteLaw(const std::vector<std::string>& args, std::ostream& out, std::ost
     WriteRecords(json, read.records, fit);
     WriteClasses(json, o, fit);
     json.endObject();
-    out << json.text() << "\n";
+    text = json.text() + "\n";
     return 0;
 }

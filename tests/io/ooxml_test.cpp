@@ -1,6 +1,6 @@
 #include "fixtures.h"
 
-#include "io/ooxml.h"
+#include "io/ooxml/document.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,23 @@ TEST(OoxmlReplace, PlaceholderRunningIntoInsertedTextAndContentControls) {
     const std::string body = R"(<w:p><w:sdt><w:sdtContent><w:r><w:t>K</w:t></w:r></w:sdtContent></w:sdt>)"
                              R"(<w:ins w:id="1" w:author="a"><w:r><w:t>系数</w:t></w:r></w:ins></w:p>)";
     EXPECT_EQ(Text(Replaced(body, "K系数", "200")), "200");
+}
+
+TEST(OoxmlReplace, PlaceholderAroundDeletedTextIsFound) {
+    // A tracked deletion inside a placeholder: what is left reads as one text.
+    const std::string body = R"(<w:p><w:r><w:t>编辑</w:t></w:r><w:del w:id="1" w:author="a"><w:r>)"
+                             R"(<w:delText>x</w:delText></w:r></w:del><w:r><w:t>框1</w:t></w:r></w:p>)";
+    ooxml::Document document = Open(Template(body));
+    EXPECT_TRUE(document.replaceFirst("编辑框1", "60"));
+    EXPECT_EQ(Text(Body(document.saveAsDocument())), "60x");
+}
+
+TEST(OoxmlReplace, AMissIsForgottenOnceAReplacementWritesTheText) {
+    ooxml::Document document = Open(Template(Paragraph("A-B")));
+    EXPECT_FALSE(document.replaceFirst("PQ", "x"));
+    EXPECT_TRUE(document.replaceFirst("A", "PQ"));
+    EXPECT_TRUE(document.replaceFirst("pq", "x"));
+    EXPECT_EQ(Text(Body(document.saveAsDocument())), "x-B");
 }
 
 TEST(OoxmlReplace, MatchesLatinLettersInAnyCaseAndEverythingElseExactly) {
