@@ -14,15 +14,6 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader = "Q(kg),R(m),v(cm/s),f(Hz),备注,参与回归";
 constexpr std::string_view kExcluded = "否";
 
-bool IsUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = DecodeUtf8(bytes, i).second;
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::string_view Trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!text.empty() && blank(text.front()))
@@ -97,7 +88,7 @@ std::string CellText(double number) {
 RecordsRead ParseRecords(std::string_view bytes) {
     if (bytes.starts_with(kBom)) bytes.remove_prefix(kBom.size());
     std::string text;
-    if (IsUtf8(bytes))
+    if (IsValidUtf8(bytes))
         text = bytes;
     else if (LooksLikeCp936(bytes))
         text = Cp936ToUtf8(bytes).utf8;
