@@ -118,13 +118,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpAppearance();
-    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots"));
+    // Qt's own list: Unicode on every platform, where argv on Windows is in the ANSI code page.
+    const QStringList arguments = QCoreApplication::arguments();
+    const QDir folder(arguments.size() > 1 ? arguments[1] : QStringLiteral("docs/screenshots"));
     if (!folder.mkpath(QStringLiteral("."))) return 1;
 
     // No message box may wait for an answer here.
     ScriptedMessages messages;
     ScriptedFiles files;
-    WindowManager windows(FormContext{messages, files, QDir::tempPath().toStdString()});
+    WindowManager windows(FormContext{messages, files, QDir::tempPath().toStdU16String()});
     bool ok = true;
 
     StartWindow start(windows);

@@ -1,12 +1,11 @@
 #include "cli/cli.h"
+#include "io/console.h"
+#include "io/program_paths.h"
 
 #include <iostream>
-#include <system_error>
 
 int main(int argc, char** argv) {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) exe = std::filesystem::absolute(argv[0]);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    return RunCli(args, std::cin, std::cout, std::cerr, exe.parent_path());
+    UseBinaryConsole();
+    return RunCli(CommandLineArguments(argc, argv), std::cin, std::cout, std::cerr,
+                  ProgramFolder(argc > 0 ? argv[0] : nullptr));
 }

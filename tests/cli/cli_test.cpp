@@ -30,6 +30,19 @@ Result RunTool(std::vector<std::string> args, const std::string& input = {}) {
     return {code, out.str(), err.str()};
 }
 
+// The decoded text of the first string member `name` of a JSON object (a Windows path has its
+// backslashes escaped there).
+std::string JsonText(std::string_view json, std::string_view name) {
+    std::string start = "\"";
+    start.append(name).append("\": \"");
+    std::size_t i = json.find(start);
+    if (i == std::string_view::npos) return "(no member " + std::string(name) + ")";
+    std::string text;
+    for (i += start.size(); i < json.size() && json[i] != '"'; ++i)
+        text += json[i] == '\\' && i + 1 < json.size() ? json[++i] : json[i];
+    return text;
+}
+
 const std::vector<std::string> kWorkedExample = {"blasting",           "编辑框1_断面面积=60",
                                                  "编辑框1_隧道进尺=2", "编辑框1_开挖面外弧长=18",
                                                  "编辑框1_底板长=10",  "编辑框2_掏槽眼数量=5"};
@@ -218,14 +231,14 @@ TEST(Cli, CsvRowWithTheWrongCellCountFailsWithoutOutput) {
 }
 
 TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
-    const std::filesystem::path file =
-        std::filesystem::path(testing::TempDir()) / ("tc-cli-" + std::to_string(::getpid()) + " 计算书.doc");
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                                       Utf8Path("tc-cli-" + std::to_string(::getpid()) + " 计算书.doc");
     std::vector<std::string> args = kWorkedExample;
     args.insert(args.end(), {"--report", PathText(file)});
     std::istringstream in;
     std::ostringstream out, err;
     ASSERT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 0) << err.str();
-    EXPECT_NE(out.str().find("\"report\": \"" + PathText(file) + "\""), std::string::npos) << out.str();
+    EXPECT_EQ(JsonText(out.str(), "report"), PathText(file)) << out.str();
     const std::string bytes = fixture::ReadFile(file);
     std::filesystem::remove(file);
     const std::string text = fixture::Text(fixture::Body(bytes));

@@ -14,8 +14,10 @@ TEST(FileAccess, ReplacesAWholeFileAndKeepsItsPermissions) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_FALSE(WriteFileAtomically(file, "new"));
     EXPECT_EQ(ReadBytes(file), "new");
+#ifndef _WIN32 // Windows keeps no permission bits, only a read-only flag
     EXPECT_EQ(std::filesystem::status(file).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
 }
 
 TEST(FileAccess, AFailedRenameLeavesNoTemporary) {

@@ -9,7 +9,10 @@
 #include <csignal>
 #include <map>
 #include <random>
+
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -194,6 +197,7 @@ std::string RandomText(std::mt19937& random) {
 }
 
 TEST_F(ParameterFileTest, AnyTextComesBackIdenticalAndTheFileStaysReadable) {
+    if (!Gb18030Available()) GTEST_SKIP() << "no GB18030 (code page 54936) on this system, as under Wine";
     std::mt19937 random(20240601);
     std::vector<std::string> names;
     std::vector<std::string_view> keys;
@@ -262,6 +266,8 @@ TEST_F(SaveFaultTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1);
 }
 
+// Windows has no file size limit to stand in for a full disk.
+#ifndef _WIN32
 TEST_F(SaveFaultTest, AFullDiskLeavesTheOldFileAsItWasAndNoTemporary) {
     std::filesystem::create_directory(folder / "mban");
     WriteBytes(file, oldBytes);
@@ -281,5 +287,6 @@ TEST_F(SaveFaultTest, AFullDiskLeavesTheOldFileAsItWasAndNoTemporary) {
     EXPECT_EQ(ReadBytes(file), oldBytes);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1);
 }
+#endif
 
 } // namespace
