@@ -75,19 +75,18 @@ EOF
     echo "$wrapper"
 }
 
-# Cross-builds one CMake project from Debian's source into the prefix, once per version.
+# Cross-builds one CMake project from Debian's source package NAME and installs it into PREFIX, once. A
+# build that fails or is stopped keeps its folder, so the next run resumes it.
 tc_win_cmake_dep() {
-    local name=$1
-    shift
-    local src stamp="$TC_WIN_PREFIX/.built-$name"
+    local name=$1 prefix=$2
+    shift 2
+    local src stamp="$prefix/.built-$name" build="$TC_WIN_CACHE/build-$name"
     [ -f "$stamp" ] && return 0
     src=$(tc_win_source "$name") || return 1
     echo "== cross-building $name =="
-    local build="$TC_WIN_CACHE/build-$name"
-    rm -rf "$build"
     "${TC_WIN_NICE[@]}" cmake -S "$src" -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TC_WIN_DEP_TOOLCHAIN" -DTC_WIN_PREFIX="$TC_WIN_PREFIX" \
-        -DCMAKE_INSTALL_PREFIX="$TC_WIN_PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 &&
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 &&
         "${TC_WIN_NICE[@]}" cmake --build "$build" -j "$(nproc)" >>"$build.log" 2>&1 &&
         cmake --install "$build" >>"$build.log" 2>&1 || {
         tail -n 40 "$build.log" >&2
@@ -100,42 +99,28 @@ tc_win_cmake_dep() {
 
 # The libraries of the non-GUI layers and their tests.
 tc_win_build_deps() {
-    tc_win_cmake_dep pugixml -DPUGIXML_BUILD_TESTS=OFF
-    tc_win_cmake_dep libzip -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF \
+    tc_win_cmake_dep pugixml "$TC_WIN_PREFIX" -DPUGIXML_BUILD_TESTS=OFF
+    tc_win_cmake_dep libzip "$TC_WIN_PREFIX" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF \
         -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_COMMONCRYPTO=OFF \
         -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
-    tc_win_cmake_dep googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+    tc_win_cmake_dep googletest "$TC_WIN_PREFIX" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 }
 
 # The desktop program's libraries: libqrencode and a static Qt (Core, Gui, Widgets, Test) with the Windows
 # and offscreen platform plugins. Qt's host tools come from Debian's own Qt of the same version.
 tc_win_build_gui_deps() {
     tc_install_packages qt6-base-dev qt6-base-dev-tools
-    tc_win_cmake_dep qrencode -DWITH_TOOLS=OFF -DWITH_TESTS=OFF
-    local stamp="$TC_WIN_QT/.built"
-    [ -f "$stamp" ] && return 0
-    local src build="$TC_WIN_CACHE/build-qt"
-    src=$(tc_win_source qt6-base) || return 1
-    echo "== cross-building Qt (about half an hour on two cores, once per machine) =="
-    "${TC_WIN_NICE[@]}" cmake -S "$src" -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$TC_WIN_DEP_TOOLCHAIN" -DTC_WIN_PREFIX="$TC_WIN_PREFIX" \
-        -DCMAKE_INSTALL_PREFIX="$TC_WIN_QT" -DQT_HOST_PATH=/usr \
+    tc_win_cmake_dep qrencode "$TC_WIN_PREFIX" -DWITH_TOOLS=OFF -DWITH_TESTS=OFF
+    # About half an hour on two cores, once per machine.
+    tc_win_cmake_dep qt6-base "$TC_WIN_QT" -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
-        -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF \
         -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=ON \
         -DFEATURE_direct2d=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
         -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
-        -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON >"$build.log" 2>&1 &&
-        "${TC_WIN_NICE[@]}" cmake --build "$build" -j "$(nproc)" >>"$build.log" 2>&1 &&
-        cmake --install "$build" >>"$build.log" 2>&1 || {
-        tail -n 40 "$build.log" >&2
-        echo "cross-building Qt failed; the whole log is $build.log" >&2
-        return 1
-    }
-    rm -rf "$build"
-    touch "$stamp"
+        -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON
 }
 
 # A private Wine prefix, made once; no display is needed for console programs.
