@@ -2,10 +2,31 @@
 #include "io/console.h"
 #include "io/program_paths.h"
 
+#include <cerrno>
 #include <iostream>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 int main(int argc, char** argv) {
     UseBinaryConsole();
-    return RunCli(CommandLineArguments(argc, argv), std::cin, std::cout, std::cerr,
-                  ProgramFolder(argc > 0 ? argv[0] : nullptr));
+    // Buffered by the stream itself: batches read and write in blocks, and a failed write shows in the
+    // stream's state with the system's errno.
+    std::ios::sync_with_stdio(false);
+    int code = RunCli(CommandLineArguments(argc, argv), std::cin, std::cout, std::cerr,
+                      ProgramFolder(argc > 0 ? argv[0] : nullptr));
+    // Some file systems report a lost write only when the file is closed.
+#ifdef _WIN32
+    const int closed = _close(1);
+#else
+    const int closed = ::close(STDOUT_FILENO);
+#endif
+    if (closed != 0 && errno != EBADF && code == 0) {
+        std::cerr << OutputFailure(errno) << "\n";
+        code = 1;
+    }
+    return code;
 }

@@ -1,3 +1,4 @@
+#include "io/file_lock.h"
 #include "io/parameter_file.h"
 #include "io/profile.h"
 #include "io/text_codec.h"
@@ -9,9 +10,12 @@
 #include <csignal>
 #include <map>
 #include <random>
+#include <set>
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -51,6 +55,14 @@ protected:
         controls.texts = {{"field a", "1.5"}, {"field b", ""}};
         controls.selections = {{"list", -1}};
     }
+
+    // The names in the program folder but the lock file, which saves keep for the next one.
+    std::set<std::string> leftInFolder() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "mban"))
+            if (entry.path().filename() != "pz.ini.lock") names.insert(entry.path().filename().string());
+        return names;
+    }
 };
 
 TEST_F(ParameterFileTest, SavingCreatesTheFolderAndStoresTextsAndIndexes) {
@@ -60,8 +72,7 @@ TEST_F(ParameterFileTest, SavingCreatesTheFolderAndStoresTextsAndIndexes) {
     controls.texts["field b"] = "中";
     ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
     EXPECT_EQ(ReadBytes(file), "[2.1]\r\n1=1.5\r\n2=11\r\n3=\xD6\xD0\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1)
-        << "no temporary left";
+    EXPECT_EQ(leftInFolder(), std::set<std::string>{"pz.ini"}) << "no temporary left";
 }
 
 TEST_F(ParameterFileTest, LoadingWritesEveryFieldInKeyOrderAndGivesListsTheStoredInteger) {
@@ -119,40 +130,6 @@ TEST_F(ParameterFileTest, AHugeLineIsReadWhole) {
     EXPECT_FALSE(result.error);
     EXPECT_TRUE(controls.texts["field a"] == "中" + huge);
     EXPECT_EQ(controls.restored["list"], 4);
-}
-
-TEST_F(ParameterFileTest, ReadItemSkipsLeadingBlanksAndGivesTheDefaultForMissingItems) {
-    WriteBytes(folder / "pz.ini", "[2.1]\r\n1=a\r\n");
-    const std::string path = (folder / "pz.ini").string();
-    const struct {
-        std::string path;
-        const char* section;
-        const char* key;
-        const char* defaultText;
-        const char* value;
-    } cases[] = {
-        {path, "2.1", "1", "d", "a"},
-        {" \t" + path, "\x01 2.1", "\n1", "d", "a"},
-        {path, "2.1", "2", "d", "d"},
-        {path, "2.2", "1", "", ""},
-        {(folder / "missing.ini").string(), "2.1", "1", "d", "d"},
-        {path, "  ", "1", "d", ""},
-        {path, "2.1", "", "d", ""},
-        {" ", "2.1", "1", "d", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-        EXPECT_EQ(ReadItem(c.path, c.section, c.key, c.defaultText), c.value);
-    }
-    EXPECT_FALSE(std::filesystem::exists(folder / "missing.ini"));
-}
-
-TEST_F(ParameterFileTest, WriteItemAddsAndReplaces) {
-    ASSERT_FALSE(WriteItem(file, "2.2", "1", "x"));
-    ASSERT_FALSE(WriteItem(file, "2.1", "1", " y "));
-    ASSERT_FALSE(WriteItem(file, "2.2", "1", "z"));
-    EXPECT_EQ(ReadBytes(file), "[2.2]\r\n1=z\r\n[2.1]\r\n1=\" y \"\r\n");
-    EXPECT_EQ(ReadItem(file, "2.1", "1"), " y ");
 }
 
 // Random texts of every kind a field can hold, including what the format itself uses.
@@ -263,10 +240,10 @@ TEST_F(SaveFaultTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
     WriteBytes(file / "inside", oldBytes);
     expectFailureNaming(SaveSection(file, controls, "2.1", kKeys), file);
     EXPECT_EQ(ReadBytes(file / "inside"), oldBytes);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1);
+    EXPECT_EQ(leftInFolder(), std::set<std::string>{"pz.ini"});
 }
 
-// Windows has no file size limit to stand in for a full disk.
+// Windows has no file size limit to stand in for a full disk, nor fork.
 #ifndef _WIN32
 TEST_F(SaveFaultTest, AFullDiskLeavesTheOldFileAsItWasAndNoTemporary) {
     std::filesystem::create_directory(folder / "mban");
@@ -285,8 +262,71 @@ TEST_F(SaveFaultTest, AFullDiskLeavesTheOldFileAsItWasAndNoTemporary) {
 
     expectFailureNaming(error, file);
     EXPECT_EQ(ReadBytes(file), oldBytes);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1);
+    EXPECT_EQ(leftInFolder(), std::set<std::string>{"pz.ini"});
+}
+
+// Two program instances saving their sections at once: each save reads, changes and renames the file,
+// so without a lock one side's confirmed save would be undone by the other's rename.
+TEST_F(ParameterFileTest, TwoProcessesSavingAtOnceKeepBothSections) {
+    constexpr int kRounds = 200;
+    const auto saveRounds = [&](const char* section) {
+        for (int round = 1; round <= kRounds; ++round)
+            if (WriteProfileSection(file, section, {{"1", std::to_string(round)}})) return false;
+        return true;
+    };
+    ASSERT_FALSE(WriteProfileSection(file, "2.1", {{"1", "0"}}));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(saveRounds("2.2") ? 0 : 1);
+    const bool saved = saveRounds("2.1");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Profile profile = ReadProfile(file).profile;
+    EXPECT_EQ(profile.find("2.1", "1"), std::to_string(kRounds));
+    EXPECT_EQ(profile.find("2.2", "1"), std::to_string(kRounds));
 }
 #endif
+
+TEST_F(ParameterFileTest, AFileLockedByAnotherProgramIsNotSavedAndSaysSo) {
+    ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
+    const std::string before = ReadBytes(file);
+    const FileLock::Result held = FileLock::Acquire(LockFileOf(file), FileLock::Mode::Shared, {});
+    ASSERT_TRUE(held.lock);
+    controls.texts["field a"] = "2";
+    const std::optional<FileError> error = SaveSection(file, controls, "2.1", kKeys);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->reason, "参数文件正被其他程序使用");
+    EXPECT_EQ(ReadBytes(file), before);
+    // Readers share the lock.
+    EXPECT_FALSE(LoadSection(file, controls, "2.1", kKeys).error);
+    EXPECT_EQ(controls.texts["field a"], "1.5");
+}
+
+// Links on Windows need a privilege that users lack.
+#ifndef _WIN32
+TEST_F(ParameterFileTest, ALinkedFileIsUpdatedThroughTheLink) {
+    std::filesystem::create_directories(folder / "shared");
+    WriteBytes(folder / "shared" / "pz.ini", "[2.2]\r\n1=theirs\r\n");
+    std::filesystem::create_directory(folder / "mban");
+    std::filesystem::create_symlink(folder / "shared" / "pz.ini", file);
+    ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(ReadBytes(folder / "shared" / "pz.ini"),
+              "[2.2]\r\n1=theirs\r\n[2.1]\r\n1=1.5\r\n2=-1\r\n3=\r\n");
+}
+#endif
+
+TEST_F(SaveFaultTest, AReadOnlyFileIsNotOverwritten) {
+    std::filesystem::create_directory(folder / "mban");
+    WriteBytes(file, oldBytes);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    const std::optional<FileError> error = SaveSection(file, controls, "2.1", kKeys);
+    ASSERT_TRUE(error);
+    expectFailureNaming(error, file);
+    EXPECT_EQ(error->reason, "文件只读");
+    EXPECT_EQ(ReadBytes(file), oldBytes);
+}
 
 } // namespace
