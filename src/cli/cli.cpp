@@ -160,8 +160,10 @@ std::optional<std::string> LoadParameters(Run& run, const std::optional<std::str
 int Help(Output& out) {
     constexpr std::string_view kPlaceholder = "{calculators}";
     std::string names;
-    for (const CalculatorEntry& entry : Calculators())
-        names += (names.empty() ? "" : " ") + std::string(entry.name);
+    for (const CalculatorEntry& entry : Calculators()) {
+        if (!names.empty()) names += ' ';
+        names += entry.name;
+    }
     std::string usage(kUsage);
     usage.replace(usage.find(kPlaceholder), kPlaceholder.size(), names);
     out.write(usage);

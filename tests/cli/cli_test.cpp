@@ -16,9 +16,11 @@
 #include <sstream>
 #include <system_error>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -344,6 +346,8 @@ TEST(Cli, OutputThatCannotBeWrittenIsExitCodeOne) {
     }
 }
 
+// Devices, pipes and shell redirection as on POSIX systems.
+#ifndef _WIN32
 TEST(Cli, ProgramOnAFullDeviceExitsOneWithItsMessage) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     TempFolder folder;
@@ -378,6 +382,7 @@ TEST(Cli, ReportOntoAPipeOrDeviceIsRefusedAndLeavesIt) {
         EXPECT_EQ(std::filesystem::symlink_status(folder / name).type(), type);
     }
 }
+#endif
 
 TEST(Cli, ReportThatCannotBeMadeIsExitCodeOne) {
     // No template beside this program.
