@@ -14,6 +14,8 @@ public:
     void value(std::string_view text);
     void value(const char* text) { value(std::string_view(text)); }
     void value(double number);
+    // With exactly this many significant digits (coordinates that a drawing is rebuilt from).
+    void value(double number, int significantDigits);
     void value(int number);
     void value(bool flag);
     const std::string& text() const { return m_text; }

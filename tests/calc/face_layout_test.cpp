@@ -1,5 +1,6 @@
 #include "calc/face_layout.h"
 
+#include "../support/blasting_example.h"
 #include "calc/blasting_calculator.h"
 #include "calc/memory_sheet.h"
 
@@ -26,23 +27,8 @@ MemorySheet Sheet(const std::map<std::string_view, std::string>& inputs) {
     return s;
 }
 
-// The blasting calculator's worked example, calculated.
 MemorySheet WorkedExample(const std::string& area = "60") {
-    return Sheet({{Calc::kArea, area},
-                  {Calc::kAdvance, "2"},
-                  {Calc::kArcLength, "18"},
-                  {Calc::kFloorLength, "10"},
-                  {Calc::kSpecificCharge, "0.7"},
-                  {Calc::kCutHoleCount, "5"},
-                  {Calc::kCutConcentration, "0.35"},
-                  {Calc::kAuxConcentration, "0.3"},
-                  {Calc::kPerimeterSpacing, "50"},
-                  {Calc::kBurden, "62.5"},
-                  {Calc::kPerimeterConcentration, "0.15"},
-                  {Calc::kFloorSpacing, "50"},
-                  {Calc::kFloorConcentration, "0.35"},
-                  {Calc::kDecoupling, "1.5"},
-                  {Calc::kHoleDiameter, "35"}});
+    return BlastingWorkedExample(area);
 }
 
 // Independent of the layout's own geometry: the boundary from the profile's few numbers. Distance of an
