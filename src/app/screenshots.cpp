@@ -5,6 +5,7 @@
 #include "ui/appearance.h"
 #include "ui/blasting_window.h"
 #include "ui/calculator_windows.h"
+#include "ui/face_layout_window.h"
 #include "ui/help_window.h"
 #include "ui/period_window.h"
 #include "ui/reference_windows.h"
@@ -69,7 +70,16 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder) {
     auto* calculate = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
     calculate->setFocus();
     calculate->click();
-    const bool saved = Save(*window, folder, "blasting_example");
+    bool saved = Save(*window, folder, "blasting_example");
+    // Its drill pattern, with each cut type.
+    window->findChild<QPushButton*>(QStringLiteral("按钮_炮眼布置图"))->click();
+    auto* pattern = windows.find<FaceLayoutWindow>();
+    saved &= pattern && Save(*pattern, folder, "face_layout_wedge");
+    if (pattern) {
+        pattern->form().chooseCut(FaceLayout::CutType::Parallel);
+        saved &= Save(*pattern, folder, "face_layout_parallel");
+        pattern->close();
+    }
     window->close();
     return saved;
 }

@@ -11,4 +11,6 @@ public:
     // filter is in the form "文本文档(pz.ini)|*.ini|所有文件|*.*"; initial is the file name shown at first.
     // Returns the chosen path, or nothing when the user cancels.
     virtual std::optional<std::string> chooseOpenFile(std::string_view filter, std::string_view initial) = 0;
+    // The save dialog: the chosen path (it may exist), or nothing when the user cancels.
+    virtual std::optional<std::string> chooseSaveFile(std::string_view filter, std::string_view initial) = 0;
 };
