@@ -3,7 +3,7 @@
 #include "forms/period_form.h"
 #include "forms/scripted.h"
 #include "io/file_access.h"
-#include "io/ooxml.h"
+#include "io/ooxml/document.h"
 #include "io/program_paths.h"
 #include "io/report.h"
 
@@ -38,9 +38,9 @@ public:
 
 void BM_PeriodReportFilledAndSavedInMemory(benchmark::State& state) {
     PeriodWindow window;
-    const ReportSpec spec = window.form.reportSpec();
+    const ReportRecipe recipe = window.form.reportRecipe();
     const FileBytes read =
-        ReadWholeFile(TemplateDir(window.programDir) / spec.templateName, ooxml::kMaxExpandedSize);
+        ReadWholeFile(TemplateDir(window.programDir) / recipe.templateName, ooxml::kMaxExpandedSize);
     if (read.error) {
         state.SkipWithError("the shipped template gqi.dotx is missing");
         return;
@@ -48,8 +48,8 @@ void BM_PeriodReportFilledAndSavedInMemory(benchmark::State& state) {
     const std::string& bytes = read.bytes;
     for (auto _ : state) {
         auto document = std::get<ooxml::Document>(ooxml::Document::Open(bytes));
-        for (const Placeholder& row : spec.placeholders)
-            ReplacePlaceholder(document, row.text, window.form.displayText(row.control), spec.passes);
+        for (const Placeholder& row : recipe.placeholders)
+            ReplacePlaceholder(document, row.text, window.form.displayText(row.control), recipe.passes);
         benchmark::DoNotOptimize(document.saveAsDocument());
     }
 }

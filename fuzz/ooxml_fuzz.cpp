@@ -4,7 +4,7 @@
 // An input starting with 'X' is the main document part of an otherwise sound package: mutated archives
 // seldom get past their checksums, so this is how the XML handling is reached. Any other input is taken as
 // the archive itself.
-#include "io/ooxml.h"
+#include "io/ooxml/document.h"
 
 #include <cstdint>
 #include <string>

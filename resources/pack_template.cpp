@@ -2,7 +2,7 @@
 // folder, overridden by those of the template's own folder.
 //   pack_template OUTPUT SHARED_FOLDER OWN_FOLDER
 #include "io/file_access.h"
-#include "io/ooxml.h"
+#include "io/ooxml/document.h"
 
 #include <pugixml.hpp>
 

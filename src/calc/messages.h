@@ -10,7 +10,8 @@ inline constexpr std::string_view kDefaultCaption = "信息：";
 // Button sets, equal to the Windows MessageBox flags MB_OK and MB_YESNO.
 enum class Buttons { Ok = 0, YesNo = 4 };
 
-// Answer codes, as Windows returns them.
+// Answer codes: each is one less than what Windows' MessageBox returns (IDOK 1 ... IDNO 7); the
+// program has always counted from 0.
 enum Answer : int {
     kAnswerOk = 0,
     kAnswerCancel = 1,

@@ -11,6 +11,10 @@
 // Comparison tolerance of every calculator: a is greater than b when a - b > kTolerance.
 inline constexpr double kTolerance = 0.0000001;
 
+// The double nearest to one third (0x3FD5555555555555). Cube roots are taken as a general power with it,
+// not with cbrt, so 1000 gives 9.999999999999998 as the results have always shown.
+inline constexpr double kCubeRootExponent = 0.3333333333333333;
+
 // Texts of the non-finite values, written by ToText and read back by ToNumber, so that a division by an
 // input of 0 stays visible down a whole chain of calculation steps.
 inline constexpr std::string_view kInfinityText = "∞";

@@ -7,8 +7,6 @@ namespace VentilationCalculator {
 namespace {
 constexpr double kSecondsPerMinute = 60;
 constexpr double kSmokeFactor = 7.8;
-// The double nearest to one third (0x3FD5555555555555), taken as a general power, not as a cube root.
-constexpr double kCubeRootExponent = 0.3333333333333333;
 constexpr double kExhaustFactor = 3.6;  // m³/min per kW
 constexpr double kDuctLengthUnit = 100; // m: the leakage rate is per 100 m of duct
 // Exactly this value, not π: the cross-sections shown have always been computed with it.

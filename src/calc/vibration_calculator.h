@@ -45,9 +45,6 @@ inline constexpr Colour kNegativeInputText = kRed;
 inline constexpr Colour kEvaluationText = kBlack;
 inline constexpr Colour kEvaluationBackground = kLightGrey;
 
-// The double nearest to one third: Q^(1/3) is a general power with it, so 1000 gives 9.999999999999998.
-inline constexpr double kCubeRootExponent = 0.3333333333333333;
-
 struct BuildingClass {
     std::string_view text;
     double permissible; // V, cm/s: the upper end of the range text

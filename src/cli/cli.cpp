@@ -27,7 +27,8 @@ Usage:
   tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
   tunnelcalc-cli --help
 
-CALCULATOR is one of:
+CALCULATOR is one of: {calculators}.
+
 A run opens the calculator as a fresh window would, writes the given inputs in the order of the
 window's parameter-file keys (each a program write with all its reactions), then presses the
 calculate button(s). NAME is a field name exactly as the window names it, e.g. 编辑框1_断面面积=60;
@@ -83,9 +84,7 @@ void ApplyInputs(Form& form, const CalculatorEntry& entry,
         const auto given = inputs.find(control);
         if (given == inputs.end()) continue;
         if (form.hasList(control)) {
-            const int last = static_cast<int>(form.items(control).size()) - 1;
-            int index = ToInteger(given->second);
-            index = index > last ? last : index < -1 ? -1 : index;
+            const int index = form.storedSelection(control, ToInteger(given->second));
             if (entry.choose)
                 entry.choose(form, control, index);
             else
@@ -154,12 +153,13 @@ std::optional<std::string> LoadParameters(Run& run, const std::optional<std::str
 }
 
 int Help(std::ostream& out) {
-    const std::string_view usage = kUsage;
-    const auto split = usage.find("\nA run opens");
-    out << usage.substr(0, split);
+    constexpr std::string_view kPlaceholder = "{calculators}";
+    std::string names;
     for (const CalculatorEntry& entry : Calculators())
-        out << ' ' << entry.name;
-    out << ".\n" << usage.substr(split);
+        names += (names.empty() ? "" : " ") + std::string(entry.name);
+    std::string usage(kUsage);
+    usage.replace(usage.find(kPlaceholder), kPlaceholder.size(), names);
+    out << usage;
     return 0;
 }
 

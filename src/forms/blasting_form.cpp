@@ -84,8 +84,8 @@ const std::vector<std::string_view>& BlastingForm::keyTable() const {
     return keys;
 }
 
-ReportSpec BlastingForm::reportSpec() const {
-    ReportSpec spec{"bpo.dotx", "光面爆破参数及成果表new.doc", {}, 20, "导出成功！"};
+ReportRecipe BlastingForm::reportRecipe() const {
+    ReportRecipe recipe{"bpo.dotx", "光面爆破参数及成果表new.doc", {}, 20, "导出成功！"};
     // Each placeholder is the name of its field. The three diameter fields are not in the report.
     for (std::string_view field : {kArea,
                                    kAdvance,
@@ -115,8 +115,8 @@ ReportSpec BlastingForm::reportSpec() const {
                                    kPerimeterCharge,
                                    kFloorCharge,
                                    kTotalCharge})
-        spec.placeholders.push_back({std::string(field), std::string(field)});
-    return spec;
+        recipe.placeholders.push_back({std::string(field), std::string(field)});
+    return recipe;
 }
 
 void BlastingForm::pressCalculate() {

@@ -27,7 +27,7 @@ public:
 
     std::string_view section() const override { return "2.3"; }
     const std::vector<std::string_view>& keyTable() const override;
-    ReportSpec reportSpec() const override;
+    ReportRecipe reportRecipe() const override;
 
     // The calculate button: widen and calculate (with the messages) from narrow or stale; narrow and
     // recalculate silently from wide.

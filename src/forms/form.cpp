@@ -6,26 +6,26 @@ namespace {
 [[noreturn]] void Unknown(std::string_view what, std::string_view name) {
     throw std::invalid_argument(std::string(what) + " " + std::string(name) + " does not exist");
 }
+
+// The element of a field or list map, const or not; a name the form does not have is a programming error.
+template <typename Map> auto& Find(Map& map, std::string_view what, std::string_view name) {
+    const auto found = map.find(name);
+    if (found == map.end()) Unknown(what, name);
+    return found->second;
+}
 } // namespace
 
 Form::Field& Form::field(std::string_view name) {
-    const auto found = m_fields.find(name);
-    if (found == m_fields.end()) Unknown("field", name);
-    return found->second;
+    return Find(m_fields, "field", name);
 }
-
 const Form::Field& Form::field(std::string_view name) const {
-    return const_cast<Form*>(this)->field(name);
+    return Find(m_fields, "field", name);
 }
-
 Form::List& Form::list(std::string_view name) {
-    const auto found = m_lists.find(name);
-    if (found == m_lists.end()) Unknown("list", name);
-    return found->second;
+    return Find(m_lists, "list", name);
 }
-
 const Form::List& Form::list(std::string_view name) const {
-    return const_cast<Form*>(this)->list(name);
+    return Find(m_lists, "list", name);
 }
 
 std::string Form::text(std::string_view name) const {
@@ -74,10 +74,13 @@ void Form::select(std::string_view name, int index) {
     if (l.reaction) l.reaction();
 }
 
+int Form::storedSelection(std::string_view name, int index) const {
+    const int last = static_cast<int>(list(name).items.size()) - 1;
+    return index > last ? last : index < 0 ? -1 : index;
+}
+
 void Form::restoreSelection(std::string_view name, int index) {
-    List& l = list(name);
-    const int last = static_cast<int>(l.items.size()) - 1;
-    l.selection = index > last ? last : index < 0 ? -1 : index;
+    list(name).selection = storedSelection(name, index);
 }
 
 void Form::addField(std::string_view name, FieldKind kind, std::string_view initial, Colour colour,

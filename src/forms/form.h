@@ -3,7 +3,7 @@
 #include "forms/colour.h"
 #include "forms/form_context.h"
 #include "io/parameter_controls.h"
-#include "io/report_spec.h"
+#include "io/report_recipe.h"
 
 #include <filesystem>
 #include <functional>
@@ -46,8 +46,9 @@ public:
     std::string selectedText(std::string_view list) const;
     // The user chooses an item (index -1 clears the choice): runs the list's reaction.
     void select(std::string_view list, int index);
-    // A stored index applied to a list: above the last item selects the last, below 0 selects nothing.
-    // Not a selection change: no reaction runs.
+    // The selection a stored index gives a list: above the last item the last, below 0 none (-1).
+    int storedSelection(std::string_view list, int index) const;
+    // A stored index applied to a list as storedSelection says. Not a selection change: no reaction runs.
     void restoreSelection(std::string_view list, int index) override;
 
     // The parameter-file section of this window and its key table: the controls (edit fields or lists) that
@@ -56,7 +57,7 @@ public:
     virtual const std::vector<std::string_view>& keyTable() const = 0;
 
     // The window's report: template, output name, placeholders and their controls, passes, messages.
-    virtual ReportSpec reportSpec() const = 0;
+    virtual ReportRecipe reportRecipe() const = 0;
 
     // The "文件" menu: "保存" stores the key table's controls in the window's section of mban/pz.ini and
     // says whether that worked; "打开" asks for a file (at first mban/pz.ini, later the last one chosen in

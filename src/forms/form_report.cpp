@@ -6,13 +6,13 @@
 void Form::exportReport() {
     updateView();
     ExportReport(
-        reportSpec(), [this](std::string_view control) { return displayText(control); }, context().messages,
+        reportRecipe(), [this](std::string_view control) { return displayText(control); }, context().messages,
         context().programDir);
 }
 
 std::optional<std::string> Form::writeReport(const std::filesystem::path& file) const {
-    const ReportSpec spec = reportSpec();
+    const ReportRecipe recipe = reportRecipe();
     return WriteReport(
-        TemplateDir(context().programDir) / Utf8Path(spec.templateName), spec,
+        TemplateDir(context().programDir) / Utf8Path(recipe.templateName), recipe,
         [this](std::string_view control) { return displayText(control); }, file);
 }

@@ -61,9 +61,9 @@ const std::vector<std::string_view>& PeriodForm::keyTable() const {
     return keys;
 }
 
-ReportSpec PeriodForm::reportSpec() const {
-    ReportSpec spec{"gqi.dotx", "隧道进尺及工期计算书new.doc", {},
-                    20,         "自动生成计算书成功！",        "点击确认关闭"};
+ReportRecipe PeriodForm::reportRecipe() const {
+    ReportRecipe recipe{"gqi.dotx", "隧道进尺及工期计算书new.doc", {},
+                        20,         "自动生成计算书成功！",        "点击确认关闭"};
     // Each placeholder is the name of its control; the lists give their displayed item. The total cycle
     // count is not in the report.
     std::vector<std::string> controls = Lists();
@@ -71,8 +71,8 @@ ReportSpec PeriodForm::reportSpec() const {
         controls.insert(controls.end(), names->begin(), names->end());
     controls.emplace_back(kTotalLength);
     for (const std::string& control : controls)
-        spec.placeholders.push_back({control, control});
-    return spec;
+        recipe.placeholders.push_back({control, control});
+    return recipe;
 }
 
 void PeriodForm::pressCalculate() {

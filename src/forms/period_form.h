@@ -25,7 +25,7 @@ public:
     std::string_view section() const override { return "2.4"; }
     // Keys "1" to "6": the six lists; "7" to "24": lengths, advances, then times, rows 0 to 5 each.
     const std::vector<std::string_view>& keyTable() const override;
-    ReportSpec reportSpec() const override;
+    ReportRecipe reportRecipe() const override;
 
     // The calculate button: calculates only when an input changed since the last calculation, and
     // redraws the chart from the fields in any case.

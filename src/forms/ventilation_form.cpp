@@ -53,9 +53,9 @@ const std::vector<std::string_view>& VentilationForm::keyTable() const {
     return keys;
 }
 
-ReportSpec VentilationForm::reportSpec() const {
+ReportRecipe VentilationForm::reportRecipe() const {
     // Ten passes per placeholder here, not the twenty of the other reports.
-    ReportSpec spec{"tof.dotx", "隧道通风计算方案mew.doc", {}, 10, "自动生成计算书成功！"};
+    ReportRecipe recipe{"tof.dotx", "隧道通风计算方案mew.doc", {}, 10, "自动生成计算书成功！"};
     // Each placeholder is the name of its field, replaced by the field's text as shown.
     for (std::string_view field : {kArea,
                                    kMinimumSpeed,
@@ -94,8 +94,8 @@ ReportSpec VentilationForm::reportSpec() const {
                                    kLocalLoss,
                                    kOtherLoss,
                                    kTotalPressure})
-        spec.placeholders.push_back({std::string(field), std::string(field)});
-    return spec;
+        recipe.placeholders.push_back({std::string(field), std::string(field)});
+    return recipe;
 }
 
 void VentilationForm::pressMachinePower() {

@@ -21,7 +21,7 @@ public:
 
     std::string_view section() const override { return "2.2"; }
     const std::vector<std::string_view>& keyTable() const override;
-    ReportSpec reportSpec() const override;
+    ReportRecipe reportRecipe() const override;
 
     // "计算总功率"
     void pressMachinePower();

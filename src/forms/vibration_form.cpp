@@ -46,7 +46,7 @@ const std::vector<std::string_view>& VibrationForm::keyTable() const {
     return keys;
 }
 
-ReportSpec VibrationForm::reportSpec() const {
+ReportRecipe VibrationForm::reportRecipe() const {
     // The class text itself is not in the report; its range text is.
     return {"yinx.dotx",
             "爆破影响评价计算书new.doc",

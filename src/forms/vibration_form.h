@@ -14,7 +14,7 @@ public:
 
     std::string_view section() const override { return "2.1"; }
     const std::vector<std::string_view>& keyTable() const override;
-    ReportSpec reportSpec() const override;
+    ReportRecipe reportRecipe() const override;
 
     // The left mouse button going down on the calculate button.
     void pressCalculate();

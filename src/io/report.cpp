@@ -31,7 +31,7 @@ std::string TemplateProblem(const ooxml::Error& error, const std::filesystem::pa
     return what + "，无法生成计算书：\n" + PathText(templatePath) + std::string(kReinstall);
 }
 
-std::string BuildAndWrite(const std::filesystem::path& templatePath, const ReportSpec& spec,
+std::string BuildAndWrite(const std::filesystem::path& templatePath, const ReportRecipe& recipe,
                           const ControlText& text, const std::filesystem::path& output) {
     const FileBytes read = ReadWholeFile(templatePath, ooxml::kMaxExpandedSize);
     if (const auto& error = read.error) {
@@ -44,8 +44,8 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
     if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);
-    for (const Placeholder& placeholder : spec.placeholders)
-        ReplacePlaceholder(document, placeholder.text, text(placeholder.control), spec.passes);
+    for (const Placeholder& placeholder : recipe.placeholders)
+        ReplacePlaceholder(document, placeholder.text, text(placeholder.control), recipe.passes);
     if (auto error = WriteFileAtomically(output, document.saveAsDocument()))
         return "无法写入计算书：\n" + PathText(output) + "\n（" + error->reason +
                "）\n请确认该文件夹可以写入，并且该文件没有在 Word 等其他程序中打开。已有的同名文件保持不变。";
@@ -62,10 +62,10 @@ int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, 
     return found;
 }
 
-std::optional<std::string> WriteReport(const std::filesystem::path& templatePath, const ReportSpec& spec,
+std::optional<std::string> WriteReport(const std::filesystem::path& templatePath, const ReportRecipe& recipe,
                                        const ControlText& text, const std::filesystem::path& output) {
     try {
-        std::string failure = BuildAndWrite(templatePath, spec, text, output);
+        std::string failure = BuildAndWrite(templatePath, recipe, text, output);
         if (failure.empty()) return std::nullopt;
         return failure;
     } catch (const std::exception& error) {
@@ -74,22 +74,22 @@ std::optional<std::string> WriteReport(const std::filesystem::path& templatePath
     }
 }
 
-void ExportReport(const ReportSpec& spec, const ControlText& text, Messages& messages,
+void ExportReport(const ReportRecipe& recipe, const ControlText& text, Messages& messages,
                   const std::filesystem::path& programDir) {
-    const std::filesystem::path templatePath = TemplateDir(programDir) / Utf8Path(spec.templateName);
+    const std::filesystem::path templatePath = TemplateDir(programDir) / Utf8Path(recipe.templateName);
     std::error_code error;
     if (!std::filesystem::is_regular_file(templatePath, error)) {
         messages.show(std::string(kTemplateMissing) + "\n模板文件：" + PathText(templatePath), Buttons::Ok,
-                      spec.missingCaption);
+                      recipe.missingCaption);
         return;
     }
     if (messages.show(kReportNotice, Buttons::YesNo) != kAnswerYes) return;
     // A folder that cannot be made shows as a report that cannot be written, with the path.
     std::filesystem::create_directories(ReportDir(programDir), error);
-    const std::filesystem::path output = ReportDir(programDir) / Utf8Path(spec.outputName);
-    if (auto failure = WriteReport(templatePath, spec, text, output)) {
+    const std::filesystem::path output = ReportDir(programDir) / Utf8Path(recipe.outputName);
+    if (auto failure = WriteReport(templatePath, recipe, text, output)) {
         messages.show(*failure);
         return;
     }
-    messages.show(spec.successMessage);
+    messages.show(recipe.successMessage);
 }

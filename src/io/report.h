@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calc/messages.h"
-#include "io/ooxml.h"
-#include "io/report_spec.h"
+#include "io/ooxml/document.h"
+#include "io/report_recipe.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,10 +28,10 @@ int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, 
 
 // Fills the template with the placeholders' texts and writes the report to `output` in one atomic replace.
 // Returns the message for the user when no report could be made; a file at `output` then stays as it was.
-std::optional<std::string> WriteReport(const std::filesystem::path& templatePath, const ReportSpec& spec,
+std::optional<std::string> WriteReport(const std::filesystem::path& templatePath, const ReportRecipe& recipe,
                                        const ControlText& text, const std::filesystem::path& output);
 
 // A window's export button: template check, notice, output folder, the report, and the success message
 // only when the report was written.
-void ExportReport(const ReportSpec& spec, const ControlText& text, Messages& messages,
+void ExportReport(const ReportRecipe& recipe, const ControlText& text, Messages& messages,
                   const std::filesystem::path& programDir);

@@ -250,16 +250,16 @@ TEST(Cli, ShippedTemplatesHoldEveryPlaceholderOfTheirWindow) {
         ScriptedFiles files;
         const FormContext context{messages, files, TC_PROGRAM_DIR};
         const std::unique_ptr<Form> form = entry.open(context);
-        const ReportSpec spec = form->reportSpec();
+        const ReportRecipe recipe = form->reportRecipe();
         const std::string bytes =
-            fixture::ReadFile(std::filesystem::path(TC_PROGRAM_DIR) / "mban" / spec.templateName);
+            fixture::ReadFile(std::filesystem::path(TC_PROGRAM_DIR) / "mban" / recipe.templateName);
         const std::string text = fixture::Text(fixture::Body(bytes));
         auto document = fixture::Open(bytes);
-        for (const Placeholder& row : spec.placeholders) {
+        for (const Placeholder& row : recipe.placeholders) {
             const std::size_t count = fixture::Count(text, row.text);
             EXPECT_GE(count, 1u) << row.text;
-            EXPECT_LE(count, static_cast<std::size_t>(spec.passes)) << row.text;
-            ReplacePlaceholder(document, row.text, "", spec.passes);
+            EXPECT_LE(count, static_cast<std::size_t>(recipe.passes)) << row.text;
+            ReplacePlaceholder(document, row.text, "", recipe.passes);
         }
         const std::string filled = fixture::Text(fixture::Body(document.saveAsDocument()));
         EXPECT_EQ(filled.find("编辑框"), std::string::npos);
@@ -306,7 +306,7 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
         ScriptedMessages messages;
         ScriptedFiles files;
         const int passes =
-            FindCalculator(c.args[0])->open({messages, files, TC_PROGRAM_DIR})->reportSpec().passes;
+            FindCalculator(c.args[0])->open({messages, files, TC_PROGRAM_DIR})->reportRecipe().passes;
         for (const auto& [placeholder, text] : rows)
             ReplacePlaceholder(document, placeholder, text, passes);
         EXPECT_EQ(fromTool, fixture::Body(document.saveAsDocument()));

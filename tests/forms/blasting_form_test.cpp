@@ -208,12 +208,12 @@ TEST_F(BlastingFormTest, KeyTableStoresTheOpeningTextsInKeyOrder) {
 }
 
 TEST_F(BlastingFormTest, ReportFillsTheTemplateWithTwentyEightFieldsInTwentyPasses) {
-    const ReportSpec spec = form.reportSpec();
-    EXPECT_EQ(spec.templateName, "bpo.dotx");
-    EXPECT_EQ(spec.outputName, "光面爆破参数及成果表new.doc");
-    EXPECT_EQ(spec.passes, 20);
-    EXPECT_EQ(spec.successMessage, "导出成功！");
-    EXPECT_EQ(spec.missingCaption, "信息：");
+    const ReportRecipe recipe = form.reportRecipe();
+    EXPECT_EQ(recipe.templateName, "bpo.dotx");
+    EXPECT_EQ(recipe.outputName, "光面爆破参数及成果表new.doc");
+    EXPECT_EQ(recipe.passes, 20);
+    EXPECT_EQ(recipe.successMessage, "导出成功！");
+    EXPECT_EQ(recipe.missingCaption, "信息：");
     const std::vector<std::string_view> placeholders = {kArea,
                                                         kAdvance,
                                                         kArcLength,
@@ -242,10 +242,10 @@ TEST_F(BlastingFormTest, ReportFillsTheTemplateWithTwentyEightFieldsInTwentyPass
                                                         kPerimeterCharge,
                                                         kFloorCharge,
                                                         kTotalCharge};
-    ASSERT_EQ(spec.placeholders.size(), placeholders.size());
+    ASSERT_EQ(recipe.placeholders.size(), placeholders.size());
     for (std::size_t i = 0; i < placeholders.size(); ++i) {
-        EXPECT_EQ(spec.placeholders[i].text, placeholders[i]) << i;
-        EXPECT_EQ(spec.placeholders[i].control, placeholders[i]) << i;
+        EXPECT_EQ(recipe.placeholders[i].text, placeholders[i]) << i;
+        EXPECT_EQ(recipe.placeholders[i].control, placeholders[i]) << i;
     }
 }
 

@@ -31,7 +31,7 @@ public:
         static const std::vector<std::string_view> keys = {"rock", "a", "b"};
         return keys;
     }
-    ReportSpec reportSpec() const override { return {}; }
+    ReportRecipe reportRecipe() const override { return {}; }
 
     std::map<std::string, int> changes;
     int selectionChanges = 0;

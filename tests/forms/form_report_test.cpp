@@ -61,16 +61,16 @@ TEST_F(FormReportTest, BlastingWindowExportsTheWorkedExampleIntoItsShippedTempla
 
 TEST_F(FormReportTest, BlastingWindowMakesTwentyPassesForEachOfItsPlaceholders) {
     BlastingForm form(context);
-    const ReportSpec spec = form.reportSpec();
+    const ReportRecipe recipe = form.reportRecipe();
     std::string body;
-    for (const Placeholder& row : spec.placeholders)
+    for (const Placeholder& row : recipe.placeholders)
         for (int k = 0; k < 25; ++k)
             body += Paragraph(row.text + "|");
-    useTemplate(spec.templateName, Template(body));
+    useTemplate(recipe.templateName, Template(body));
     form.exportReport();
-    const std::string text = reportText(spec.outputName);
-    EXPECT_EQ(spec.placeholders.size(), 28u);
-    for (const Placeholder& row : spec.placeholders)
+    const std::string text = reportText(recipe.outputName);
+    EXPECT_EQ(recipe.placeholders.size(), 28u);
+    for (const Placeholder& row : recipe.placeholders)
         EXPECT_EQ(Count(text, row.text), 5u) << row.text;
 }
 
@@ -86,7 +86,7 @@ public:
         static const std::vector<std::string_view> keys;
         return keys;
     }
-    ReportSpec reportSpec() const override {
+    ReportRecipe reportRecipe() const override {
         return {"l.dotx",
                 "l.doc",
                 {{"组合框1_等级", "组合框1_等级"}, {"编辑框1_长度", "编辑框1_长度"}},

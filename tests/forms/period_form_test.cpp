@@ -219,13 +219,13 @@ TEST_F(PeriodFormTest, SavingNoSelectionStoresMinusOneAndLoadsBackToNone) {
 }
 
 TEST_F(PeriodFormTest, ReportNamesEveryShownControlInOrder) {
-    const ReportSpec spec = form.reportSpec();
-    EXPECT_EQ(spec.templateName, "gqi.dotx");
-    EXPECT_EQ(spec.outputName, "隧道进尺及工期计算书new.doc");
-    EXPECT_EQ(spec.passes, 20);
-    EXPECT_EQ(spec.successMessage, "自动生成计算书成功！");
-    EXPECT_EQ(spec.missingCaption, "点击确认关闭");
-    ASSERT_EQ(spec.placeholders.size(), 76u);
+    const ReportRecipe recipe = form.reportRecipe();
+    EXPECT_EQ(recipe.templateName, "gqi.dotx");
+    EXPECT_EQ(recipe.outputName, "隧道进尺及工期计算书new.doc");
+    EXPECT_EQ(recipe.passes, 20);
+    EXPECT_EQ(recipe.successMessage, "自动生成计算书成功！");
+    EXPECT_EQ(recipe.missingCaption, "点击确认关闭");
+    ASSERT_EQ(recipe.placeholders.size(), 76u);
     const struct {
         std::size_t index;
         const char* name;
@@ -236,10 +236,10 @@ TEST_F(PeriodFormTest, ReportNamesEveryShownControlInOrder) {
                  {61, "编辑框4_工期月0"},     {67, "编辑框4_工期月6"},     {74, "编辑框4_工期年6"},
                  {75, "编辑框1_汇总长度"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(spec.placeholders[c.index].text, c.name) << c.index;
-        EXPECT_EQ(spec.placeholders[c.index].control, c.name) << c.index;
+        EXPECT_EQ(recipe.placeholders[c.index].text, c.name) << c.index;
+        EXPECT_EQ(recipe.placeholders[c.index].control, c.name) << c.index;
     }
-    for (const Placeholder& p : spec.placeholders) {
+    for (const Placeholder& p : recipe.placeholders) {
         EXPECT_NE(p.control, "编辑框2_总循环次数");
         EXPECT_TRUE(form.hasField(p.control) || form.hasList(p.control)) << p.control;
     }

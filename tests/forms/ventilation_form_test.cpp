@@ -230,12 +230,12 @@ TEST_F(VentilationFormTest, LoadingTheDuctLengthRecomputesPButNotTheSupply) {
 }
 
 TEST_F(VentilationFormTest, ReportFillsTheTemplateWithThirtySevenFieldsInTenPasses) {
-    const ReportSpec spec = form.reportSpec();
-    EXPECT_EQ(spec.templateName, "tof.dotx");
-    EXPECT_EQ(spec.outputName, "隧道通风计算方案mew.doc");
-    EXPECT_EQ(spec.passes, 10);
-    EXPECT_EQ(spec.successMessage, "自动生成计算书成功！");
-    EXPECT_EQ(spec.missingCaption, "信息：");
+    const ReportRecipe recipe = form.reportRecipe();
+    EXPECT_EQ(recipe.templateName, "tof.dotx");
+    EXPECT_EQ(recipe.outputName, "隧道通风计算方案mew.doc");
+    EXPECT_EQ(recipe.passes, 10);
+    EXPECT_EQ(recipe.successMessage, "自动生成计算书成功！");
+    EXPECT_EQ(recipe.missingCaption, "信息：");
     // The template's placeholders, in the order they are replaced.
     const std::vector<std::string> placeholders = {"编辑框1_隧道开挖面积",
                                                    "编辑框1_允许最低风速",
@@ -274,11 +274,11 @@ TEST_F(VentilationFormTest, ReportFillsTheTemplateWithThirtySevenFieldsInTenPass
                                                    "编辑框5_局部压力损失",
                                                    "编辑框5_其他压力损失",
                                                    "编辑框5_通风总风压"};
-    ASSERT_EQ(spec.placeholders.size(), placeholders.size());
+    ASSERT_EQ(recipe.placeholders.size(), placeholders.size());
     for (std::size_t i = 0; i < placeholders.size(); ++i) {
         SCOPED_TRACE(placeholders[i]);
-        EXPECT_EQ(spec.placeholders[i].text, placeholders[i]);
-        EXPECT_EQ(spec.placeholders[i].control, placeholders[i]);
+        EXPECT_EQ(recipe.placeholders[i].text, placeholders[i]);
+        EXPECT_EQ(recipe.placeholders[i].control, placeholders[i]);
         EXPECT_TRUE(form.hasField(placeholders[i]));
     }
 }

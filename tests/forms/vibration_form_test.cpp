@@ -163,25 +163,25 @@ TEST_F(VibrationFormTest, LoadingNoClassAfterAVerdictLeavesThatVerdict) {
 }
 
 TEST_F(VibrationFormTest, ReportTakesTheBoxesAsTheyStand) {
-    const ReportSpec spec = form.reportSpec();
-    EXPECT_EQ(spec.templateName, "yinx.dotx");
-    EXPECT_EQ(spec.outputName, "爆破影响评价计算书new.doc");
-    EXPECT_EQ(spec.passes, 20);
-    EXPECT_EQ(spec.successMessage, "自动生成计算书成功！");
+    const ReportRecipe recipe = form.reportRecipe();
+    EXPECT_EQ(recipe.templateName, "yinx.dotx");
+    EXPECT_EQ(recipe.outputName, "爆破影响评价计算书new.doc");
+    EXPECT_EQ(recipe.passes, 20);
+    EXPECT_EQ(recipe.successMessage, "自动生成计算书成功！");
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Q炸药量", "编辑框5_炸药总量"},         {"K系数", "编辑框5_系数K"},
         {"α衰减指数", "编辑框5_衰减系数"},       {"R距离", "编辑框5_距离R"},
         {"安全质点振速v", "编辑框5_求振动速度"}, {"规范临界值V", "编辑框5_规范临界值"},
         {"评价结果Z", "编辑框13_评价结果"}};
-    ASSERT_EQ(spec.placeholders.size(), expected.size());
+    ASSERT_EQ(recipe.placeholders.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(spec.placeholders[i].text, expected[i].first);
-        EXPECT_EQ(spec.placeholders[i].control, expected[i].second);
+        EXPECT_EQ(recipe.placeholders[i].text, expected[i].first);
+        EXPECT_EQ(recipe.placeholders[i].control, expected[i].second);
     }
 
     // The evaluation placeholder takes whatever the box holds: nothing before a calculation, the
     // missing-input notice after one without inputs.
-    const std::string& evaluation = spec.placeholders.back().control;
+    const std::string& evaluation = recipe.placeholders.back().control;
     EXPECT_EQ(form.displayText(evaluation), "");
     form.pressCalculate();
     EXPECT_EQ(form.displayText(evaluation), "请输入爆破参数！");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/ooxml.h"
+#include "io/ooxml/document.h"
 
 #include <gtest/gtest.h>
 

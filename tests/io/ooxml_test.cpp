@@ -1,6 +1,6 @@
 #include "fixtures.h"
 
-#include "io/ooxml.h"
+#include "io/ooxml/document.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@ public:
                           testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::path templatePath = TemplateDir(programDir) / "t.dotx";
     fs::path output = ReportDir(programDir) / Utf8Path("计算书new.doc");
-    ReportSpec spec{"t.dotx", "计算书new.doc", {}, 20, "自动生成计算书成功！"};
+    ReportRecipe recipe{"t.dotx", "计算书new.doc", {}, 20, "自动生成计算书成功！"};
     std::map<std::string, std::string, std::less<>> controls;
     ScriptedMessages messages;
 
@@ -39,12 +39,12 @@ public:
     void TearDown() override { fs::remove_all(programDir); }
 
     void addRow(const std::string& placeholder, const std::string& text) {
-        spec.placeholders.push_back({placeholder, "控件" + placeholder});
+        recipe.placeholders.push_back({placeholder, "控件" + placeholder});
         controls["控件" + placeholder] = text;
     }
     void exportReport() {
         ExportReport(
-            spec, [&](std::string_view control) { return controls.at(std::string(control)); }, messages,
+            recipe, [&](std::string_view control) { return controls.at(std::string(control)); }, messages,
             programDir);
     }
     std::string reportText() { return Text(Body(ReadFile(output))); }
@@ -81,8 +81,8 @@ TEST_F(ReportExportTest, EachPlaceholderGetsThePassCountOfItsWindow) {
     } windows[] = {{28, 20}, {7, 20}, {37, 10}, {76, 20}};
     for (const auto& window : windows) {
         SCOPED_TRACE(window.placeholders);
-        spec.placeholders.clear();
-        spec.passes = window.passes;
+        recipe.placeholders.clear();
+        recipe.passes = window.passes;
         std::string body;
         for (int i = 0; i < window.placeholders; ++i) {
             const std::string placeholder = "占位符" + std::to_string(100 + i);
@@ -93,7 +93,7 @@ TEST_F(ReportExportTest, EachPlaceholderGetsThePassCountOfItsWindow) {
         WriteFile(templatePath, Template(body));
         exportReport();
         const std::string text = reportText();
-        for (const Placeholder& row : spec.placeholders)
+        for (const Placeholder& row : recipe.placeholders)
             ASSERT_EQ(Count(text, row.text), 25u - window.passes) << row.text;
         EXPECT_EQ(Count(text, "|"), 25u * window.placeholders);
     }
@@ -117,7 +117,7 @@ TEST(ReplacePlaceholder, CountsThePassesThatFoundIt) {
 TEST_F(ReportExportTest, MissingTemplateIsReportedWithTheWindowsCaptionAndNothingElse) {
     for (const char* caption : {"信息：", "点击确认关闭"}) {
         messages.clear();
-        spec.missingCaption = caption;
+        recipe.missingCaption = caption;
         exportReport();
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_TRUE(messages.shown()[0].text.starts_with(kTemplateMissing));

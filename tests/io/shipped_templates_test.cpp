@@ -31,14 +31,14 @@ constexpr Shipped kShipped[] = {{"bpo", "光面爆破参数及成果表new.doc",
 
 // The window's placeholder table with the worked example's texts.
 struct Example {
-    ReportSpec spec;
+    ReportRecipe recipe;
     std::map<std::string, std::string, std::less<>> texts;
 };
 
 Example WorkedExample(const Shipped& shipped) {
     Example example{{std::string(shipped.name) + ".dotx", shipped.output, {}, shipped.passes, "成功"}, {}};
     for (const auto& [placeholder, text] : WorkedExampleTexts(shipped.name)) {
-        example.spec.placeholders.push_back({placeholder, placeholder});
+        example.recipe.placeholders.push_back({placeholder, placeholder});
         example.texts[placeholder] = text;
     }
     return example;
@@ -57,7 +57,7 @@ fs::path Fill(const Shipped& shipped, const Example& example) {
     const fs::path output = FilledDir() / Utf8Path(shipped.output);
     fs::create_directories(FilledDir());
     const auto failure = WriteReport(
-        TemplatePath(shipped), example.spec,
+        TemplatePath(shipped), example.recipe,
         [&](std::string_view control) { return example.texts.at(std::string(control)); }, output);
     EXPECT_FALSE(failure) << *failure;
     return output;
@@ -76,17 +76,17 @@ TEST(ShippedTemplates, HoldEveryPlaceholderOfTheirTableAndNothingElseThatLooksLi
     for (const Shipped& shipped : kShipped) {
         SCOPED_TRACE(shipped.name);
         const Example example = WorkedExample(shipped);
-        ASSERT_EQ(example.spec.placeholders.size(), shipped.placeholders);
+        ASSERT_EQ(example.recipe.placeholders.size(), shipped.placeholders);
         const std::string text = Text(Body(ReadFile(TemplatePath(shipped))));
-        for (const Placeholder& row : example.spec.placeholders) {
+        for (const Placeholder& row : example.recipe.placeholders) {
             // A placeholder must not hide inside another: the earlier row would eat part of the later.
-            for (const Placeholder& other : example.spec.placeholders)
+            for (const Placeholder& other : example.recipe.placeholders)
                 EXPECT_TRUE(&row == &other || other.text.find(row.text) == std::string::npos) << row.text;
             EXPECT_GE(Count(text, row.text), 1u) << row.text;
             EXPECT_LE(Count(text, row.text), static_cast<std::size_t>(shipped.passes)) << row.text;
         }
         ooxml::Document filled = Open(ReadFile(Fill(shipped, example)));
-        for (const Placeholder& row : example.spec.placeholders)
+        for (const Placeholder& row : example.recipe.placeholders)
             EXPECT_FALSE(filled.replaceFirst(row.text, "")) << row.text << " is left in the report";
         const std::string report = Text(Body(filled.saveAsDocument()));
         EXPECT_EQ(report.find("编辑框"), std::string::npos);
@@ -119,7 +119,7 @@ TEST(ShippedTemplates, FilledWithTheWorkedExamplesOpenInLibreOffice) {
         // Text as a PDF gives it back: lines broken anywhere, so compared without white space.
         const std::string text = Comparable(ReadFile(txt));
         const Example example = WorkedExample(shipped);
-        for (const Placeholder& row : example.spec.placeholders) {
+        for (const Placeholder& row : example.recipe.placeholders) {
             EXPECT_EQ(text.find(Comparable(row.text)), std::string::npos)
                 << row.text << " is left in the PDF";
             const std::string value = Comparable(example.texts.at(row.text));

@@ -58,7 +58,7 @@ public:
         static const std::vector<std::string_view> keys;
         return keys;
     }
-    ReportSpec reportSpec() const override { return {}; }
+    ReportRecipe reportRecipe() const override { return {}; }
 
     using Form::setBackground;
 

@@ -11,7 +11,7 @@ struct Placeholder {
     std::string control; // the field (its text) or drop-down list (its displayed item) that replaces it
 };
 
-struct ReportSpec {
+struct ReportRecipe {
     std::string templateName; // in mban/, e.g. "bpo.dotx"
     std::string outputName;   // in 导出的方案/, e.g. "光面爆破参数及成果表new.doc"
     std::vector<Placeholder> placeholders; // replaced in this order

@@ -2,14 +2,14 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-// A small engine for Word templates (.dotx) and documents (.docx) held in memory: find and replace text in
-// the main document story, the way Word's Find does, and save the package as a Word document. It knows
-// nothing of calculators.
+// The package side of Word files held in memory: the zip archive, its content types and relationships, and
+// the main document part found through them. The text engine (io/ooxml/document.h) edits the main part.
 namespace ooxml {
 
 // A package never expands beyond this, so a hostile or broken file cannot exhaust the memory.
@@ -41,28 +41,25 @@ std::variant<Package, Error> ReadPackage(std::string_view zip);
 // the same parts always give the same bytes.
 std::string WritePackage(const Package& parts);
 
-class Document {
+// A Word package opened for filling. Every part the engine does not change keeps its bytes.
+class WordPackage {
 public:
-    static std::variant<Document, Error> Open(std::string_view bytes);
+    // Finds the main document through the package's relationships and checks its content type.
+    static std::variant<WordPackage, Error> Open(std::string_view zip);
 
-    Document(Document&&) noexcept;
-    Document& operator=(Document&&) noexcept;
-    ~Document();
+    WordPackage(WordPackage&&) noexcept;
+    WordPackage& operator=(WordPackage&&) noexcept;
+    ~WordPackage();
 
-    // One pass of Word's Find and Replace over the main document story: the first occurrence of `find`,
-    // searched from the start, is replaced by `value`. The occurrence may run over several runs; the value
-    // takes the formatting of the run where it starts. Latin letters match regardless of case, everything
-    // else exactly. The value is plain text: a tab becomes a tab, a line break a break. Returns whether an
-    // occurrence was found.
-    bool replaceFirst(std::string_view find, std::string_view value);
+    const Part& mainPart() const;
 
-    // The package as a Word document: a template's main content type becomes the document's; every part
-    // that was not changed keeps its bytes.
-    std::string saveAsDocument() const;
+    // The package as a Word document, its main part replaced by `main` when given: a template's main
+    // content type becomes the document's.
+    std::string saveAsDocument(std::optional<std::string_view> main) const;
 
 private:
     struct Impl;
-    explicit Document(std::unique_ptr<Impl> impl);
+    explicit WordPackage(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m;
 };
 
