@@ -101,25 +101,22 @@ void BeginRecord(Codes& c, std::string_view type, int handle, int table, std::st
 }
 
 void Block(Codes& c, int begin, int end, int record, std::string_view name, bool paper) {
-    c.add(0, "BLOCK");
-    c.handle(5, begin);
-    c.handle(330, record);
-    c.add(100, "AcDbEntity");
-    if (paper) c.add(67, 1);
-    c.add(8, "0");
-    c.add(100, "AcDbBlockBegin");
+    const auto head = [&](std::string_view type, int handle, std::string_view subclass) {
+        c.add(0, type);
+        c.handle(5, handle);
+        c.handle(330, record);
+        c.add(100, "AcDbEntity");
+        if (paper) c.add(67, 1);
+        c.add(8, "0");
+        c.add(100, subclass);
+    };
+    head("BLOCK", begin, "AcDbBlockBegin");
     c.add(2, name);
     c.add(70, 0);
     c.point(10, 0, 0);
     c.add(3, name);
     c.add(1, "");
-    c.add(0, "ENDBLK");
-    c.handle(5, end);
-    c.handle(330, record);
-    c.add(100, "AcDbEntity");
-    if (paper) c.add(67, 1);
-    c.add(8, "0");
-    c.add(100, "AcDbBlockEnd");
+    head("ENDBLK", end, "AcDbBlockEnd");
 }
 
 } // namespace

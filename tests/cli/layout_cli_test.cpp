@@ -1,5 +1,6 @@
 #include "calc/face_layout.h"
 #include "cli/cli.h"
+#include "io/program_paths.h"
 
 #include "../support/blasting_example.h"
 #include "../support/temp_folder.h"
@@ -43,7 +44,7 @@ std::vector<double> Numbers(const std::string& json, const std::string& name) {
 
 TEST(CliLayout, PrintsThePatternExactlyAndWritesTheDrawing) {
     TempFolder folder;
-    const std::string dxf = (folder / "面.dxf").string();
+    const std::string dxf = PathText(folder / Utf8Path("面.dxf"));
     const Result r =
         RunTool(WorkedExample({"--layout", dxf, "--cut", "parallel", "--delays", "auxiliary1=11"}));
     ASSERT_EQ(r.code, 0) << r.err;
@@ -67,7 +68,7 @@ TEST(CliLayout, PrintsThePatternExactlyAndWritesTheDrawing) {
          {"\"type\": \"wallsAndArch\"", "\"type\": \"cut\"", "\"type\": \"auxiliary\"",
           "\"type\": \"perimeter\"", "\"type\": \"floor\"", "\"time\": 460", "断面面积与轮廓面积相差18.3%"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
-    EXPECT_EQ(ReadBytes(folder / "面.dxf").substr(0, 12), "0\r\nSECTION\r\n");
+    EXPECT_EQ(ReadBytes(folder / Utf8Path("面.dxf")).substr(0, 12), "0\r\nSECTION\r\n");
 }
 
 TEST(CliLayout, PatternThatCannotBeDrawnWarnsWritesNothingAndFails) {

@@ -1,5 +1,6 @@
 #include "forms/face_layout_form.h"
 #include "forms/scripted.h"
+#include "io/program_paths.h"
 
 #include "../support/blasting_example.h"
 #include "../support/temp_folder.h"
@@ -48,10 +49,10 @@ TEST_F(FaceLayoutFormTest, FollowsACalculationKeepingTheChoicesThatStillApply) {
 }
 
 TEST_F(FaceLayoutFormTest, ExportsTheDrawingWhereTheUserChooses) {
-    files.answer((folder / "布置").string()); // no extension: .dxf is added
+    files.answer(PathText(folder / Utf8Path("布置"))); // no extension: .dxf is added
     form.exportDxf();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"导出成功！"});
-    EXPECT_TRUE(ReadBytes(folder / "布置.dxf").starts_with("0\r\nSECTION"));
+    EXPECT_TRUE(ReadBytes(folder / Utf8Path("布置.dxf")).starts_with("0\r\nSECTION"));
     EXPECT_EQ(files.asked().back().filter, FaceLayoutForm::kDxfFilter);
 
     files.answer(std::nullopt); // cancelled: nothing written, nothing said

@@ -5,9 +5,9 @@
 
 #include <string>
 
-// The blasting calculator's worked example (S = 60 m², L = 2 m, A = 18 m, F = 10 m, five cut holes, the
-// window's defaults), calculated.
-inline MemorySheet BlastingWorkedExample(const std::string& area = "60") {
+// The inputs of the blasting calculator's worked example: S = 60 m², L = 2 m, A = 18 m, F = 10 m, five cut
+// holes and the window's defaults.
+inline MemorySheet BlastingWorkedExampleInputs(const std::string& area = "60") {
     using namespace BlastingCalculator;
     MemorySheet s;
     for (const auto& [field, text] : {std::pair{kArea, area},
@@ -26,6 +26,12 @@ inline MemorySheet BlastingWorkedExample(const std::string& area = "60") {
                                       {kDecoupling, "1.5"},
                                       {kHoleDiameter, "35"}})
         s.write(field, text);
-    Calculate(s);
+    return s;
+}
+
+// The worked example, calculated.
+inline MemorySheet BlastingWorkedExample(const std::string& area = "60") {
+    MemorySheet s = BlastingWorkedExampleInputs(area);
+    BlastingCalculator::Calculate(s);
     return s;
 }
