@@ -119,6 +119,14 @@ double ParseDecimal(std::string_view text) {
     return negative ? -value : value;
 }
 
+// The whole number nearest to a scaled magnitude, half up, after the bias; each step held as a double.
+double RoundScaled(double scaled) {
+    const double biased = scaled + 1e-12;
+    double whole;
+    const double fraction = std::modf(biased, &whole);
+    return fraction >= 0.5 ? whole + 1 : whole;
+}
+
 } // namespace
 
 std::string NormaliseFullWidth(std::string_view text) {
@@ -156,23 +164,12 @@ double Round(double value, int decimals) {
     double result;
     if (decimals > 0) {
         const double scale = std::pow(10.0, decimals);
-        const double scaled = scale * magnitude;
-        const double biased = scaled + 1e-12;
-        double whole;
-        const double fraction = std::modf(biased, &whole);
-        result = fraction >= 0.5 ? (whole + 1) / scale : whole / scale;
+        result = RoundScaled(scale * magnitude) / scale;
     } else if (decimals == 0) {
-        const double biased = magnitude + 1e-12;
-        double whole;
-        const double fraction = std::modf(biased, &whole);
-        result = fraction >= 0.5 ? whole + 1 : whole;
+        result = RoundScaled(magnitude);
     } else {
         const double scale = std::pow(10.0, -decimals);
-        const double scaled = magnitude / scale;
-        const double biased = scaled + 1e-12;
-        double whole;
-        const double fraction = std::modf(biased, &whole);
-        result = fraction >= 0.5 ? (whole + 1) * scale : whole * scale;
+        result = RoundScaled(magnitude / scale) * scale;
     }
     return negative ? -result : result;
 }

@@ -2,42 +2,78 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
-// UTF-8 decoding and encoding shared by the numeric rules and the report engine.
+// The one UTF-8 decoder and encoder of the program. It is strict: overlong forms, surrogates (U+D800 to
+// U+DFFF) and values above U+10FFFF are not UTF-8, so they never reach a number, a report or a file as if
+// they were characters.
 
-// Decodes one UTF-8 sequence at text[i]; returns the code point and its length, or a length of 0 for a
-// byte that starts no valid sequence.
-inline std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t i) {
+inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+
+struct Utf8Sequence {
+    char32_t code = 0;
+    std::size_t length = 0; // 0: the byte at the position starts no valid sequence
+};
+
+// The code point whose sequence starts at text[i] (i < text.size()).
+inline Utf8Sequence DecodeUtf8(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80           ? 1
-                         : (lead >> 5) == 0x6  ? 2
-                         : (lead >> 4) == 0xE  ? 3
-                         : (lead >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || i + length > text.size()) return {0, 0};
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t smallest = 0; // below it the form is overlong
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, smallest = 0x10000;
+    } else {
+        return {};
+    }
+    if (length > text.size() - i) return {};
     for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return {0, 0};
+        if ((byte(i + k) & 0xC0) != 0x80) return {};
         code = (code << 6) | (byte(i + k) & 0x3F);
     }
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
     return {code, length};
 }
 
-// The whole text as code points; a byte that starts no valid sequence becomes U+FFFD.
+// The code point at text[i], moving i past it; a byte that starts no valid sequence reads as U+FFFD and
+// i moves by that one byte.
+inline char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    const Utf8Sequence next = DecodeUtf8(text, i);
+    if (next.length == 0) {
+        ++i;
+        return kReplacementCharacter;
+    }
+    i += next.length;
+    return next.code;
+}
+
+inline bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = DecodeUtf8(text, i).length;
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+// The whole text as code points; each byte that starts no valid sequence becomes U+FFFD.
 inline std::u32string ToCodePoints(std::string_view text) {
     std::u32string codes;
     codes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto [code, length] = DecodeUtf8(text, i);
-        codes.push_back(length == 0 ? U'\uFFFD' : code);
-        i += length == 0 ? 1 : length;
-    }
+    for (std::size_t i = 0; i < text.size();)
+        codes.push_back(NextCodePoint(text, i));
     return codes;
 }
 
+// A value that is no character (a surrogate, or above U+10FFFF) is written as U+FFFD, so the output is
+// always valid UTF-8.
 inline void AppendUtf8(std::string& out, char32_t code) {
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacementCharacter;
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -48,7 +84,7 @@ inline void AppendUtf8(std::string& out, char32_t code) {
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | ((code >> 18) & 0x07));
+        out += static_cast<char>(0xF0 | (code >> 18));
         out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
@@ -61,4 +97,9 @@ inline std::string ToUtf8(std::u32string_view codes) {
     for (char32_t code : codes)
         AppendUtf8(out, code);
     return out;
+}
+
+// The text with each byte that starts no valid sequence replaced by U+FFFD.
+inline std::string ValidUtf8(std::string_view text) {
+    return IsValidUtf8(text) ? std::string(text) : ToUtf8(ToCodePoints(text));
 }

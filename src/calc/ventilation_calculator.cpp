@@ -29,20 +29,20 @@ void CalculateMachinePower(Sheet& s) {
 
 void CalculateDemand(Sheet& s) {
     const auto n = [&s](std::string_view field) { return s.number(field); };
-    // 1. Persons.
+    // Fresh air for the persons at work, with its reserve.
     s.write(kByPersons, ToText(n(kPersons) * n(kReserveFactor) * n(kAirPerPerson)));
-    // 2. Minimum mean wind speed over the section, per minute.
+    // Minimum mean wind speed over the section, per minute.
     s.write(kBySpeed, ToText(n(kArea) * n(kMinimumSpeed) * kSecondsPerMinute));
-    // 3. Smoke of one blast spread over L0, cleared within t.
+    // Smoke of one blast spread over L0, cleared within t.
     const double x = std::pow(n(kArea) * n(kSmokeLength), 2.0);
     const double g = n(kArea) * n(kAdvance) * n(kSpecificCharge); // kg of explosive per blast
     const double z = std::pow(x * g, kCubeRootExponent);
     const double w = kSmokeFactor / n(kClearingTime);
     s.write(kBySmoke, ToText(Round(z * w, 0)));
-    // 4. Diesel exhaust, from the power total as its field shows it.
+    // Diesel exhaust, from the power total as its field shows it.
     s.write(kByExhaust, ToText(n(kPowerTotal) * kExhaustFactor));
 
-    // 5. The maximum, as the four texts read back. A tie, or a NaN, has no winner and leaves Q需 alone.
+    // The maximum, as the four texts read back. A tie, or a NaN, has no winner and leaves Q需 alone.
     constexpr std::array<std::string_view, 4> candidates = {kByPersons, kByExhaust, kBySpeed, kBySmoke};
     std::array<double, 4> values{};
     for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -71,17 +71,16 @@ void CalculateFanSupply(Sheet& s) {
 
 void CalculatePressure(Sheet& s) {
     const auto n = [&s](std::string_view field) { return s.number(field); };
-    // 1. Shown for information only.
+    // Shown for information only.
     s.write(kDuctSection, ToText(std::pow(n(kDuctDiameter) / 2, 2.0) * kCircle));
-    // 2. Friction along the duct, with the volumes in m³/s.
+    // Friction along the duct, with the volumes in m³/s.
     const double a = n(kDemand) / kSecondsPerMinute;
     const double b = n(kFanSupply) / kSecondsPerMinute;
     const double f = n(kDuctLength) * a * b * kFrictionFactor;
     const double d = std::pow(n(kDuctDiameter), 5.0);
     s.write(kFriction, ToText(Round(f / d, 0)));
-    // 3.
+    // Local losses as a share of the friction, as its field shows it.
     s.write(kLocalLoss, ToText(n(kFriction) * kLocalLossShare));
-    // 4.
     s.write(kTotalPressure, ToText(n(kLocalLoss) + n(kOtherLoss) + n(kFriction)));
 }
 

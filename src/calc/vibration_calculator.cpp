@@ -20,7 +20,7 @@ std::optional<std::string_view> RangeTextFor(std::string_view classText) {
 void Calculate(VibrationSheet& s) {
     const auto n = [&s](std::string_view field) { return s.number(field); };
 
-    // 1. Only the exact empty text is missing; anything else is read as a number, even if it reads as 0.
+    // Only the exact empty text is missing; anything else is read as a number, even if it reads as 0.
     for (std::string_view input : {kCharge, kCoefficient, kDistance, kAttenuation}) {
         if (s.text(input).empty()) {
             s.write(kVelocity, "");
@@ -29,12 +29,12 @@ void Calculate(VibrationSheet& s) {
         }
     }
 
-    // 2. v = K (Q^(1/3) / R)^α, in whole cm/s. Non-finite values (R = 0, a negative Q) run on as their texts.
+    // v = K (Q^(1/3) / R)^α, in whole cm/s. Non-finite values (R = 0, a negative Q) run on as their texts.
     const double scaled = std::pow(n(kCharge), kCubeRootExponent) / n(kDistance);
     const double power = std::pow(scaled, n(kAttenuation));
     s.write(kVelocity, ToText(Round(power * n(kCoefficient), 0)));
 
-    // 3.-5. The verdict compares the velocity as shown. No class, no verdict: the box keeps the last one.
+    // The verdict compares the velocity as shown. No class, no verdict: the box keeps the last one.
     if (const BuildingClass* c = FindClass(s.classText())) {
         if (n(kVelocity) - c->permissible > kTolerance) {
             s.setEvaluationColour(kExceedsText);
@@ -49,7 +49,7 @@ void Calculate(VibrationSheet& s) {
         }
     }
 
-    // 6. The distance takes no part; the background of a verdict stays.
+    // A negative input overrides the verdict's text, not its background. The distance takes no part.
     for (std::string_view checked : {kVelocity, kCoefficient, kAttenuation, kCharge}) {
         if (n(checked) < -kTolerance) {
             s.setEvaluationColour(kNegativeInputText);
@@ -58,7 +58,7 @@ void Calculate(VibrationSheet& s) {
         }
     }
 
-    // 7.
+    // A finished calculation is no longer stale.
     if (s.caption() == kCaptionStale) s.setCaption(std::string(kCaptionCalculate));
 }
 

@@ -101,22 +101,10 @@ std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedM
     json.beginObject();
     json.key("calculator");
     json.value(entry.name);
-    json.key("fields");
-    json.beginObject();
-    for (const std::string& field : form.fields()) {
-        json.key(field);
-        json.value(form.text(field));
-    }
-    json.endObject();
-    if (!form.lists().empty()) {
-        json.key("selections");
-        json.beginObject();
-        for (const std::string& list : form.lists()) {
-            json.key(list);
-            json.value(form.selection(list));
-        }
-        json.endObject();
-    }
+    json.object("fields", form.fields(), [&form](const std::string& field) { return form.text(field); });
+    if (!form.lists().empty())
+        json.object("selections", form.lists(),
+                    [&form](const std::string& list) { return form.selection(list); });
     json.key("messages");
     json.beginArray();
     for (const auto& shown : messages.shown())

@@ -1,6 +1,7 @@
 #include "cli/json_writer.h"
 
 #include "calc/numeric.h"
+#include "calc/utf8.h"
 
 #include <array>
 #include <charconv>
@@ -83,7 +84,8 @@ void JsonWriter::value(bool flag) {
 
 void JsonWriter::quoted(std::string_view text) {
     m_text += '"';
-    for (const char c : text) {
+    // JSON is UTF-8 throughout: a byte that is not shows as U+FFFD rather than spoiling the document.
+    for (const char c : ValidUtf8(text)) {
         switch (c) {
         case '"':
             m_text += "\\\"";

@@ -18,6 +18,17 @@ public:
     void value(double number, int significantDigits);
     void value(int number);
     void value(bool flag);
+    // A member whose value is an object: each of `names` with valueOf(name), in order.
+    template <typename Names, typename ValueOf>
+    void object(std::string_view name, const Names& names, ValueOf valueOf) {
+        key(name);
+        beginObject();
+        for (const auto& member : names) {
+            key(member);
+            value(valueOf(member));
+        }
+        endObject();
+    }
     const std::string& text() const { return m_text; }
 
 private:

@@ -4,33 +4,11 @@
 
 namespace {
 
-// Skips leading characters with codes 1 to 32, as the profile functions' callers always did.
-template <typename Char> std::basic_string_view<Char> SkipLeading(std::basic_string_view<Char> text) {
-    while (!text.empty() && text.front() >= 1 && text.front() <= 32)
-        text.remove_prefix(1);
-    return text;
-}
-
 std::string KeyOf(std::size_t index) {
     return std::to_string(index + 1);
 }
 
 } // namespace
-
-std::string ReadItem(const std::filesystem::path& path, std::string_view section, std::string_view key,
-                     std::string_view defaultText) {
-    using Native = std::filesystem::path::string_type;
-    const auto file = SkipLeading(std::basic_string_view<Native::value_type>(path.native()));
-    section = SkipLeading(section);
-    key = SkipLeading(key);
-    if (file.empty() || section.empty() || key.empty()) return {};
-    return ReadProfile(Native(file)).profile.find(section, key).value_or(std::string(defaultText));
-}
-
-std::optional<FileError> WriteItem(const std::filesystem::path& path, std::string_view section,
-                                   std::string_view key, std::string_view value) {
-    return WriteProfileSection(path, section, {{std::string(key), std::string(value)}});
-}
 
 std::optional<FileError> SaveSection(const std::filesystem::path& path, const ParameterControls& controls,
                                      std::string_view section,

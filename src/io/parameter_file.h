@@ -14,14 +14,6 @@
 // controls of the window's key table in that order. An edit field stores its text, a drop-down list the
 // index of its selection as decimal text ("-1" with none).
 
-// One item; a missing file, section or key gives defaultText. Leading spaces and control characters of
-// the path, the section and the key are skipped; if one of them is then empty the file is not read.
-std::string ReadItem(const std::filesystem::path& path, std::string_view section, std::string_view key,
-                     std::string_view defaultText = {});
-// One item, written as a section save is (created if missing, replaced in place otherwise).
-std::optional<FileError> WriteItem(const std::filesystem::path& path, std::string_view section,
-                                   std::string_view key, std::string_view value);
-
 // Stores every control of the key table in one atomic replace of the file. On failure the file is as it
 // was before.
 std::optional<FileError> SaveSection(const std::filesystem::path& path, const ParameterControls& controls,

@@ -1,7 +1,8 @@
 #include "io/text_codec.h"
 
+#include "calc/utf8.h"
+
 #include <cstdint>
-#include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -13,62 +14,6 @@
 namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
-constexpr char32_t kReplacement = 0xFFFD;
-
-// The code point that starts at text[i], moving i past it; nothing for a byte that does not start a valid
-// UTF-8 sequence (i then moves by that one byte).
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 1;
-    char32_t cp = lead;
-    char32_t smallest = 0;
-    if (lead >= 0xC0 && lead < 0xE0) {
-        length = 2, cp = lead & 0x1F, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3, cp = lead & 0x0F, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF8) {
-        length = 4, cp = lead & 0x07, smallest = 0x10000;
-    } else if (lead >= 0x80) {
-        ++i;
-        return std::nullopt;
-    }
-    if (i + length > text.size()) {
-        ++i;
-        return std::nullopt;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return std::nullopt;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return std::nullopt;
-    }
-    i += length;
-    return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 #ifdef _WIN32
 
@@ -214,7 +159,7 @@ DecodedText Utf16LeToUtf8(std::string_view bytes) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(k + 2) - 0xDC00);
             k += 2;
         } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = kReplacement;
+            cp = kReplacementCharacter;
             decoded.valid = false;
         }
         AppendUtf8(decoded.utf8, cp);
@@ -234,7 +179,7 @@ std::string Utf8ToUtf16Le(std::string_view utf8) {
         units += static_cast<char>(unit >> 8);
     };
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, i).value_or(kReplacement);
+        const char32_t cp = NextCodePoint(utf8, i);
         if (cp >= 0x10000) {
             put(0xD800 + ((cp - 0x10000) >> 10));
             put(0xDC00 + ((cp - 0x10000) & 0x3FF));

@@ -46,6 +46,7 @@ TEST(ToNumber, MapsFullWidthFormsOfCodePage936) {
         EXPECT_EQ(ToNumber(c.text), c.expected);
     }
     EXPECT_EQ(NormaliseFullWidth("～￥￣☆★＄"), "~$~**＄");
+    EXPECT_EQ(NormaliseFullWidth("！｛｝～"), "!{}~"); // both ends of the full-width range
 }
 
 TEST(ToNumber, ReadsTheNonFiniteTextsBack) {
@@ -92,6 +93,10 @@ TEST(Round, RoundsHalfAwayFromZeroAfterTheBias) {
         {102.857142857, 2, 102.86},
         {0.4999999999995, 0, 1},
         {0.4999999, 0, 0},
+        // Exact halves too large for the bias to move: only the comparison decides.
+        {20000.5, 0, 20001},
+        {2000.125, 2, 2000.13},
+        {200005, -1, 200010},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);

@@ -101,6 +101,9 @@ TEST(Cli, HelpExitsZero) {
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("Usage"), std::string::npos);
     EXPECT_NE(r.out.find("--ini FILE"), std::string::npos);
+    EXPECT_NE(r.out.find("CALCULATOR is one of: blasting vibration ventilation period.\n"),
+              std::string::npos);
+    EXPECT_EQ(r.out.find('{'), std::string::npos);
 }
 
 // The worked example in section "2.3" of a parameter file.

@@ -40,6 +40,23 @@ TEST(OoxmlReplace, PlaceholderRunningIntoInsertedTextAndContentControls) {
     EXPECT_EQ(Text(Replaced(body, "K系数", "200")), "200");
 }
 
+TEST(OoxmlReplace, PlaceholderAroundDeletedTextIsFound) {
+    // A tracked deletion inside a placeholder: what is left reads as one text.
+    const std::string body = R"(<w:p><w:r><w:t>编辑</w:t></w:r><w:del w:id="1" w:author="a"><w:r>)"
+                             R"(<w:delText>x</w:delText></w:r></w:del><w:r><w:t>框1</w:t></w:r></w:p>)";
+    ooxml::Document document = Open(Template(body));
+    EXPECT_TRUE(document.replaceFirst("编辑框1", "60"));
+    EXPECT_EQ(Text(Body(document.saveAsDocument())), "60x");
+}
+
+TEST(OoxmlReplace, AMissIsForgottenOnceAReplacementWritesTheText) {
+    ooxml::Document document = Open(Template(Paragraph("A-B")));
+    EXPECT_FALSE(document.replaceFirst("PQ", "x"));
+    EXPECT_TRUE(document.replaceFirst("A", "PQ"));
+    EXPECT_TRUE(document.replaceFirst("pq", "x"));
+    EXPECT_EQ(Text(Body(document.saveAsDocument())), "x-B");
+}
+
 TEST(OoxmlReplace, MatchesLatinLettersInAnyCaseAndEverythingElseExactly) {
     const struct {
         const char* text;

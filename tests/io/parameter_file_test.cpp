@@ -118,40 +118,6 @@ TEST_F(ParameterFileTest, AHugeLineIsReadWhole) {
     EXPECT_EQ(controls.restored["list"], 4);
 }
 
-TEST_F(ParameterFileTest, ReadItemSkipsLeadingBlanksAndGivesTheDefaultForMissingItems) {
-    WriteBytes(folder / "pz.ini", "[2.1]\r\n1=a\r\n");
-    const std::string path = (folder / "pz.ini").string();
-    const struct {
-        std::string path;
-        const char* section;
-        const char* key;
-        const char* defaultText;
-        const char* value;
-    } cases[] = {
-        {path, "2.1", "1", "d", "a"},
-        {" \t" + path, "\x01 2.1", "\n1", "d", "a"},
-        {path, "2.1", "2", "d", "d"},
-        {path, "2.2", "1", "", ""},
-        {(folder / "missing.ini").string(), "2.1", "1", "d", "d"},
-        {path, "  ", "1", "d", ""},
-        {path, "2.1", "", "d", ""},
-        {" ", "2.1", "1", "d", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-        EXPECT_EQ(ReadItem(c.path, c.section, c.key, c.defaultText), c.value);
-    }
-    EXPECT_FALSE(std::filesystem::exists(folder / "missing.ini"));
-}
-
-TEST_F(ParameterFileTest, WriteItemAddsAndReplaces) {
-    ASSERT_FALSE(WriteItem(file, "2.2", "1", "x"));
-    ASSERT_FALSE(WriteItem(file, "2.1", "1", " y "));
-    ASSERT_FALSE(WriteItem(file, "2.2", "1", "z"));
-    EXPECT_EQ(ReadBytes(file), "[2.2]\r\n1=z\r\n[2.1]\r\n1=\" y \"\r\n");
-    EXPECT_EQ(ReadItem(file, "2.1", "1"), " y ");
-}
-
 // Random texts of every kind a field can hold, including what the format itself uses.
 std::string RandomText(std::mt19937& random) {
     static const std::vector<std::string> pieces = {" ",

@@ -59,6 +59,34 @@ TEST(TextCodec, BytesThatAreNotTextBecomeReplacementCharacters) {
     }
 }
 
+TEST(TextCodec, LooksLikeCp936ChecksTheShapeOfEachCharacter) {
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool text;
+    } cases[] = {
+        {"empty", "", true},
+        {"ASCII up to DEL", "a~\x7F", true},
+        {"double byte", "\xD6\xD0", true},
+        {"lowest and highest second byte", "\x81\x40\xFE\xFE", true},
+        {"four bytes", "\x81\x30\x86\x38", true},
+        {"0x7F is no second byte", "\x81\x7F", false},
+        {"below the second-byte range", "\x81\x3F", false},
+        {"0xFF is no second byte", "\x81\xFF", false},
+        {"0x80 is no lead byte", "\x80\x40", false},
+        {"0xFF is no lead byte", "\xFF\x40", false},
+        {"cut-off double byte", "a\xD6", false},
+        {"cut-off four bytes", "\x81\x30\x86", false},
+        {"four bytes with a bad third", "\x81\x30\x30\x38", false},
+        {"NUL", "a\0b"s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LooksLikeCp936(c.bytes), c.text);
+    }
+}
+
 TEST(TextCodec, InvalidUtf8IsWrittenAsReplacementCharacter) {
     EXPECT_EQ(Cp936ToUtf8(Utf8ToCp936("a\xFF"
                                       "b"))
