@@ -7,6 +7,9 @@
 
 inline constexpr std::string_view kDefaultCaption = "信息：";
 
+// The reason given when an action ran out of memory; files on disk are kept as they were.
+inline constexpr std::string_view kOutOfMemory = "内存不足";
+
 // Button sets, equal to the Windows MessageBox flags MB_OK and MB_YESNO.
 enum class Buttons { Ok = 0, YesNo = 4 };
 

@@ -9,11 +9,13 @@
 #include "io/program_paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
-#include <iostream>
 #include <map>
+#include <new>
 #include <optional>
-#include <sstream>
+#include <set>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -54,6 +56,36 @@ groups cut, auxiliary (every ring), auxiliaryN (ring N from the outline), perime
 gives its reason in the warnings, no drawing and exit code 1.
 Exit codes: 0 done, 1 the report or the drill pattern could not be written, 2 misuse.
 )";
+
+// Standard output, with the reason of the first write that failed.
+class Output {
+public:
+    explicit Output(std::ostream& stream) : m_stream(stream) {}
+    // False once anything could not be written; a batch then stops rather than compute for nobody.
+    bool write(std::string_view text) {
+        errno = 0;
+        m_stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return check();
+    }
+    bool flush() {
+        errno = 0;
+        m_stream.flush();
+        return check();
+    }
+    int error() const { return m_error; }
+
+private:
+    bool check() {
+        if (m_stream.good()) return true;
+        if (m_error == 0) m_error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    std::ostream& m_stream;
+    int m_error = 0;
+};
+
+// A header wider than any calculator's inputs many times over is no case table.
+constexpr std::size_t kWidestHeader = 1000;
 
 struct Options {
     const CalculatorEntry* calculator = nullptr;
@@ -140,14 +172,14 @@ std::optional<std::string> LoadParameters(Run& run, const std::optional<std::str
     return problem;
 }
 
-int Help(std::ostream& out) {
+int Help(Output& out) {
     constexpr std::string_view kPlaceholder = "{calculators}";
     std::string names;
     for (const CalculatorEntry& entry : Calculators())
         names += (names.empty() ? "" : " ") + std::string(entry.name);
     std::string usage(kUsage);
     usage.replace(usage.find(kPlaceholder), kPlaceholder.size(), names);
-    out << usage;
+    out.write(usage);
     return 0;
 }
 
@@ -156,64 +188,73 @@ int Misuse(std::ostream& err, const std::string& problem) {
     return 2;
 }
 
-int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
+std::string CsvMisuse(const CsvReader& reader, const std::string& problem) {
+    return "CSV line " + std::to_string(reader.line()) + ": " + problem;
+}
+
+// Reads a row, writes its result and goes on, so that memory stays flat however long the batch is and
+// the first results come out at once. A fault in a later row therefore ends the output after the rows
+// before it, with the fault's line on standard error.
+int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream& err,
              const std::filesystem::path& programDir) {
-    std::string text;
-    if (*options.csv == "-") {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
-    } else {
-        std::ifstream file(Utf8Path(*options.csv), std::ios::binary);
+    std::ifstream file;
+    std::istream* source = &in;
+    if (*options.csv != "-") {
+        const std::filesystem::path path = Utf8Path(*options.csv);
+        std::error_code code;
+        if (std::filesystem::is_directory(path, code))
+            return Misuse(err, "the CSV file " + *options.csv + " is a folder, not a file");
+        file.open(path, std::ios::binary);
         if (!file) return Misuse(err, "cannot read the CSV file " + *options.csv);
-        std::ostringstream buffer;
-        buffer << file.rdbuf();
-        if (file.bad()) return Misuse(err, "cannot read the CSV file " + *options.csv);
-        text = buffer.str();
+        source = &file;
     }
-    const CsvParse parse = ParseCsv(text);
-    if (!parse.error.empty()) return Misuse(err, "unreadable CSV: " + parse.error);
-    if (parse.rows.empty()) return Misuse(err, "unreadable CSV: no header row");
-    const CsvRow& header = parse.rows.front();
+    CsvReader reader(*source);
+    const std::optional<CsvRow> header = reader.next();
+    if (!header)
+        return Misuse(err, "unreadable CSV: " + (reader.error().empty() ? "no header row" : reader.error()));
+    if (header->size() > kWidestHeader)
+        return Misuse(err, CsvMisuse(reader, "the header has " + std::to_string(header->size()) +
+                                                 " columns, more than " + std::to_string(kWidestHeader)));
+    std::set<std::string_view> seen;
+    for (const std::string& name : *header)
+        if (!seen.insert(name).second)
+            return Misuse(err, CsvMisuse(reader, "the header names the column " + name + " twice"));
+
     const CalculatorEntry& entry = *options.calculator;
     std::vector<std::string> results;
     {
         Run probe(entry, programDir);
-        if (std::string problem = CheckNames(*probe.form, header); !problem.empty())
+        if (std::string problem = CheckNames(*probe.form, *header); !problem.empty())
             return Misuse(err, problem);
         if (auto problem = LoadParameters(probe, options.ini)) return Misuse(err, *problem);
         for (const std::string& field : probe.form->fields())
             if (!probe.form->isInput(field)) results.push_back(field);
     }
-    for (std::size_t r = 1; r < parse.rows.size(); ++r)
-        if (parse.rows[r].size() != header.size())
-            return Misuse(err, "CSV record " + std::to_string(r + 1) + " has " +
-                                   std::to_string(parse.rows[r].size()) + " cells, the header has " +
-                                   std::to_string(header.size()));
-    CsvRow outHeader = header;
+    CsvRow outHeader = *header;
     outHeader.insert(outHeader.end(), results.begin(), results.end());
-    std::string output = CsvRecord(outHeader);
-    for (std::size_t r = 1; r < parse.rows.size(); ++r) {
+    if (!out.write(CsvRecord(outHeader))) return 1;
+    while (std::optional<CsvRow> row = reader.next()) {
+        if (row->size() != header->size())
+            return Misuse(err,
+                          CsvMisuse(reader, "the record has " + std::to_string(row->size()) +
+                                                " cells, the header has " + std::to_string(header->size())));
         Run run(entry, programDir);
         std::map<std::string, std::string, std::less<>> inputs;
-        for (std::size_t c = 0; c < header.size(); ++c)
-            inputs[header[c]] = parse.rows[r][c];
+        for (std::size_t c = 0; c < header->size(); ++c)
+            inputs[(*header)[c]] = (*row)[c];
         if (auto problem = LoadParameters(run, options.ini)) return Misuse(err, *problem);
         ApplyInputs(*run.form, entry, inputs);
         entry.press(*run.form);
-        CsvRow cells = parse.rows[r];
         for (const std::string& field : results)
-            cells.push_back(run.form->text(field));
-        output += CsvRecord(cells);
+            row->push_back(run.form->text(field));
+        if (!out.write(CsvRecord(*row))) return 1;
     }
-    out << output;
+    if (!reader.error().empty()) return Misuse(err, "unreadable CSV: " + reader.error());
     return 0;
 }
 
-} // namespace
-
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-           const std::filesystem::path& programDir) {
+int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out, std::ostream& err,
+             const std::filesystem::path& programDir) {
     if (args.empty()) return Misuse(err, "no calculator given (try --help)");
     if (args[0] == "--help" || args[0] == "-h") return Help(out);
     Options options;
@@ -291,7 +332,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         report = PathText(file);
     }
     if (!options.layout) {
-        out << Json(*run.form, *options.calculator, run.messages, report);
+        out.write(Json(*run.form, *options.calculator, run.messages, report));
         return 0;
     }
     FaceLayout::Inputs layoutInputs = FaceLayout::ReadInputs(*run.form);
@@ -301,10 +342,35 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (layout.drawable() && options.layoutFile) {
         const std::filesystem::path file = Utf8Path(*options.layoutFile);
         if (auto failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs.holeDiameterMm))) {
-            err << "tunnelcalc-cli: " << Describe(*failure) << "\n";
+            std::string problem = Describe(*failure);
+            std::ranges::replace(problem, '\n', ' ');
+            err << "tunnelcalc-cli: " << problem << "\n";
             return 1;
         }
     }
-    out << Json(*run.form, *options.calculator, run.messages, report, &layout);
+    out.write(Json(*run.form, *options.calculator, run.messages, report, &layout));
     return layout.drawable() ? 0 : 1;
+}
+
+} // namespace
+
+std::string OutputFailure(int error) {
+    return "tunnelcalc-cli: 写入标准输出失败：" + std::generic_category().message(error);
+}
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           const std::filesystem::path& programDir) {
+    Output output(out);
+    int code = 0;
+    try {
+        code = Dispatch(args, in, output, err, programDir);
+    } catch (const std::bad_alloc&) {
+        err << "tunnelcalc-cli: " << kOutOfMemory << "\n";
+        return 1;
+    }
+    if (!output.flush()) {
+        err << OutputFailure(output.error()) << "\n";
+        return code != 0 ? code : 1;
+    }
+    return code;
 }

@@ -1,71 +1,105 @@
 #include "cli/csv.h"
 
-CsvParse ParseCsv(std::string_view text) {
-    CsvParse parse;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    CsvRow row;
-    std::string cell;
-    bool cellStarted = false; // the record has content, so a line end closes it
-    std::size_t i = 0;
-    const auto endCell = [&] {
-        row.push_back(std::move(cell));
-        cell.clear();
+#include <sstream>
+
+namespace {
+constexpr int kEnd = std::char_traits<char>::eof();
+} // namespace
+
+int CsvReader::get() {
+    // Through the stream, not its buffer: a read error then sets badbit instead of throwing.
+    const int c = m_in.get();
+    // A lone CR ends a line as well as LF and CR LF do.
+    if (c == '\n' || (c == '\r' && peek() != '\n')) ++m_line;
+    return c;
+}
+
+int CsvReader::peek() {
+    return m_in.peek();
+}
+
+std::optional<CsvRow> CsvReader::next() {
+    if (!m_error.empty()) return std::nullopt;
+    if (!m_started) {
+        m_started = true;
+        // The byte-order mark an editor may put first; anything else that starts like it is data.
+        constexpr std::string_view kMark = "\xEF\xBB\xBF";
+        std::size_t matched = 0;
+        while (matched < kMark.size() && peek() == static_cast<unsigned char>(kMark[matched])) {
+            get();
+            ++matched;
+        }
+        if (matched < kMark.size())
+            while (matched > 0)
+                m_in.putback(kMark[--matched]);
+    }
+    const auto fail = [&](const std::string& what) {
+        m_error = "line " + std::to_string(m_recordLine) + ": " + what;
+        return std::nullopt;
     };
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '"' && cell.empty()) {
-            // A quoted cell: runs to the closing quote; "" stands for one quote.
-            std::size_t j = i + 1;
-            for (;;) {
-                if (j >= text.size()) {
-                    parse.error =
-                        "unterminated quoted cell in record " + std::to_string(parse.rows.size() + 1);
-                    return parse;
-                }
-                if (text[j] == '"') {
-                    if (j + 1 < text.size() && text[j + 1] == '"') {
-                        cell += '"';
-                        j += 2;
-                        continue;
+    for (;;) {
+        // Blank lines between records are skipped.
+        while (peek() == '\r' || peek() == '\n')
+            get();
+        if (peek() == kEnd) {
+            if (m_in.bad())
+                m_error = "line " + std::to_string(m_line) + ": the input could not be read further";
+            return std::nullopt;
+        }
+        m_recordLine = m_line;
+        CsvRow row;
+        std::string cell;
+        std::size_t size = 0;
+        for (;;) {
+            int c = get();
+            if (++size > kLongestRecord) return fail("the record is longer than 1 MB");
+            if (c == '"' && cell.empty()) {
+                // A quoted cell: runs to the closing quote; "" stands for one quote.
+                for (;;) {
+                    c = get();
+                    if (c == kEnd) return fail("unterminated quoted cell");
+                    if (++size > kLongestRecord) return fail("the record is longer than 1 MB");
+                    if (c == '"') {
+                        if (peek() != '"') break;
+                        get();
+                        ++size;
                     }
-                    break;
+                    cell += static_cast<char>(c);
                 }
-                cell += text[j++];
+                c = peek();
+                if (c != ',' && c != '\r' && c != '\n' && c != kEnd)
+                    return fail("text after a closing quote");
+                continue;
             }
-            i = j + 1;
-            cellStarted = true;
-            if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                parse.error = "text after a closing quote in record " + std::to_string(parse.rows.size() + 1);
-                return parse;
+            if (c == ',') {
+                row.push_back(std::move(cell));
+                cell.clear();
+                continue;
             }
-            continue;
-        }
-        if (c == ',') {
-            endCell();
-            cellStarted = true;
-            ++i;
-        } else if (c == '\r' || c == '\n') {
-            if (cellStarted || !cell.empty()) {
-                endCell();
-                parse.rows.push_back(std::move(row));
-                row.clear();
+            if (c == kEnd && m_in.bad()) return fail("the input could not be read further");
+            if (c == '\r' || c == '\n' || c == kEnd) {
+                if (c == '\r' && peek() == '\n') get();
+                row.push_back(std::move(cell));
+                return row;
             }
-            cellStarted = false;
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-        } else {
-            cell += c;
-            cellStarted = true;
-            ++i;
+            cell += static_cast<char>(c);
         }
     }
-    if (cellStarted || !cell.empty()) {
-        endCell();
-        parse.rows.push_back(std::move(row));
-    }
+}
+
+CsvParse ParseCsv(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    CsvReader reader(in);
+    CsvParse parse;
+    while (auto row = reader.next())
+        parse.rows.push_back(std::move(*row));
+    parse.error = reader.error();
     return parse;
 }
 
 std::string CsvRecord(const CsvRow& cells) {
+    // A lone empty cell is quoted: as a blank line it would be skipped on reading.
+    if (cells.size() == 1 && cells[0].empty()) return "\"\"\r\n";
     std::string record;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) record += ',';

@@ -3,12 +3,21 @@
 #include "io/parameter_file.h"
 #include "io/program_paths.h"
 
+#include <new>
+
 namespace {
 constexpr std::string_view kFilter = "文本文档(pz.ini)|*.ini|所有文件|*.*";
 } // namespace
 
 void Form::save() {
-    const auto error = SaveSection(ParameterFilePath(m_context.programDir), *this, section(), keyTable());
+    std::optional<FileError> error;
+    try {
+        error = SaveSection(ParameterFilePath(m_context.programDir), *this, section(), keyTable());
+    } catch (const std::bad_alloc&) {
+        // Nothing has been renamed yet, so the file on disk is the old one.
+        error = FileError{ParameterFilePath(m_context.programDir),
+                          std::make_error_code(std::errc::not_enough_memory), std::string(kOutOfMemory)};
+    }
     showMessage(error ? "保存失败：" + Describe(*error) : "保存成功！");
 }
 
@@ -19,7 +28,13 @@ void Form::open() {
     if (!chosen) return;
     m_lastOpened = *chosen;
     const std::filesystem::path path = Utf8Path(*chosen);
-    const LoadResult result = LoadSection(path, *this, section(), keyTable());
+    LoadResult result;
+    try {
+        result = LoadSection(path, *this, section(), keyTable());
+    } catch (const std::bad_alloc&) {
+        result.error =
+            FileError{path, std::make_error_code(std::errc::not_enough_memory), std::string(kOutOfMemory)};
+    }
     if (result.error)
         showMessage("打开失败：" + Describe(*result.error));
     else if (result.damaged)

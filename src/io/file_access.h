@@ -13,7 +13,7 @@ struct FileError {
     std::string reason; // what failed and the system's words for it
 };
 
-// The path and the reason, one per line, for a message box.
+// The reason and the path, one per line, for a message box ("保存失败：文件只读", then the path).
 std::string Describe(const FileError& error);
 
 struct FileBytes {
@@ -25,8 +25,17 @@ struct FileBytes {
 // /dev/zero would never end), and so is a file larger than `limit` bytes (code file_too_large).
 FileBytes ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit);
 
+// The file a chain of symbolic links ends at (the path itself when it is no link).
+std::filesystem::path ResolveLinks(const std::filesystem::path& path);
+
+// Creates the folder of `path` when it is missing (only the last level).
+std::optional<FileError> CreateFolderFor(const std::filesystem::path& path);
+
 // Replaces the file by `bytes` in one step: a temporary file in the same folder is written, flushed to
 // the disk and renamed over the file, so a crash or a full disk leaves the old file or the new one,
 // never a mix. A missing parent folder is created (only the last level). On failure the old file is
 // untouched and no temporary file is left behind.
+// A symbolic link is followed and its target replaced. An existing file that is read-only or not a
+// regular file (a folder, device or pipe) is refused. Temporary files left by earlier saves of the
+// same file that were killed are removed once they are a minute old.
 std::optional<FileError> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);

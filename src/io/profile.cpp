@@ -1,7 +1,9 @@
 #include "io/profile.h"
 
+#include "io/file_lock.h"
+
 #include <algorithm>
-#include <map>
+#include <chrono>
 
 namespace {
 
@@ -70,38 +72,43 @@ Profile::Profile(std::string bytes) : m_bytes(std::move(bytes)) {
         // Windows would read the mark as part of the first line; an editor's mark costs no section here.
         m_textStart = 3;
     }
-    const auto addSection = [&](Line& line) {
-        if (line.kind != Kind::Section) return;
-        if (!m_sections.empty()) m_sections.back().end = line.begin;
-        m_sections.push_back({std::move(line.name), line.begin, all.size()});
-    };
     if (m_utf16) {
         for (std::size_t begin = m_textStart; begin < all.size();) {
-            Line line = cut(begin);
+            const Line line = cut(begin);
             begin += line.length + line.endLength;
             m_damaged = m_damaged || !decode(all.substr(line.begin, line.length)).valid;
-            classify(line);
-            addSection(line);
         }
         return;
     }
-    // Only the headers are found here, the lines of a section are read when it is needed: a header is a
-    // line whose first non-blank character is '[', and a '[' that is the second byte of a double-byte
-    // character follows its first byte, which is no blank. Line ends never occur inside a character,
-    // so the file is text exactly when each of its lines is.
+    // Line ends never occur inside a character, so the file is text exactly when each of its lines is.
     m_damaged = !LooksLikeCp936(all.substr(m_textStart));
+}
+
+std::optional<Profile::Line> Profile::nextHeader(std::size_t from) const {
+    const std::string_view all = m_bytes;
+    if (m_utf16) {
+        while (from < all.size()) {
+            Line line = cut(from);
+            from += line.length + line.endLength;
+            classify(line);
+            if (line.kind == Kind::Section) return line;
+        }
+        return std::nullopt;
+    }
+    // A header is a line whose first non-blank character is '['; a '[' that is the second byte of a
+    // double-byte character follows its first byte, which is no blank. So only the '[' need a look.
     const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
-    for (std::size_t at = all.find('[', m_textStart); at != std::string_view::npos;
-         at = all.find('[', at + 1)) {
+    for (std::size_t at = all.find('[', from); at != std::string_view::npos; at = all.find('[', at + 1)) {
         std::size_t begin = at;
-        while (begin > m_textStart && IsBlank(all[begin - 1]) && !isLineEnd(all[begin - 1]))
+        while (begin > from && IsBlank(all[begin - 1]) && !isLineEnd(all[begin - 1]))
             --begin;
         if (begin > m_textStart && !isLineEnd(all[begin - 1])) continue;
         Line line = cut(begin);
         classify(line);
-        addSection(line);
+        if (line.kind == Kind::Section) return line;
         at = begin + line.length;
     }
+    return std::nullopt;
 }
 
 Profile::Line Profile::cut(std::size_t begin) const {
@@ -155,14 +162,13 @@ void Profile::classify(Line& line) const {
     line.name = Trim(text.substr(0, equals));
 }
 
-std::vector<Profile::Line> Profile::lines(std::size_t begin, std::size_t end) const {
-    std::vector<Line> lines;
+template <typename Visit> void Profile::forEachLine(std::size_t begin, std::size_t end, Visit visit) const {
     while (begin < end) {
-        lines.push_back(cut(begin));
-        classify(lines.back());
-        begin += lines.back().length + lines.back().endLength;
+        Line line = cut(begin);
+        classify(line);
+        begin += line.length + line.endLength;
+        visit(line);
     }
-    return lines;
 }
 
 DecodedText Profile::decode(std::string_view raw) const {
@@ -185,10 +191,15 @@ std::string Profile::encode(std::string_view utf8) const {
     return IsPlainAscii(utf8) ? std::string(utf8) : Utf8ToCp936(utf8);
 }
 
-const Profile::Section* Profile::findSection(std::string_view name) const {
-    const auto found =
-        std::ranges::find_if(m_sections, [&](const Section& s) { return SameName(s.name, name); });
-    return found == m_sections.end() ? nullptr : &*found;
+std::optional<Profile::Section> Profile::findSection(std::string_view name) const {
+    // Looked up afresh each time rather than kept: a file of a million tiny sections must not cost a
+    // million entries in memory.
+    for (auto header = nextHeader(m_textStart); header; header = nextHeader(header->begin + header->length)) {
+        if (!SameName(header->name, name)) continue;
+        const auto next = nextHeader(header->begin + header->length);
+        return Section{std::move(header->name), header->begin, next ? next->begin : m_bytes.size()};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> Profile::find(std::string_view section, std::string_view key) const {
@@ -198,44 +209,64 @@ std::optional<std::string> Profile::find(std::string_view section, std::string_v
 std::vector<std::optional<std::string>> Profile::find(std::string_view section,
                                                       const std::vector<std::string_view>& keys) const {
     std::vector<std::optional<std::string>> values(keys.size());
-    const Section* s = findSection(section);
+    const auto s = findSection(section);
     if (!s) return values;
-    std::vector<bool> done(keys.size());
-    for (const Line& line : lines(s->begin, s->end)) {
-        if (line.kind != Kind::Item) continue;
+    forEachLine(s->begin, s->end, [&](const Line& line) {
+        if (line.kind != Kind::Item) return;
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            if (done[k] || !SameName(line.name, keys[k])) continue;
-            done[k] = true;
+            if (values[k] || !SameName(line.name, keys[k])) continue;
             const DecodedText text = decode(std::string_view(m_bytes).substr(line.begin, line.length));
             // Half a number is worse than none: a damaged value reads as the empty text.
             values[k] = text.valid ? std::string(ValueOf(text.utf8)) : std::string();
         }
-    }
+    });
     return values;
 }
 
 void Profile::write(std::string_view section, const std::vector<ProfileItem>& items) {
-    const Section* s = findSection(section);
-    // The section's lines, its header first; new items go after the last item, or after the header.
-    const std::vector<Line> body = s ? lines(s->begin, s->end) : std::vector<Line>();
-    std::size_t lastItem = 0;
-    for (std::size_t i = 1; i < body.size(); ++i)
-        if (body[i].kind == Kind::Item) lastItem = i;
-
-    std::map<std::size_t, std::string> replaced; // line index → new text of the line
-    std::vector<std::string> added;
-    for (const auto& [key, value] : items) {
-        auto found = body.begin() + (s ? 1 : 0);
-        while (found != body.end() && !(found->kind == Kind::Item && SameName(found->name, key)))
-            ++found;
-        if (found != body.end())
-            replaced[static_cast<std::size_t>(found - body.begin())] =
-                encode(found->name + "=" + Stored(value));
-        else
-            added.push_back(encode(key + "=" + Stored(value)));
+    const auto s = findSection(section);
+    // One pass over the section finds the line of each key and the last item (or the header), after
+    // which new items go; a second pass copies the file with those lines changed.
+    std::vector<std::optional<Line>> found(items.size());
+    std::optional<Line> last;
+    if (s) {
+        forEachLine(s->begin, s->end, [&](const Line& line) {
+            if (!last) {
+                last = line; // the header
+                return;
+            }
+            if (line.kind != Kind::Item) return;
+            last = line;
+            for (std::size_t k = 0; k < items.size(); ++k)
+                if (!found[k] && SameName(line.name, items[k].first)) found[k] = line;
+        });
     }
 
+    struct Edit {
+        std::size_t begin; // the bytes [begin, begin + length) become text
+        std::size_t length;
+        std::string text;
+        bool endLastLineFirst = false;
+    };
+    std::vector<Edit> edits;
+    std::string added;
     const std::string lineEnd = encode("\r\n");
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const auto& [key, value] = items[k];
+        if (found[k])
+            edits.push_back(
+                {found[k]->begin, found[k]->length, encode(found[k]->name + "=" + Stored(value))});
+        else
+            added += encode(key + "=" + Stored(value)) + lineEnd;
+    }
+    if (!s)
+        edits.push_back(
+            {m_bytes.size(), 0, encode("[" + std::string(section) + "]") + lineEnd + added, true});
+    else if (!added.empty())
+        edits.push_back(
+            {last->begin + last->length + last->endLength, 0, std::move(added), last->endLength == 0});
+    std::ranges::stable_sort(edits, {}, &Edit::begin);
+
     // Before a line is added after the file's last line, that line gets its end. In UTF-16 a cut-off
     // unit is first completed so that what follows stays aligned; completed to a high surrogate, which
     // the line end then leaves alone, it stays as unreadable as it was instead of turning into text.
@@ -243,51 +274,64 @@ void Profile::write(std::string_view section, const std::vector<ProfileItem>& it
         if (out.size() == m_textStart) return;
         if (m_utf16 && (out.size() - m_textStart) % 2 != 0) out += '\xD8';
         const std::size_t unit = m_utf16 ? 2 : 1;
-        const char last = out[out.size() - unit];
-        if ((last != '\r' && last != '\n') || (m_utf16 && out.back() != '\0')) out += lineEnd;
-    };
-    const auto addNew = [&](std::string& out) {
-        for (const std::string& line : added)
-            out += line + lineEnd;
+        const char lastByte = out[out.size() - unit];
+        if ((lastByte != '\r' && lastByte != '\n') || (m_utf16 && out.back() != '\0')) out += lineEnd;
     };
     std::string out;
-    out.reserve(m_bytes.size() + (added.size() + 2) * 64);
-    if (s) {
-        out.append(m_bytes, 0, s->begin);
-        for (std::size_t i = 0; i < body.size(); ++i) {
-            const Line& line = body[i];
-            const auto own = replaced.find(i);
-            if (own != replaced.end())
-                out += own->second;
-            else
-                out.append(m_bytes, line.begin, line.length);
-            out.append(m_bytes, line.begin + line.length, line.endLength);
-            if (i == lastItem && !added.empty()) {
-                if (line.endLength == 0) endLastLine(out);
-                addNew(out);
-            }
-        }
-        out.append(m_bytes, s->end);
-    } else {
-        out = m_bytes;
-        endLastLine(out);
-        out += encode("[" + std::string(section) + "]") + lineEnd;
-        addNew(out);
+    std::size_t grows = lineEnd.size() + 1;
+    for (const Edit& edit : edits)
+        grows += edit.text.size();
+    out.reserve(m_bytes.size() + grows);
+    std::size_t at = 0;
+    for (const Edit& edit : edits) {
+        out.append(m_bytes, at, edit.begin - at);
+        if (edit.endLastLineFirst) endLastLine(out);
+        out += edit.text;
+        at = edit.begin + edit.length;
     }
+    out.append(m_bytes, at);
     *this = Profile(std::move(out));
 }
 
-ProfileFile ReadProfile(const std::filesystem::path& path) {
+namespace {
+
+// Saves hold the lock for the time of one read and rename; waiting longer means something is wrong.
+constexpr auto kLockPatience = std::chrono::seconds(3);
+
+ProfileFile ReadUnlocked(const std::filesystem::path& path) {
     // Far beyond any parameter file, and still safe to hold in memory a few times over.
     constexpr std::uintmax_t kLargest = 256u << 20;
     FileBytes file = ReadWholeFile(path, kLargest);
     return {Profile(std::move(file.bytes)), std::move(file.error)};
 }
 
+std::optional<FileError> Busy(const std::filesystem::path& path, std::error_code code) {
+    if (code != std::errc::resource_unavailable_try_again) return std::nullopt;
+    return FileError{path, code, "参数文件正被其他程序使用"};
+}
+
+} // namespace
+
+ProfileFile ReadProfile(const std::filesystem::path& path) {
+    const std::filesystem::path target = ResolveLinks(path);
+    const FileLock::Result locked =
+        FileLock::Acquire(LockFileOf(target), FileLock::Mode::Shared, kLockPatience);
+    // A file on a medium we cannot write to (no lock file possible) is still read; only a holder of
+    // the lock stops the read.
+    if (auto busy = Busy(path, locked.error)) return {Profile(), std::move(busy)};
+    return ReadUnlocked(target);
+}
+
 std::optional<FileError> WriteProfileSection(const std::filesystem::path& path, std::string_view section,
                                              const std::vector<ProfileItem>& items) {
-    ProfileFile file = ReadProfile(path);
+    const std::filesystem::path target = ResolveLinks(path);
+    if (auto error = CreateFolderFor(target)) return error;
+    const FileLock::Result locked =
+        FileLock::Acquire(LockFileOf(target), FileLock::Mode::Exclusive, kLockPatience);
+    if (auto busy = Busy(path, locked.error)) return busy;
+    if (locked.error) return FileError{path, locked.error, "无法在文件夹中写入：" + locked.error.message()};
+    ProfileFile file = ReadUnlocked(target);
     if (file.error && file.error->code != std::errc::no_such_file_or_directory) return file.error;
     file.profile.write(section, items);
-    return WriteFileAtomically(path, file.profile.bytes());
+    return WriteFileAtomically(target, file.profile.bytes());
 }

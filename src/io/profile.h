@@ -53,13 +53,15 @@ private:
         std::size_t end = 0;   // of the next header line, or of the file
     };
 
-    // The lines from offset begin (a line's start) to offset end, each with its kind and name. Only
-    // the sections are kept of the whole file; the lines of one are cut again when it is needed.
-    std::vector<Line> lines(std::size_t begin, std::size_t end) const;
+    // The header of the first section at or after offset `from` (a line's start).
+    std::optional<Line> nextHeader(std::size_t from) const;
+    // Calls `visit` with each line from offset begin (a line's start) to offset end, one at a time, so
+    // that a file of millions of lines costs no more memory than one line.
+    template <typename Visit> void forEachLine(std::size_t begin, std::size_t end, Visit visit) const;
     // The line that starts at offset begin, without kind and name.
     Line cut(std::size_t begin) const;
     void classify(Line& line) const;
-    const Section* findSection(std::string_view name) const;
+    std::optional<Section> findSection(std::string_view name) const;
     DecodedText decode(std::string_view raw) const;
     std::string encode(std::string_view utf8) const;
 
@@ -67,7 +69,6 @@ private:
     std::size_t m_textStart = 0; // after the byte-order mark, if any
     bool m_utf16 = false;
     bool m_damaged = false;
-    std::vector<Section> m_sections; // in file order
 };
 
 struct ProfileFile {
@@ -76,8 +77,10 @@ struct ProfileFile {
 };
 ProfileFile ReadProfile(const std::filesystem::path& path);
 
+// Reads the file under a shared lock, so that it is never read half-way through another instance's save.
 // Writes the items of one section into the file: read (a missing file counts as empty), change, and
-// replace atomically. A file that exists but cannot be read is left alone, since rewriting it would lose
-// its other sections.
+// replace atomically, all under an exclusive lock (pz.ini.lock beside the file), so that two instances
+// saving at once both keep their sections. A file that exists but cannot be read is left alone, since
+// rewriting it would lose its other sections. A link is followed: the file it points to is updated.
 std::optional<FileError> WriteProfileSection(const std::filesystem::path& path, std::string_view section,
                                              const std::vector<ProfileItem>& items);

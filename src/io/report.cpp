@@ -3,7 +3,9 @@
 #include "io/file_access.h"
 #include "io/program_paths.h"
 
+#include <chrono>
 #include <exception>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -46,6 +48,14 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
     ooxml::Document& document = std::get<ooxml::Document>(opened);
     for (const Placeholder& placeholder : recipe.placeholders)
         ReplacePlaceholder(document, placeholder.text, text(placeholder.control), recipe.passes);
+    for (const ReportTable& table : recipe.tables)
+        document.insertTable(table.placeholder, table.table);
+    for (const ReportPicture& picture : recipe.pictures)
+        if (picture.picture.png.empty())
+            document.replaceFirst(picture.placeholder, "");
+        else
+            document.insertPicture(picture.placeholder, picture.picture);
+    document.setDates(std::chrono::system_clock::now());
     if (auto error = WriteFileAtomically(output, document.saveAsDocument()))
         return "无法写入计算书：\n" + PathText(output) + "\n（" + error->reason +
                "）\n请确认该文件夹可以写入，并且该文件没有在 Word 等其他程序中打开。已有的同名文件保持不变。";
@@ -53,6 +63,10 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
 }
 
 } // namespace
+
+ooxml::Table ReportTableOf(std::vector<std::string> header, std::vector<std::vector<std::string>> rows) {
+    return {std::move(header), std::move(rows), {}, "ReportTable", "TableHead", "TableText"};
+}
 
 int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, std::string_view value,
                        int passes) {
@@ -68,6 +82,8 @@ std::optional<std::string> WriteReport(const std::filesystem::path& templatePath
         std::string failure = BuildAndWrite(templatePath, recipe, text, output);
         if (failure.empty()) return std::nullopt;
         return failure;
+    } catch (const std::bad_alloc&) {
+        return std::string(kOutOfMemory) + "，无法生成计算书：\n" + PathText(output);
     } catch (const std::exception& error) {
         // Out of memory, or a control the window does not have: still one clear message, never a crash.
         return "生成计算书时出错，无法生成计算书：\n" + PathText(output) + "\n（" + error.what() + "）";

@@ -11,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <sstream>
+#include <system_error>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -210,14 +216,55 @@ TEST(Cli, CsvBatchOneRowPerCase) {
     EXPECT_EQ(parsed.rows[3][column("编辑框2_掏槽眼数量")], "");
 }
 
-TEST(Cli, CsvRowWithTheWrongCellCountFailsWithoutOutput) {
-    const Result r = RunTool({"blasting", "--csv", "-"}, "编辑框1_断面面积,编辑框1_隧道进尺\n60,2\n60\n");
+// A batch streams, so the rows before a faulty one are already out; the fault is named with its line.
+TEST(Cli, CsvMisuseNamesTheLineAndStopsThere) {
+    const std::string area = "编辑框1_断面面积";
+    std::string wide;
+    for (int c = 0; c < 1001; ++c)
+        wide += (c ? "," : "") + area;
+    const struct {
+        const char* what;
+        std::string csv;
+        std::vector<const char*> mentions;
+        std::size_t recordsOut; // header included
+    } cases[] = {
+        {"short record after blank lines",
+         area + ",编辑框1_隧道进尺\n\n60,2\r\n\r\n60\n",
+         {"line 5", "1 cells", "header has 2"},
+         2},
+        {"record over 1 MB",
+         area + "\n1\n" + std::string(CsvReader::kLongestRecord + 1, '7') + "\n",
+         {"line 3", "longer than 1 MB"},
+         2},
+        {"endless cell",
+         area + "\n\"" + std::string(CsvReader::kLongestRecord + 1, '\0'),
+         {"line 2", "1 MB"},
+         1},
+        {"header over 1000 columns", wide + "\n", {"line 1", "1001 columns"}, 0},
+        {"duplicate column",
+         "\n" + area + ",编辑框1_隧道进尺," + area + "\n60,2,60\n",
+         {"line 2", "编辑框1_断面面积 twice"},
+         0},
+        {"unterminated quote", area + "\n\"60\n", {"line 2", "unterminated"}, 1},
+        {"empty input", "", {"no header row"}, 0},
+        {"read-only column", "编辑框10_总装药量\n1\n", {"read-only"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = RunTool({"blasting", "--csv", "-"}, c.csv);
+        EXPECT_EQ(r.code, 2);
+        for (const char* mention : c.mentions)
+            EXPECT_NE(r.err.find(mention), std::string::npos) << mention << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(ParseCsv(r.out).rows.size(), c.recordsOut);
+    }
+}
+
+TEST(Cli, CsvOnAFolderSaysItIsAFolder) {
+    TempFolder folder;
+    const Result r = RunTool({"blasting", "--csv", PathText(folder.path())});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("record 3"), std::string::npos);
-    EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "\"60,2\n").code, 2);
-    EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "").code, 2);
-    EXPECT_EQ(RunTool({"blasting", "--csv", "-"}, "编辑框10_总装药量\n1\n").code, 2);
+    EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
 }
 
 TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
@@ -234,6 +281,89 @@ TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
     const std::string text = fixture::Text(fixture::Body(bytes));
     EXPECT_NE(text.find("160个"), std::string::npos);
     EXPECT_EQ(text.find("编辑框"), std::string::npos);
+}
+
+// A stream that takes `room` bytes and then fails like a full disk.
+class FullDisk : public std::streambuf {
+public:
+    explicit FullDisk(std::size_t room) : m_room(room) {}
+    std::size_t written = 0;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        const auto taken = std::min<std::size_t>(static_cast<std::size_t>(n), m_room - written);
+        written += taken;
+        if (taken < static_cast<std::size_t>(n)) errno = ENOSPC;
+        return static_cast<std::streamsize>(taken);
+    }
+
+private:
+    std::size_t m_room;
+};
+
+TEST(Cli, OutputThatCannotBeWrittenIsExitCodeOne) {
+    std::string batch = "编辑框1_断面面积\n";
+    for (int row = 0; row < 2000; ++row)
+        batch += "60\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {"help", {"--help"}, ""},
+        {"single run", kWorkedExample, ""},
+        {"batch", {"blasting", "--csv", "-"}, batch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FullDisk disk(100);
+        std::ostream out(&disk);
+        std::istringstream in(c.input);
+        std::ostringstream err;
+        EXPECT_EQ(RunCli(c.args, in, out, err, "/nonexistent"), 1);
+        EXPECT_EQ(err.str(),
+                  "tunnelcalc-cli: 写入标准输出失败：" + std::generic_category().message(ENOSPC) + "\n");
+    }
+}
+
+TEST(Cli, ProgramOnAFullDeviceExitsOneWithItsMessage) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TempFolder folder;
+    const std::string program = std::string(TC_PROGRAM_DIR) + "/tunnelcalc-cli";
+    for (const std::string args : {"--help", "vibration 编辑框5_炸药总量=100"}) {
+        SCOPED_TRACE(args);
+        const int status =
+            std::system((program + " " + args + " >/dev/full 2>" + (folder / "err").string()).c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(ReadBytes(folder / "err").find("写入标准输出失败"), std::string::npos)
+            << ReadBytes(folder / "err");
+    }
+}
+
+TEST(Cli, ReportOntoAPipeOrDeviceIsRefusedAndLeavesIt) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0666), 0);
+    // A device node of its own, so that a fault replaces nothing outside the test folder.
+    const bool device = ::mknod((folder / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    for (const char* name : {"fifo", "device"}) {
+        SCOPED_TRACE(name);
+        if (std::string_view(name) == "device" && !device) continue;
+        const auto type = std::filesystem::symlink_status(folder / name).type();
+        std::vector<std::string> args = kWorkedExample;
+        args.insert(args.end(), {"--report", PathText(folder / name)});
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find(PathText(folder / name)), std::string::npos) << err.str();
+        EXPECT_EQ(std::filesystem::symlink_status(folder / name).type(), type);
+    }
 }
 
 TEST(Cli, ReportThatCannotBeMadeIsExitCodeOne) {
@@ -318,11 +448,31 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
 }
 
 TEST(Csv, QuotedCellsRoundTrip) {
-    const CsvRow cells = {"a,b", "say \"hi\"", "line\r\nbreak", "", "平"};
-    const CsvParse parsed = ParseCsv(CsvRecord(cells));
+    const std::vector<CsvRow> rows = {{"a,b", "say \"hi\"", "line\r\nbreak", "", "平"}, {""}, {"", ""}};
+    std::string text;
+    for (const CsvRow& row : rows)
+        text += CsvRecord(row);
+    const CsvParse parsed = ParseCsv(text);
     ASSERT_TRUE(parsed.error.empty());
-    ASSERT_EQ(parsed.rows.size(), 1u);
-    EXPECT_EQ(parsed.rows[0], cells);
+    EXPECT_EQ(parsed.rows, rows);
+}
+
+TEST(Csv, BlankLinesAreSkippedAndLinesCountedAcrossThem) {
+    // LF, CR LF and a lone CR each end a line; a quoted line break belongs to its cell.
+    std::istringstream in("\xEF\xBB\xBF\r\n\na,b\r\n\r\r\n\"1\n2\",3\n\n,\n\n");
+    CsvReader reader(in);
+    const struct {
+        CsvRow row;
+        std::size_t line;
+    } expected[] = {{{"a", "b"}, 3}, {{"1\n2", "3"}, 6}, {{"", ""}, 9}};
+    for (const auto& e : expected) {
+        const auto row = reader.next();
+        ASSERT_TRUE(row);
+        EXPECT_EQ(*row, e.row);
+        EXPECT_EQ(reader.line(), e.line);
+    }
+    EXPECT_FALSE(reader.next());
+    EXPECT_EQ(reader.error(), "");
 }
 
 // The output without layout white space, so that arrays can be matched on one line.

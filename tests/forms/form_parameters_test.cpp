@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 
 using namespace BlastingCalculator;
 
@@ -207,9 +208,34 @@ TEST_F(FormParametersTest, AFailedSaveSaysWhereAndWhyAndKeepsTheFolder) {
     BlastingForm form(context);
     form.save();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.texts()[0].starts_with("保存失败：" + PathText(parameterFile)))
-        << messages.texts()[0];
+    EXPECT_TRUE(messages.texts()[0].starts_with("保存失败：")) << messages.texts()[0];
+    EXPECT_NE(messages.texts()[0].find(PathText(parameterFile)), std::string::npos) << messages.texts()[0];
     EXPECT_EQ(ReadBytes(parameterFile / "keep"), "x");
+}
+
+// A window whose field "a" runs out of memory when it is read or written.
+class HungryForm : public ListForm {
+public:
+    using ListForm::ListForm;
+    std::string text(std::string_view field) const override {
+        if (field == "a") throw std::bad_alloc();
+        return ListForm::text(field);
+    }
+    void write(std::string_view field, std::string text) override {
+        if (field == "a") throw std::bad_alloc();
+        ListForm::write(field, std::move(text));
+    }
+};
+
+TEST_F(FormParametersTest, RunningOutOfMemoryIsSaidAndKeepsTheFile) {
+    WriteBytes(parameterFile, "[2.4]\r\n1=2\r\n2=old\r\n");
+    HungryForm form(context);
+    form.save();
+    open(form, parameterFile);
+    ASSERT_EQ(messages.texts().size(), 2u);
+    EXPECT_EQ(messages.texts()[0], "保存失败：内存不足\n" + PathText(parameterFile));
+    EXPECT_EQ(messages.texts()[1], "打开失败：内存不足\n" + PathText(parameterFile));
+    EXPECT_EQ(ReadBytes(parameterFile), "[2.4]\r\n1=2\r\n2=old\r\n");
 }
 
 TEST_F(FormParametersTest, AMissingProgramFolderIsMadeOnSave) {
@@ -230,7 +256,8 @@ TEST_F(FormParametersTest, AnUnreadableFileIsNamedAndLeavesTheWindowAsItWas) {
         messages.clear();
         open(form, path);
         ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_TRUE(messages.texts()[0].starts_with("打开失败：" + PathText(path))) << messages.texts()[0];
+        EXPECT_TRUE(messages.texts()[0].starts_with("打开失败：")) << messages.texts()[0];
+        EXPECT_NE(messages.texts()[0].find(PathText(path)), std::string::npos) << messages.texts()[0];
         EXPECT_EQ(form.text(kArea), "60");
         EXPECT_EQ(form.caption(), "返回重新计算");
     }

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(FileAccess, ReplacesAWholeFileAndKeepsItsPermissions) {
@@ -49,6 +55,79 @@ TEST(FileAccess, RefusesWhatIsNoRegularFileOrTooLarge) {
     EXPECT_EQ(ReadWholeFile(folder / "none", 10).error->code, std::errc::no_such_file_or_directory);
     EXPECT_EQ(ReadWholeFile(folder / "big", 10).error->code, std::errc::file_too_large);
     EXPECT_EQ(ReadWholeFile(folder / "big", 11).bytes, std::string(11, 'x'));
+}
+
+TEST(FileAccess, RefusesToReplaceWhatIsNoRegularFileOrReadOnly) {
+    TempFolder folder;
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0666), 0);
+    // A device node of its own, so that a fault replaces nothing outside the test folder.
+    const bool device = ::mknod((folder / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    fs::create_directory(folder / "folder");
+    WriteBytes(folder / "read-only", "old");
+    fs::permissions(folder / "read-only", fs::perms::owner_read | fs::perms::group_read);
+    const struct {
+        const char* name;
+        fs::file_type type;
+        const char* reason;
+    } cases[] = {
+        {"fifo", fs::file_type::fifo, "管道"},
+        {"device", fs::file_type::character, "设备"},
+        {"folder", fs::file_type::directory, "文件夹"},
+        {"read-only", fs::file_type::regular, "文件只读"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.type == fs::file_type::character && !device) continue; // no right to make one here
+        const std::optional<FileError> error = WriteFileAtomically(folder / c.name, "new");
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->path, folder / c.name);
+        EXPECT_NE(error->reason.find(c.reason), std::string::npos) << error->reason;
+        EXPECT_EQ(fs::symlink_status(folder / c.name).type(), c.type);
+    }
+    EXPECT_EQ(ReadBytes(folder / "read-only"), "old");
+}
+
+TEST(FileAccess, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    WriteBytes(folder / "real" / "pz.ini", "old");
+    std::filesystem::create_directory(folder / "mban");
+    std::filesystem::create_symlink("../real/pz.ini", folder / "mban" / "pz.ini");
+    ASSERT_FALSE(WriteFileAtomically(folder / "mban" / "pz.ini", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "mban" / "pz.ini"));
+    EXPECT_EQ(ReadBytes(folder / "real" / "pz.ini"), "new");
+}
+
+TEST(FileAccess, RemovesOnlyItsOwnTemporariesOnceTheyAreAMinuteOld) {
+    TempFolder folder;
+    const auto stale = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"pz.ini.tmp123456789", true, true}, {"pz.ini.tmp42", false, false},
+        {"pz.ini.tmp12x", true, false},      {"pz.ini.tmp", true, false},
+        {"pz.ini.tmp7.bak", true, false},    {"other.ini.tmp1", true, false},
+        {"apz.ini.tmp1", true, false},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(folder / c.name, "left by a killed save");
+        if (c.old) std::filesystem::last_write_time(folder / c.name, stale);
+    }
+    ASSERT_FALSE(WriteFileAtomically(folder / "pz.ini", "new"));
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
+}
+
+TEST(FileAccess, ReadsNoPipeEvenWhenItHasNoWriter) {
+    // A pipe put in the file's place would block a plain open until somebody writes to it.
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pz.ini").c_str(), 0666), 0);
+    const FileBytes file = ReadWholeFile(folder / "pz.ini", 100);
+    ASSERT_TRUE(file.error);
+    EXPECT_NE(file.error->reason.find("管道"), std::string::npos) << file.error->reason;
 }
 
 } // namespace

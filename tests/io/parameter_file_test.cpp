@@ -1,3 +1,4 @@
+#include "io/file_lock.h"
 #include "io/parameter_file.h"
 #include "io/profile.h"
 #include "io/text_codec.h"
@@ -9,7 +10,10 @@
 #include <csignal>
 #include <map>
 #include <random>
+#include <set>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +52,14 @@ protected:
         controls.texts = {{"field a", "1.5"}, {"field b", ""}};
         controls.selections = {{"list", -1}};
     }
+
+    // The names in the program folder but the lock file, which saves keep for the next one.
+    std::set<std::string> leftInFolder() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "mban"))
+            if (entry.path().filename() != "pz.ini.lock") names.insert(entry.path().filename().string());
+        return names;
+    }
 };
 
 TEST_F(ParameterFileTest, SavingCreatesTheFolderAndStoresTextsAndIndexes) {
@@ -57,8 +69,7 @@ TEST_F(ParameterFileTest, SavingCreatesTheFolderAndStoresTextsAndIndexes) {
     controls.texts["field b"] = "中";
     ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
     EXPECT_EQ(ReadBytes(file), "[2.1]\r\n1=1.5\r\n2=11\r\n3=\xD6\xD0\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1)
-        << "no temporary left";
+    EXPECT_EQ(leftInFolder(), std::set<std::string>{"pz.ini"}) << "no temporary left";
 }
 
 TEST_F(ParameterFileTest, LoadingWritesEveryFieldInKeyOrderAndGivesListsTheStoredInteger) {
@@ -225,7 +236,7 @@ TEST_F(SaveFaultTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
     WriteBytes(file / "inside", oldBytes);
     expectFailureNaming(SaveSection(file, controls, "2.1", kKeys), file);
     EXPECT_EQ(ReadBytes(file / "inside"), oldBytes);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1);
+    EXPECT_EQ(leftInFolder(), std::set<std::string>{"pz.ini"});
 }
 
 TEST_F(SaveFaultTest, AFullDiskLeavesTheOldFileAsItWasAndNoTemporary) {
@@ -245,7 +256,67 @@ TEST_F(SaveFaultTest, AFullDiskLeavesTheOldFileAsItWasAndNoTemporary) {
 
     expectFailureNaming(error, file);
     EXPECT_EQ(ReadBytes(file), oldBytes);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "mban"), {}), 1);
+    EXPECT_EQ(leftInFolder(), std::set<std::string>{"pz.ini"});
+}
+
+// Two program instances saving their sections at once: each save reads, changes and renames the file,
+// so without a lock one side's confirmed save would be undone by the other's rename.
+TEST_F(ParameterFileTest, TwoProcessesSavingAtOnceKeepBothSections) {
+    constexpr int kRounds = 200;
+    const auto saveRounds = [&](const char* section) {
+        for (int round = 1; round <= kRounds; ++round)
+            if (WriteProfileSection(file, section, {{"1", std::to_string(round)}})) return false;
+        return true;
+    };
+    ASSERT_FALSE(WriteProfileSection(file, "2.1", {{"1", "0"}}));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(saveRounds("2.2") ? 0 : 1);
+    const bool saved = saveRounds("2.1");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Profile profile = ReadProfile(file).profile;
+    EXPECT_EQ(profile.find("2.1", "1"), std::to_string(kRounds));
+    EXPECT_EQ(profile.find("2.2", "1"), std::to_string(kRounds));
+}
+
+TEST_F(ParameterFileTest, AFileLockedByAnotherProgramIsNotSavedAndSaysSo) {
+    ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
+    const std::string before = ReadBytes(file);
+    const FileLock::Result held = FileLock::Acquire(LockFileOf(file), FileLock::Mode::Shared, {});
+    ASSERT_TRUE(held.lock);
+    controls.texts["field a"] = "2";
+    const std::optional<FileError> error = SaveSection(file, controls, "2.1", kKeys);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->reason, "参数文件正被其他程序使用");
+    EXPECT_EQ(ReadBytes(file), before);
+    // Readers share the lock.
+    EXPECT_FALSE(LoadSection(file, controls, "2.1", kKeys).error);
+    EXPECT_EQ(controls.texts["field a"], "1.5");
+}
+
+TEST_F(ParameterFileTest, ALinkedFileIsUpdatedThroughTheLink) {
+    std::filesystem::create_directories(folder / "shared");
+    WriteBytes(folder / "shared" / "pz.ini", "[2.2]\r\n1=theirs\r\n");
+    std::filesystem::create_directory(folder / "mban");
+    std::filesystem::create_symlink(folder / "shared" / "pz.ini", file);
+    ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(ReadBytes(folder / "shared" / "pz.ini"),
+              "[2.2]\r\n1=theirs\r\n[2.1]\r\n1=1.5\r\n2=-1\r\n3=\r\n");
+}
+
+TEST_F(SaveFaultTest, AReadOnlyFileIsNotOverwritten) {
+    std::filesystem::create_directory(folder / "mban");
+    WriteBytes(file, oldBytes);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    const std::optional<FileError> error = SaveSection(file, controls, "2.1", kKeys);
+    ASSERT_TRUE(error);
+    expectFailureNaming(error, file);
+    EXPECT_EQ(error->reason, "文件只读");
+    EXPECT_EQ(ReadBytes(file), oldBytes);
 }
 
 } // namespace
