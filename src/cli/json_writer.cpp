@@ -66,7 +66,7 @@ void JsonWriter::value(double number, int significantDigits) {
         m_text += "null";
         return;
     }
-    std::array<char, 40> buffer{};
+    std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number,
                                       std::chars_format::general, significantDigits);
     m_text.append(buffer.data(), result.ptr);

@@ -14,7 +14,7 @@ public:
     void value(std::string_view text);
     void value(const char* text) { value(std::string_view(text)); }
     void value(double number);
-    // With exactly this many significant digits (coordinates that a drawing is rebuilt from).
+    // With a fixed number of significant digits ("%.17g"), for results compared digit by digit.
     void value(double number, int significantDigits);
     void value(int number);
     void value(bool flag);

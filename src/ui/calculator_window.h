@@ -19,6 +19,8 @@ public:
     // A write into a field from another window, shown at once: the field's reaction runs as for any
     // program write.
     void programWrite(std::string_view field, std::string text);
+    // Shows the form's state now, after writes made from outside the window.
+    void refresh() { m_binding.refresh(); }
 
 protected:
     FormWindow(WindowManager& windows, std::unique_ptr<Form> form);

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The system's open-file dialog.
+// The system's open-file and save-file dialogs.
 class QtFileChooser : public FileChooser {
 public:
     std::optional<std::string> chooseOpenFile(std::string_view filter, std::string_view initial) override;
