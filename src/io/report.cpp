@@ -1,5 +1,6 @@
 #include "io/report.h"
 
+#include "calc/utf8.h"
 #include "io/file_access.h"
 #include "io/program_paths.h"
 
@@ -45,8 +46,14 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
     if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);
-    for (const Placeholder& placeholder : recipe.placeholders)
-        ReplacePlaceholder(document, placeholder.text, text(placeholder.control), recipe.passes);
+    for (const Placeholder& placeholder : recipe.placeholders) {
+        const std::string value = text(placeholder.control);
+        // XML readers would refuse the report, or read an overlong form as another character ("<").
+        if (!IsValidUtf8(value))
+            return "“" + placeholder.text + "”的文字不是有效的 UTF-8 文本，无法生成计算书：\n" +
+                   PathText(output);
+        ReplacePlaceholder(document, placeholder.text, value, recipe.passes);
+    }
     if (auto error = WriteFileAtomically(output, document.saveAsDocument()))
         return "无法写入计算书：\n" + PathText(output) + "\n（" + error->reason +
                "）\n请确认该文件夹可以写入，并且该文件没有在 Word 等其他程序中打开。已有的同名文件保持不变。";

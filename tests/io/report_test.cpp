@@ -158,6 +158,12 @@ TEST_F(ReportExportTest, FailureIsOneClearMessageAndTheEarlierReportStays) {
         std::function<fs::path(ReportExportTest&)> named; // the path the message names
         const char* says;
     } cases[] = {
+        {"value that is not UTF-8 (an overlong \"<\")",
+         [&](ReportExportTest& t) {
+             WriteFile(t.templatePath, good);
+             t.controls["控件P"] = "a\xC0\xBC";
+         },
+         [](ReportExportTest& t) { return t.output; }, "不是有效的 UTF-8"},
         {"template is no zip", [](ReportExportTest& t) { WriteFile(t.templatePath, "MZ not a document"); },
          [](ReportExportTest& t) { return t.templatePath; }, "不是 Word 模板"},
         {"template with malformed XML",
@@ -194,6 +200,7 @@ TEST_F(ReportExportTest, FailureIsOneClearMessageAndTheEarlierReportStays) {
         SCOPED_TRACE(c.name);
         messages.clear();
         WriteFile(output, "earlier report");
+        controls["控件P"] = "1";
         c.arrange(*this);
         exportReport();
         ASSERT_EQ(messages.shown().size(), 2u);
