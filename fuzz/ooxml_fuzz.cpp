@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document->replaceFirst("编辑框1_断面面积", "60\t<&>\"'\r\n");
     document->replaceFirst("a", "");
     document->replaceFirst("t", "x\x01y");
+    document->insertTable("e", {{"a", "b"}, {{"1\t2"}, {}}, {}, "S", "H", ""});
+    document->insertPicture("o", {"\x89PNG", 2, 1, "图"});
     auto again = ooxml::Document::Open(document->saveAsDocument());
     if (!std::holds_alternative<ooxml::Document>(again)) __builtin_trap();
     return 0;

@@ -3,6 +3,7 @@
 //   pack_template OUTPUT SHARED_FOLDER OWN_FOLDER
 #include "io/file_access.h"
 #include "io/ooxml/document.h"
+#include "io/ooxml/xml.h"
 
 #include <pugixml.hpp>
 
@@ -32,15 +33,16 @@ int main(int argc, char** argv) {
             std::cerr << source << ": " << read.error->reason << "\n";
             return 1;
         }
-        parts.push_back({name, std::move(read.bytes)});
         // A fault in a source fails the build, not a user's export.
         pugi::xml_document xml;
         const pugi::xml_parse_result parsed =
-            xml.load_buffer(parts.back().bytes.data(), parts.back().bytes.size());
+            xml.load_buffer(read.bytes.data(), read.bytes.size(), ooxml::xml::kEditable);
         if (!parsed) {
             std::cerr << source << ":" << parsed.offset << ": " << parsed.description() << "\n";
             return 1;
         }
+        // The sources' comments are notes for us, not part of a user's report.
+        parts.push_back({name, ooxml::xml::Serialise(xml)});
     }
     const std::string bytes = ooxml::WritePackage(parts);
     if (std::holds_alternative<ooxml::Error>(ooxml::Document::Open(bytes))) {

@@ -4,6 +4,7 @@
 #include "io/file_access.h"
 #include "io/program_paths.h"
 
+#include <chrono>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -54,6 +55,14 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
                    PathText(output);
         ReplacePlaceholder(document, placeholder.text, value, recipe.passes);
     }
+    for (const ReportTable& table : recipe.tables)
+        document.insertTable(table.placeholder, table.table);
+    for (const ReportPicture& picture : recipe.pictures)
+        if (picture.picture.png.empty())
+            document.replaceFirst(picture.placeholder, "");
+        else
+            document.insertPicture(picture.placeholder, picture.picture);
+    document.setDates(std::chrono::system_clock::now());
     if (auto error = WriteFileAtomically(output, document.saveAsDocument()))
         return "无法写入计算书：\n" + PathText(output) + "\n（" + error->reason +
                "）\n请确认该文件夹可以写入，并且该文件没有在 Word 等其他程序中打开。已有的同名文件保持不变。";
@@ -61,6 +70,10 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
 }
 
 } // namespace
+
+ooxml::Table ReportTableOf(std::vector<std::string> header, std::vector<std::vector<std::string>> rows) {
+    return {std::move(header), std::move(rows), {}, "ReportTable", "TableHead", "TableText"};
+}
 
 int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, std::string_view value,
                        int passes) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The report exporter: a calculator window's template filled with its controls' texts.
 
@@ -25,6 +26,9 @@ inline constexpr std::string_view kTemplateMissing = "您的模板文件丢失�
 // returns the number of passes that found it.
 int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, std::string_view value,
                        int passes);
+
+// A table in the report templates' styles.
+ooxml::Table ReportTableOf(std::vector<std::string> header, std::vector<std::vector<std::string>> rows);
 
 // Fills the template with the placeholders' texts and writes the report to `output` in one atomic replace.
 // Returns the message for the user when no report could be made; a file at `output` then stays as it was.

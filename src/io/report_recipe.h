@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/messages.h"
+#include "io/ooxml/document.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +12,16 @@ struct Placeholder {
     std::string control; // the field (its text) or drop-down list (its displayed item) that replaces it
 };
 
+// A picture or a table that takes the place of the paragraph holding its placeholder.
+struct ReportPicture {
+    std::string placeholder;
+    ooxml::Picture picture; // without PNG bytes (nothing could paint it) the paragraph is left empty
+};
+struct ReportTable {
+    std::string placeholder;
+    ooxml::Table table;
+};
+
 struct ReportRecipe {
     std::string templateName; // in mban/, e.g. "bpo.dotx"
     std::string outputName;   // in 导出的方案/, e.g. "光面爆破参数及成果表new.doc"
@@ -18,4 +29,6 @@ struct ReportRecipe {
     int passes = 20;                       // replacements per placeholder
     std::string successMessage;
     std::string missingCaption{kDefaultCaption}; // caption of the template-missing message
+    std::vector<ReportPicture> pictures{};       // put in after the placeholders' passes
+    std::vector<ReportTable> tables{};
 };

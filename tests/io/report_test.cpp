@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -139,6 +141,39 @@ TEST_F(ReportExportTest, AnsweringNoLeavesFolderAndEarlierReportAlone) {
     exportReport();
     EXPECT_EQ(ReadFile(output), "earlier report");
     EXPECT_EQ(messages.shown().size(), 2u); // the two notices
+}
+
+TEST_F(ReportExportTest, PicturesAndTablesTakeTheirPlaceholdersAfterTheTextPassesAndTheReportIsDated) {
+    // The table's cell holds a text placeholder: the passes come first, so the cell keeps its text.
+    WriteFile(templatePath, Template(Paragraph("v=P") + Paragraph("〔表〕") + Paragraph("〔图〕") +
+                                     Paragraph("〔未画的图〕") + Paragraph("末")));
+    addRow("P", "1");
+    recipe.tables.push_back({"〔表〕", ReportTableOf({"量"}, {{"P"}})});
+    recipe.pictures.push_back({"〔图〕", {"\x89PNG", 4, 3, "图"}});
+    recipe.pictures.push_back({"〔未画的图〕", {"", 4, 3, "图"}});
+    const auto before = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    exportReport();
+    const auto after = std::chrono::system_clock::now();
+    EXPECT_EQ(reportText(), "v=1量P末");
+    const std::string report = ReadFile(output);
+    EXPECT_EQ(Part(report, "word/media/image1.png"), "\x89PNG");
+    EXPECT_EQ(Count(Body(report), "<w:drawing>"), 1u);
+    EXPECT_NE(Body(report).find("<w:tblStyle w:val=\"ReportTable\"/>"), std::string::npos);
+    // Dated in UTC to the second, as Word dates its documents.
+    const std::string core = Part(report, "docProps/core.xml");
+    const auto at = core.find("<dcterms:created xsi:type=\"dcterms:W3CDTF\">");
+    ASSERT_NE(at, std::string::npos) << core;
+    int year, month, day, hour, minute, second;
+    ASSERT_EQ(std::sscanf(core.c_str() + core.find('>', at) + 1, "%d-%d-%dT%d:%d:%dZ<", &year, &month, &day,
+                          &hour, &minute, &second),
+              6)
+        << core;
+    using namespace std::chrono;
+    const sys_seconds created =
+        sys_days(year_month_day(std::chrono::year(year), std::chrono::month(month), std::chrono::day(day))) +
+        hours(hour) + minutes(minute) + seconds(second);
+    EXPECT_GE(created, before);
+    EXPECT_LE(created, after);
 }
 
 TEST_F(ReportExportTest, ExportingAgainReplacesTheReportWithAFreshFill) {

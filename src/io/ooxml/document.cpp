@@ -4,6 +4,8 @@
 #include "io/ooxml/xml.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -64,6 +66,7 @@ struct Document::Impl {
     bool mainChanged = false;
 
     // Qualified names of the WordprocessingML elements the engine reads, with the document's own prefix.
+    std::string w; // the prefix itself, with its colon
     std::string body, p, pPr, r, rPr, t, tab, br, cr, lastRenderedPageBreak, del, moveFrom, txbxContent;
     std::string fallback;
 
@@ -71,6 +74,7 @@ struct Document::Impl {
     // The last search that found nothing; the same search finds nothing again until the text changes, so
     // the many passes of a report over a missing placeholder cost nothing.
     std::optional<std::u32string> lastMiss;
+    unsigned nextDrawingId = 0; // 0 until the drawings of the template were counted
 
     std::optional<Error> load();
     void nameElements(std::string_view word, std::string_view compatibility);
@@ -80,7 +84,21 @@ struct Document::Impl {
     }
     void index();
     Paragraph readParagraph(pugi::xml_node node) const;
+    struct Match {
+        std::size_t paragraph;
+        std::size_t at;
+        std::size_t length;
+    };
+    std::optional<Match> locate(std::string_view find);
     void replace(std::size_t paragraph, std::size_t at, std::size_t length, std::string_view value);
+    void writeText(pugi::xml_node piece, std::u32string_view lead, std::string_view value,
+                   std::u32string_view tail) const;
+    void restructured();
+    void clearParagraph(pugi::xml_node paragraph) const;
+    unsigned drawingId();
+    void appendDrawing(pugi::xml_node run, const std::string& relationship, const Picture& picture);
+    long textWidth(pugi::xml_node paragraph) const;
+    void appendCell(pugi::xml_node row, long width, std::string_view style, std::string_view value) const;
     void setText(pugi::xml_node element, std::u32string_view text) const;
     void removeFromRun(pugi::xml_node content) const;
 };
@@ -113,7 +131,7 @@ std::optional<Error> Document::Impl::load() {
 }
 
 void Document::Impl::nameElements(std::string_view word, std::string_view compatibility) {
-    const std::string w = word.empty() ? std::string() : std::string(word) + ":";
+    w = word.empty() ? std::string() : std::string(word) + ":";
     for (auto [name, local] : {std::pair{&body, "body"},
                                {&p, "p"},
                                {&pPr, "pPr"},
@@ -216,36 +234,161 @@ void Document::Impl::replace(std::size_t index, std::size_t at, std::size_t leng
             continue;
         }
         first = false;
-        // The value goes where the match starts, in that run, so it takes that run's formatting. Tabs and
-        // line breaks of the value become run content of their own between pieces of text.
-        pugi::xml_node run = atom.node.parent();
-        pugi::xml_node piece = run.insert_child_before(t.c_str(), atom.node);
-        std::u32string pending(atom.text ? text.substr(0, from) : std::u32string_view());
-        std::vector<pugi::xml_node> pieces{piece};
-        const std::u32string codes = ToCodePoints(value);
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            const char32_t c = codes[i];
-            const bool lineBreak = c == U'\r' || c == U'\n' || c == U'\v';
-            if (c == U'\t' || lineBreak) {
-                if (c == U'\r' && i + 1 < codes.size() && codes[i + 1] == U'\n') ++i;
-                setText(piece, pending);
-                pending.clear();
-                piece = run.insert_child_after(c == U'\t' ? tab.c_str() : br.c_str(), piece);
-                piece = run.insert_child_after(t.c_str(), piece);
-                pieces.push_back(piece);
-            } else if ((c >= 0x20 && c < 0xD800) || (c > 0xDFFF && c < 0xFFFE) ||
-                       (c > 0xFFFF && c <= 0x10FFFF)) {
-                pending += c;
-            } // other control characters cannot be stored in XML: they are left out
-        }
-        pending += after;
-        setText(piece, pending);
-        run.remove_child(atom.node);
-        for (pugi::xml_node made : pieces)
-            if (!*made.child_value()) removeFromRun(made);
+        // The value goes where the match starts, in that run, so it takes that run's formatting.
+        pugi::xml_node piece = atom.node.parent().insert_child_before(t.c_str(), atom.node);
+        atom.node.parent().remove_child(atom.node);
+        writeText(piece, atom.text ? text.substr(0, from) : std::u32string_view(), value, after);
     }
     paragraph = readParagraph(paragraph.node);
     mainChanged = true;
+}
+
+// Fills `piece`, an empty text element of a run, with lead + value + tail. Tabs and line breaks of the
+// value become run content of their own between pieces of text; pieces left empty go.
+void Document::Impl::writeText(pugi::xml_node piece, std::u32string_view lead, std::string_view value,
+                               std::u32string_view tail) const {
+    pugi::xml_node run = piece.parent();
+    std::u32string pending(lead);
+    std::vector<pugi::xml_node> pieces{piece};
+    const std::u32string codes = ToCodePoints(value);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const char32_t c = codes[i];
+        const bool lineBreak = c == U'\r' || c == U'\n' || c == U'\v';
+        if (c == U'\t' || lineBreak) {
+            if (c == U'\r' && i + 1 < codes.size() && codes[i + 1] == U'\n') ++i;
+            setText(piece, pending);
+            pending.clear();
+            piece = run.insert_child_after(c == U'\t' ? tab.c_str() : br.c_str(), piece);
+            piece = run.insert_child_after(t.c_str(), piece);
+            pieces.push_back(piece);
+        } else if ((c >= 0x20 && c < 0xD800) || (c > 0xDFFF && c < 0xFFFE) || (c > 0xFFFF && c <= 0x10FFFF)) {
+            pending += c;
+        } // other control characters cannot be stored in XML: they are left out
+    }
+    pending += tail;
+    setText(piece, pending);
+    for (pugi::xml_node made : pieces)
+        if (!*made.child_value()) removeFromRun(made);
+}
+
+std::optional<Document::Impl::Match> Document::Impl::locate(std::string_view find) {
+    const std::u32string needle = Folded(ToCodePoints(find));
+    if (needle.empty() || lastMiss == needle) return std::nullopt;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        const std::size_t at = paragraphs[i].folded.find(needle);
+        if (at != std::u32string::npos) return Match{i, at, needle.size()};
+    }
+    lastMiss = needle;
+    return std::nullopt;
+}
+
+// After paragraphs came or went: the index is read again, and an earlier miss may now be found.
+void Document::Impl::restructured() {
+    index();
+    lastMiss.reset();
+    mainChanged = true;
+}
+
+// Everything but the paragraph's properties goes.
+void Document::Impl::clearParagraph(pugi::xml_node paragraph) const {
+    for (pugi::xml_node child = paragraph.first_child(); child;) {
+        const pugi::xml_node next = child.next_sibling();
+        if (child.name() != pPr) paragraph.remove_child(child);
+        child = next;
+    }
+}
+
+// Drawing objects of a document need ids of their own.
+unsigned Document::Impl::drawingId() {
+    if (nextDrawingId == 0) {
+        nextDrawingId = 1;
+        Walk(main, [&](pugi::xml_node element) {
+            if (LocalName(element.name()) == "docPr")
+                nextDrawingId = std::max(nextDrawingId, element.attribute("id").as_uint() + 1);
+            return true;
+        });
+    }
+    return nextDrawingId++;
+}
+
+void Document::Impl::appendDrawing(pugi::xml_node run, const std::string& relationship,
+                                   const Picture& picture) {
+    const pugi::xml_node root = main.document_element();
+    const std::string wp = xml::BindNamespace(
+        root, "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing", "wp");
+    const std::string a =
+        xml::BindNamespace(root, "http://schemas.openxmlformats.org/drawingml/2006/main", "a");
+    const std::string pic =
+        xml::BindNamespace(root, "http://schemas.openxmlformats.org/drawingml/2006/picture", "pic");
+    const std::string rel =
+        xml::BindNamespace(root, "http://schemas.openxmlformats.org/officeDocument/2006/relationships", "r");
+    // Sizes in EMU, 360000 to the centimetre.
+    const std::string cx = std::to_string(std::lround(std::max(picture.widthCm, 0.0) * 360000));
+    const std::string cy = std::to_string(std::lround(std::max(picture.heightCm, 0.0) * 360000));
+    const unsigned id = drawingId();
+    const std::string name = "图片 " + std::to_string(id);
+    const auto element = [](pugi::xml_node parent, const std::string& qualified,
+                            std::initializer_list<std::pair<const char*, std::string>> attributes) {
+        pugi::xml_node made = parent.append_child(qualified.c_str());
+        for (const auto& [attribute, value] : attributes)
+            made.append_attribute(attribute).set_value(value.c_str());
+        return made;
+    };
+    pugi::xml_node inline_ = element(run.append_child((w + "drawing").c_str()), wp + "inline",
+                                     {{"distT", "0"}, {"distB", "0"}, {"distL", "0"}, {"distR", "0"}});
+    element(inline_, wp + "extent", {{"cx", cx}, {"cy", cy}});
+    element(inline_, wp + "effectExtent", {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
+    element(inline_, wp + "docPr",
+            {{"id", std::to_string(id)}, {"name", name}, {"descr", picture.description}});
+    element(element(inline_, wp + "cNvGraphicFramePr", {}), a + "graphicFrameLocks",
+            {{"noChangeAspect", "1"}});
+    pugi::xml_node frame = element(element(inline_, a + "graphic", {}), a + "graphicData",
+                                   {{"uri", "http://schemas.openxmlformats.org/drawingml/2006/picture"}});
+    pugi::xml_node shape = element(frame, pic + "pic", {});
+    pugi::xml_node properties = element(shape, pic + "nvPicPr", {});
+    element(properties, pic + "cNvPr", {{"id", "0"}, {"name", name}, {"descr", picture.description}});
+    element(properties, pic + "cNvPicPr", {});
+    pugi::xml_node fill = element(shape, pic + "blipFill", {});
+    element(fill, a + "blip", {{(rel + "embed").c_str(), relationship}});
+    element(element(fill, a + "stretch", {}), a + "fillRect", {});
+    pugi::xml_node geometry = element(shape, pic + "spPr", {});
+    pugi::xml_node transform = element(geometry, a + "xfrm", {});
+    element(transform, a + "off", {{"x", "0"}, {"y", "0"}});
+    element(transform, a + "ext", {{"cx", cx}, {"cy", cy}});
+    element(element(geometry, a + "prstGeom", {{"prst", "rect"}}), a + "avLst", {});
+}
+
+// The width in twips a table at this paragraph can take: its cell's, or the page's between the margins.
+long Document::Impl::textWidth(pugi::xml_node paragraph) const {
+    constexpr long kCellMargins = 2 * 108; // Word's default left and right cell margins
+    const pugi::xml_node parent = paragraph.parent();
+    if (parent.name() == w + "tc") {
+        const pugi::xml_node width = parent.child((w + "tcPr").c_str()).child((w + "tcW").c_str());
+        const std::string_view type = width.attribute((w + "type").c_str()).value();
+        if ((type == "dxa" || type.empty()) && width.attribute((w + "w").c_str()).as_llong() > kCellMargins)
+            return static_cast<long>(width.attribute((w + "w").c_str()).as_llong()) - kCellMargins;
+    }
+    const pugi::xml_node section = main.document_element().child(body.c_str()).child((w + "sectPr").c_str());
+    const long page = section.child((w + "pgSz").c_str()).attribute((w + "w").c_str()).as_int();
+    const pugi::xml_node margins = section.child((w + "pgMar").c_str());
+    const long text = page - margins.attribute((w + "left").c_str()).as_int() -
+                      margins.attribute((w + "right").c_str()).as_int();
+    return text > 0 ? text : 8306; // an A4 page with Word's default margins
+}
+
+void Document::Impl::appendCell(pugi::xml_node row, long width, std::string_view style,
+                                std::string_view value) const {
+    pugi::xml_node cell = row.append_child((w + "tc").c_str());
+    pugi::xml_node cellWidth = cell.append_child((w + "tcPr").c_str()).append_child((w + "tcW").c_str());
+    cellWidth.append_attribute((w + "w").c_str()).set_value(width);
+    cellWidth.append_attribute((w + "type").c_str()).set_value("dxa");
+    pugi::xml_node paragraph = cell.append_child(p.c_str());
+    if (!style.empty())
+        paragraph.append_child(pPr.c_str())
+            .append_child((w + "pStyle").c_str())
+            .append_attribute((w + "val").c_str())
+            .set_value(std::string(style).c_str());
+    writeText(paragraph.append_child(r.c_str()).append_child(t.c_str()), {}, value, {});
 }
 
 Document::Document(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
@@ -262,17 +405,89 @@ std::variant<Document, Error> Document::Open(std::string_view bytes) {
 }
 
 bool Document::replaceFirst(std::string_view find, std::string_view value) {
-    const std::u32string needle = Folded(ToCodePoints(find));
-    if (needle.empty() || m->lastMiss == needle) return false;
-    for (std::size_t i = 0; i < m->paragraphs.size(); ++i) {
-        const std::size_t at = m->paragraphs[i].folded.find(needle);
-        if (at == std::u32string::npos) continue;
-        m->replace(i, at, needle.size(), value);
-        m->lastMiss.reset();
-        return true;
-    }
-    m->lastMiss = needle;
-    return false;
+    const auto match = m->locate(find);
+    if (!match) return false;
+    m->replace(match->paragraph, match->at, match->length, value);
+    m->lastMiss.reset();
+    return true;
+}
+
+bool Document::insertPicture(std::string_view placeholder, const Picture& picture) {
+    const auto match = m->locate(placeholder);
+    if (!match) return false;
+    pugi::xml_node paragraph = m->paragraphs[match->paragraph].node;
+    const std::string relationship = m->package.addPicture(picture.png);
+    m->clearParagraph(paragraph);
+    m->appendDrawing(paragraph.append_child(m->r.c_str()), relationship, picture);
+    m->restructured();
+    return true;
+}
+
+bool Document::insertTable(std::string_view placeholder, const Table& table) {
+    const auto match = m->locate(placeholder);
+    if (!match) return false;
+    const std::string& w = m->w;
+    pugi::xml_node paragraph = m->paragraphs[match->paragraph].node;
+    const std::size_t columns = std::max<std::size_t>(table.header.size(), 1);
+    std::vector<long> widths;
+    for (std::size_t i = 0; i < columns; ++i)
+        widths.push_back(i < table.columnWidthsCm.size()
+                             ? std::lround(table.columnWidthsCm[i] * 1440 / 2.54)
+                             : m->textWidth(paragraph) / static_cast<long>(columns));
+    long total = 0;
+    for (long width : widths)
+        total += width;
+
+    pugi::xml_node made = paragraph.parent().insert_child_before((w + "tbl").c_str(), paragraph);
+    pugi::xml_node properties = made.append_child((w + "tblPr").c_str());
+    if (!table.tableStyle.empty())
+        properties.append_child((w + "tblStyle").c_str())
+            .append_attribute((w + "val").c_str())
+            .set_value(table.tableStyle.c_str());
+    pugi::xml_node tableWidth = properties.append_child((w + "tblW").c_str());
+    tableWidth.append_attribute((w + "w").c_str()).set_value(total);
+    tableWidth.append_attribute((w + "type").c_str()).set_value("dxa");
+    pugi::xml_node look = properties.append_child((w + "tblLook").c_str());
+    for (auto [name, value] : {std::pair{"val", "04A0"},
+                               {"firstRow", "1"},
+                               {"lastRow", "0"},
+                               {"firstColumn", "1"},
+                               {"lastColumn", "0"},
+                               {"noHBand", "0"},
+                               {"noVBand", "1"}})
+        look.append_attribute((w + name).c_str()).set_value(value);
+    pugi::xml_node grid = made.append_child((w + "tblGrid").c_str());
+    for (long width : widths)
+        grid.append_child((w + "gridCol").c_str()).append_attribute((w + "w").c_str()).set_value(width);
+
+    const auto appendRow = [&](const std::vector<std::string>& cells, bool header) {
+        pugi::xml_node row = made.append_child((w + "tr").c_str());
+        pugi::xml_node rowProperties = row.append_child((w + "trPr").c_str());
+        // A record is never split over two pages; the header comes again at the top of each.
+        rowProperties.append_child((w + "cantSplit").c_str());
+        if (header) rowProperties.append_child((w + "tblHeader").c_str());
+        for (std::size_t i = 0; i < columns; ++i)
+            m->appendCell(row, widths[i], header ? table.headerStyle : table.cellStyle,
+                          i < cells.size() ? cells[i] : std::string());
+    };
+    appendRow(table.header, true);
+    for (const auto& row : table.rows)
+        appendRow(row, false);
+
+    // A cell ends with a paragraph, and a paragraph holding the section's properties keeps them: such a
+    // paragraph stays, empty, after the table.
+    const bool lastInCell = paragraph.parent().name() == w + "tc" && !paragraph.next_sibling(m->p.c_str()) &&
+                            !paragraph.next_sibling((w + "tbl").c_str());
+    if (lastInCell || paragraph.child(m->pPr.c_str()).child((w + "sectPr").c_str()))
+        m->clearParagraph(paragraph);
+    else
+        paragraph.parent().remove_child(paragraph);
+    m->restructured();
+    return true;
+}
+
+void Document::setDates(std::chrono::system_clock::time_point when) {
+    m->package.setDates(when);
 }
 
 std::string Document::saveAsDocument() const {

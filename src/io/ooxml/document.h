@@ -2,15 +2,36 @@
 
 #include "io/ooxml/package.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 // The text engine for Word templates (.dotx) and documents (.docx): find and replace text in the main
-// document story, the way Word's Find does, over a package (io/ooxml/package.h). It knows nothing of
-// calculators.
+// document story, the way Word's Find does, and put pictures and tables in the place of placeholder
+// paragraphs, over a package (io/ooxml/package.h). It knows nothing of calculators.
 namespace ooxml {
+
+// An inline PNG picture at a given size.
+struct Picture {
+    std::string png;
+    double widthCm = 0;
+    double heightCm = 0;
+    std::string description; // what the picture shows, for readers who cannot see it
+};
+
+// A table of plain texts: a header row, repeated at the top of every page the table runs over, and one row
+// per record. Styles are the template's style ids; an empty one leaves the template's default.
+struct Table {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows; // as many cells as the header; missing cells stay empty
+    std::vector<double> columnWidthsCm;         // empty: the columns share the width of the text equally
+    std::string tableStyle;
+    std::string headerStyle; // paragraph style of the header cells
+    std::string cellStyle;   // paragraph style of the other cells
+};
 
 class Document {
 public:
@@ -26,6 +47,16 @@ public:
     // else exactly. The value is plain text: a tab becomes a tab, a line break a break. Returns whether an
     // occurrence was found.
     bool replaceFirst(std::string_view find, std::string_view value);
+
+    // The first paragraph of the main story that holds `placeholder` (matched as replaceFirst matches it)
+    // becomes the picture's paragraph, keeping its paragraph properties; also in a table cell. Returns
+    // whether such a paragraph was found.
+    bool insertPicture(std::string_view placeholder, const Picture& picture);
+    // The same paragraph gives its place to the table.
+    bool insertTable(std::string_view placeholder, const Table& table);
+
+    // The document's creation and modification dates in its core properties.
+    void setDates(std::chrono::system_clock::time_point when);
 
     // The package as a Word document: a template's main content type becomes the document's; every part
     // that was not changed keeps its bytes.

@@ -5,6 +5,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 #include <set>
 #include <stdexcept>
 
@@ -17,6 +19,16 @@ namespace {
 
 constexpr std::string_view kContentTypesPart = "[Content_Types].xml";
 constexpr std::string_view kPackageRelationshipsPart = "_rels/.rels";
+constexpr std::string_view kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view kImageRelationship =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+constexpr std::string_view kCoreRelationships[] = {
+    "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
+    "http://schemas.openxmlformats.org/officedocument/2006/relationships/metadata/core-properties"};
+constexpr std::string_view kCoreType = "application/vnd.openxmlformats-package.core-properties+xml";
+constexpr std::string_view kRelationshipsType = "application/vnd.openxmlformats-package.relationships+xml";
+constexpr std::string_view kCorePart = "docProps/core.xml";
 constexpr std::string_view kOfficeDocumentRelationships[] = {
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
     "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument"};
@@ -39,6 +51,32 @@ constexpr MainType kMainTypes[] = {
 
 // 1980-01-01 in the zip's DOS date format (year since 1980, month, day).
 constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
+
+bool OneOf(std::string_view value, std::initializer_list<std::string_view> known) {
+    return std::find(known.begin(), known.end(), value) != known.end();
+}
+
+// A relationship's target as a part name: relative to the folder of the part that holds it, or to the
+// package's root when it starts with a slash.
+std::string TargetPart(std::string_view source, std::string_view target) {
+    if (target.starts_with('/')) return std::string(target.substr(1));
+    std::string name(source.substr(0, source.rfind('/') + 1));
+    while (target.starts_with("./"))
+        target.remove_prefix(2);
+    return name + std::string(target);
+}
+
+std::string UtcText(std::chrono::system_clock::time_point when) {
+    const auto days = std::chrono::floor<std::chrono::days>(when);
+    const std::chrono::year_month_day date{days};
+    const std::chrono::hh_mm_ss time{std::chrono::floor<std::chrono::seconds>(when - days)};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
 
 struct ArchiveDiscard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -137,20 +175,44 @@ std::string WritePackage(const Package& parts) {
     return bytes;
 }
 
+// A part the engine reads, edits and writes back.
+struct XmlPart {
+    std::size_t index = 0;
+    pugi::xml_document xml;
+    bool changed = false;
+};
+
 struct WordPackage::Impl {
     Package parts;
     std::size_t mainPart = 0;
-    std::size_t typesPart = 0;
-    pugi::xml_document types;
-    bool typesChanged = false;
+    XmlPart types;
+    XmlPart packageRelationships;
+    XmlPart mainRelationships;
+    std::string mainRelationshipsName; // made when the first picture goes in, if the template has none
+    bool hasMainRelationships = false;
+    std::optional<XmlPart> core;
+    bool coreRead = false;
 
     std::optional<std::size_t> find(std::string_view name) const {
         for (std::size_t i = 0; i < parts.size(); ++i)
             if (EqualsIgnoringCase(parts[i].name, name)) return i;
         return std::nullopt;
     }
+    std::optional<Error> read(XmlPart& part, std::size_t index) {
+        part.index = index;
+        return xml::Parse(part.xml, parts[index]);
+    }
+    // A new part whose XML the engine writes: its root element and that element's namespace declaration.
+    void addXmlPart(XmlPart& part, std::string name, std::string_view root, std::string_view xmlns,
+                    std::string_view uri);
     std::optional<Error> load();
     std::optional<Error> setMainType();
+    std::string freeName(std::string_view stem, std::string_view extension) const;
+    void addDefaultType(std::string_view extension, std::string_view type);
+    void addOverrideType(std::string_view partName, std::string_view type);
+    static std::string addRelationship(XmlPart& relationships, std::string_view type,
+                                       std::string_view target);
+    XmlPart* coreProperties();
 };
 
 std::optional<Error> WordPackage::Impl::load() {
@@ -158,12 +220,10 @@ std::optional<Error> WordPackage::Impl::load() {
     const auto relationships = find(kPackageRelationshipsPart);
     if (!typesIndex) return Error{Problem::NotWordDocument, std::string(kContentTypesPart)};
     if (!relationships) return Error{Problem::NotWordDocument, std::string(kPackageRelationshipsPart)};
-    typesPart = *typesIndex;
 
-    pugi::xml_document rels;
-    if (auto error = xml::Parse(rels, parts[*relationships], pugi::parse_default)) return error;
+    if (auto error = read(packageRelationships, *relationships)) return error;
     std::string target;
-    for (pugi::xml_node relationship : rels.document_element().children()) {
+    for (pugi::xml_node relationship : packageRelationships.xml.document_element().children()) {
         const std::string_view type = relationship.attribute("Type").value();
         const bool office =
             std::find(std::begin(kOfficeDocumentRelationships), std::end(kOfficeDocumentRelationships),
@@ -183,13 +243,21 @@ std::optional<Error> WordPackage::Impl::load() {
                      target.empty() ? std::string(kPackageRelationshipsPart) : target};
     mainPart = *mainIndex;
 
-    if (auto error = xml::Parse(types, parts[typesPart])) return error;
-    return setMainType();
+    if (auto error = read(types, *typesIndex)) return error;
+    if (auto error = setMainType()) return error;
+
+    const std::string_view main = parts[mainPart].name;
+    const auto slash = main.rfind('/') + 1;
+    mainRelationshipsName =
+        std::string(main.substr(0, slash)) + "_rels/" + std::string(main.substr(slash)) + ".rels";
+    const auto index = find(mainRelationshipsName);
+    hasMainRelationships = index.has_value();
+    return index ? read(mainRelationships, *index) : std::nullopt;
 }
 
 std::optional<Error> WordPackage::Impl::setMainType() {
     const std::string_view mainName = parts[mainPart].name;
-    pugi::xml_node root = types.document_element();
+    pugi::xml_node root = types.xml.document_element();
     std::string partName = "/";
     partName += mainName;
     const auto extension = mainName.substr(mainName.rfind('.') + 1);
@@ -212,14 +280,101 @@ std::optional<Error> WordPackage::Impl::setMainType() {
     if (EqualsIgnoringCase(known->asDocument, type)) return std::nullopt;
     if (!overridden) {
         // The type came from the extension's default: the main part gets its own entry.
-        const std::string prefix(xml::Prefix(root.name()));
-        pugi::xml_node entry = root.append_child((prefix + "Override").c_str());
-        entry.append_attribute("PartName").set_value(partName.c_str());
-        overridden = entry.append_attribute("ContentType");
+        addOverrideType(partName, known->asDocument);
+    } else {
+        overridden.set_value(std::string(known->asDocument).c_str());
+        types.changed = true;
     }
-    overridden.set_value(std::string(known->asDocument).c_str());
-    typesChanged = true;
     return std::nullopt;
+}
+
+void WordPackage::Impl::addXmlPart(XmlPart& part, std::string name, std::string_view root,
+                                   std::string_view xmlns, std::string_view uri) {
+    pugi::xml_node declaration = part.xml.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    declaration.append_attribute("standalone").set_value("yes");
+    part.xml.append_child(std::string(root).c_str())
+        .append_attribute(std::string(xmlns).c_str())
+        .set_value(std::string(uri).c_str());
+    part.index = parts.size();
+    part.changed = true;
+    parts.push_back({std::move(name), {}});
+}
+
+// A part name not yet in the package: stem1.extension, stem2.extension, ...
+std::string WordPackage::Impl::freeName(std::string_view stem, std::string_view extension) const {
+    for (std::size_t n = 1;; ++n) {
+        std::string name = std::string(stem) + std::to_string(n) + "." + std::string(extension);
+        if (!find(name)) return name;
+    }
+}
+
+// A Default for the extension, unless one is there (whatever its type: the template's word stands).
+void WordPackage::Impl::addDefaultType(std::string_view extension, std::string_view type) {
+    pugi::xml_node root = types.xml.document_element();
+    pugi::xml_node firstOverride;
+    for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
+        const std::string_view kind = LocalName(entry.name());
+        if (kind == "Default" && EqualsIgnoringCase(entry.attribute("Extension").value(), extension)) return;
+        if (kind == "Override" && !firstOverride) firstOverride = entry;
+    }
+    const std::string name = std::string(xml::Prefix(root.name())) + "Default";
+    // Defaults before overrides, as Word writes them.
+    pugi::xml_node entry = firstOverride ? root.insert_child_before(name.c_str(), firstOverride)
+                                         : root.append_child(name.c_str());
+    entry.append_attribute("Extension").set_value(std::string(extension).c_str());
+    entry.append_attribute("ContentType").set_value(std::string(type).c_str());
+    types.changed = true;
+}
+
+void WordPackage::Impl::addOverrideType(std::string_view partName, std::string_view type) {
+    pugi::xml_node root = types.xml.document_element();
+    pugi::xml_node entry = root.append_child((std::string(xml::Prefix(root.name())) + "Override").c_str());
+    entry.append_attribute("PartName").set_value(std::string(partName).c_str());
+    entry.append_attribute("ContentType").set_value(std::string(type).c_str());
+    types.changed = true;
+}
+
+std::string WordPackage::Impl::addRelationship(XmlPart& relationships, std::string_view type,
+                                               std::string_view target) {
+    pugi::xml_node root = relationships.xml.document_element();
+    std::set<std::string, std::less<>> taken;
+    for (pugi::xml_node relationship : root.children())
+        taken.insert(relationship.attribute("Id").value());
+    std::string id;
+    for (std::size_t n = 1; id.empty() || taken.contains(id); ++n)
+        id = "rId" + std::to_string(n);
+    pugi::xml_node relationship =
+        root.append_child((std::string(xml::Prefix(root.name())) + "Relationship").c_str());
+    relationship.append_attribute("Id").set_value(id.c_str());
+    relationship.append_attribute("Type").set_value(std::string(type).c_str());
+    relationship.append_attribute("Target").set_value(std::string(target).c_str());
+    relationships.changed = true;
+    return id;
+}
+
+// The core properties named by the package's relationships, made when there are none. A part that cannot
+// be read is left as it is: its dates are not worth a failed report.
+XmlPart* WordPackage::Impl::coreProperties() {
+    if (coreRead) return core ? &*core : nullptr;
+    coreRead = true;
+    for (pugi::xml_node relationship : packageRelationships.xml.document_element().children()) {
+        if (!OneOf(relationship.attribute("Type").value(), {kCoreRelationships[0], kCoreRelationships[1]}))
+            continue;
+        const auto index = find(TargetPart("", relationship.attribute("Target").value()));
+        if (!index) return nullptr;
+        core.emplace();
+        if (read(*core, *index)) core.reset();
+        return core ? &*core : nullptr;
+    }
+    if (find(kCorePart)) return nullptr;
+    core.emplace();
+    addXmlPart(*core, std::string(kCorePart), "cp:coreProperties", "xmlns:cp",
+               "http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
+    addOverrideType("/" + std::string(kCorePart), kCoreType);
+    addRelationship(packageRelationships, kCoreRelationships[0], kCorePart);
+    return &*core;
 }
 
 WordPackage::WordPackage(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
@@ -240,10 +395,49 @@ const Part& WordPackage::mainPart() const {
     return m->parts[m->mainPart];
 }
 
+std::string WordPackage::addPicture(std::string png) {
+    const std::string& main = m->parts[m->mainPart].name;
+    const std::string folder = main.substr(0, main.rfind('/') + 1);
+    std::string name = m->freeName(folder + "media/image", "png");
+    m->addDefaultType("png", "image/png");
+    if (!m->hasMainRelationships) {
+        m->addXmlPart(m->mainRelationships, m->mainRelationshipsName, "Relationships", "xmlns",
+                      kRelationshipsNamespace);
+        m->addDefaultType("rels", kRelationshipsType);
+        m->hasMainRelationships = true;
+    }
+    const std::string id =
+        m->addRelationship(m->mainRelationships, kImageRelationship, name.substr(folder.size()));
+    m->parts.push_back({std::move(name), std::move(png)});
+    return id;
+}
+
+void WordPackage::setDates(std::chrono::system_clock::time_point when) {
+    XmlPart* core = m->coreProperties();
+    if (!core) return;
+    pugi::xml_node root = core->xml.document_element();
+    const std::string terms = xml::BindNamespace(root, "http://purl.org/dc/terms/", "dcterms");
+    const std::string instance = xml::BindNamespace(root, "http://www.w3.org/2001/XMLSchema-instance", "xsi");
+    const std::string text = UtcText(when);
+    for (const char* local : {"created", "modified"}) {
+        pugi::xml_node date = xml::Child(root, local);
+        if (!date) date = root.append_child((terms + local).c_str());
+        while (date.first_child())
+            date.remove_child(date.first_child());
+        date.append_child(pugi::node_pcdata).set_value(text.c_str());
+        pugi::xml_attribute type = date.attribute((instance + "type").c_str());
+        if (!type) type = date.append_attribute((instance + "type").c_str());
+        type.set_value((terms + "W3CDTF").c_str());
+    }
+    core->changed = true;
+}
+
 std::string WordPackage::saveAsDocument(std::optional<std::string_view> main) const {
     Package parts = m->parts;
     if (main) parts[m->mainPart].bytes = *main;
-    if (m->typesChanged) parts[m->typesPart].bytes = xml::Serialise(m->types);
+    for (const XmlPart* part :
+         {&m->types, &m->packageRelationships, &m->mainRelationships, m->core ? &*m->core : nullptr})
+        if (part && part->changed) parts[part->index].bytes = xml::Serialise(part->xml);
     return WritePackage(parts);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -44,7 +45,8 @@ std::string WritePackage(const Package& parts);
 // A Word package opened for filling. Every part the engine does not change keeps its bytes.
 class WordPackage {
 public:
-    // Finds the main document through the package's relationships and checks its content type.
+    // Finds the main document through the package's relationships and checks its content type; reads the
+    // relationships of the main document, which pictures are added to.
     static std::variant<WordPackage, Error> Open(std::string_view zip);
 
     WordPackage(WordPackage&&) noexcept;
@@ -52,6 +54,13 @@ public:
     ~WordPackage();
 
     const Part& mainPart() const;
+
+    // Adds a PNG picture as a media part of the main document, with its content type and a relationship
+    // from the main document; returns the relationship's id.
+    std::string addPicture(std::string png);
+    // Dates the document's core properties (created and modified) to `when`, in UTC to the second; a
+    // package without core properties gets them.
+    void setDates(std::chrono::system_clock::time_point when);
 
     // The package as a Word document, its main part replaced by `main` when given: a template's main
     // content type becomes the document's.

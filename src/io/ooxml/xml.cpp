@@ -26,6 +26,27 @@ std::string_view Prefix(std::string_view qualified) {
     return qualified.substr(0, qualified.size() - LocalName(qualified).size());
 }
 
+pugi::xml_node Child(pugi::xml_node parent, std::string_view local) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && LocalName(child.name()) == local) return child;
+    return {};
+}
+
+std::string BindNamespace(pugi::xml_node element, std::string_view uri, std::string_view preferred) {
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        const std::string_view name = attribute.name();
+        if (attribute.value() != uri) continue;
+        if (name == "xmlns") return {};
+        if (name.starts_with("xmlns:")) return std::string(name.substr(6)) + ":";
+    }
+    // A prefix already taken for another namespace gets a number.
+    std::string prefix(preferred);
+    for (int n = 1; element.attribute(("xmlns:" + prefix).c_str()); ++n)
+        prefix = std::string(preferred) + std::to_string(n);
+    element.append_attribute(("xmlns:" + prefix).c_str()).set_value(std::string(uri).c_str());
+    return prefix + ":";
+}
+
 std::optional<Error> Parse(pugi::xml_document& xml, const Part& part, unsigned options) {
     const pugi::xml_parse_result parsed = xml.load_buffer(part.bytes.data(), part.bytes.size(), options);
     if (!parsed || !xml.document_element())
