@@ -190,6 +190,8 @@ void BlastingForm::pressCalculate() {
 void BlastingForm::calculate() {
     Calculate(*this);
     fillChart();
+    m_layoutSource = FaceLayout::ReadInputs(*this);
+    ++m_calculations;
 }
 
 void BlastingForm::fillChart() {

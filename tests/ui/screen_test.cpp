@@ -1,8 +1,10 @@
 #include "test_windows.h"
 #include "ui/blasting_window.h"
+#include "ui/face_layout_window.h"
 #include "ui/help_window.h"
 #include "ui/period_window.h"
 #include "ui/reference_windows.h"
+#include "ui/site_law_window.h"
 #include "ui/start_window.h"
 #include "ui/ventilation_window.h"
 #include "ui/vibration_window.h"
@@ -82,6 +84,22 @@ std::vector<Shown> EveryWindow() {
                  window.form().pressCalculate();
              });
          }},
+        {"face_layout",
+         [](WindowManager& windows) -> QWidget* {
+             auto* blasting = Calculated<BlastingWindow>(windows, [](BlastingWindow& window) {
+                 using namespace BlastingCalculator;
+                 for (const auto& [field, text] : {std::pair{kArea, "60"},
+                                                   {kAdvance, "2"},
+                                                   {kArcLength, "18"},
+                                                   {kFloorLength, "10"},
+                                                   {kCutHoleCount, "6"}})
+                     window.form().write(field, text);
+                 window.findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+             });
+             blasting->findChild<QPushButton*>(QStringLiteral("按钮_炮眼布置图"))->click();
+             return windows.find<FaceLayoutWindow>();
+         }},
+        {"site_law", &OpenWindow<SiteLawWindow>},
         {"ventilation_example",
          [](WindowManager& windows) {
              return Calculated<VentilationWindow>(windows, [](VentilationWindow& window) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -17,6 +18,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,6 +172,9 @@ TEST(QrCode, TextTooLongForAnyVersionGivesNoCode) {
 
 TEST(Appearance, UiFontHasTheChineseGlyphs) {
     const QFont font = UiFont();
+    const QStringList installed = QFontDatabase::families();
+    if (std::ranges::none_of(font.families(), [&](const QString& f) { return installed.contains(f); }))
+        GTEST_SKIP() << "none of the program's Chinese fonts is installed here (as under Wine)";
     const QString family = QFontInfo(font).family();
     EXPECT_TRUE(font.families().contains(family)) << family.toStdString();
     const QFontMetrics metrics(font);
