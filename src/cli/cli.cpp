@@ -83,6 +83,7 @@ struct Options {
     std::optional<std::string> ini;
     std::optional<std::string> report;
     std::vector<std::pair<std::string, std::string>> inputs;
+    PicturePainter* pictures = nullptr;
 };
 
 // Checks that every name is an input field or a drop-down list of the form.
@@ -142,8 +143,9 @@ struct Run {
     ScriptedFiles files;
     FormContext context;
     std::unique_ptr<Form> form;
-    Run(const CalculatorEntry& entry, const std::filesystem::path& programDir)
-        : context{messages, files, programDir}, form(entry.open(context)) {}
+    Run(const CalculatorEntry& entry, const std::filesystem::path& programDir,
+        PicturePainter* pictures = nullptr)
+        : context{messages, files, programDir, pictures}, form(entry.open(context)) {}
 };
 
 // Loads the parameter file through the window's own "打开"; a message from it means trouble.
@@ -239,10 +241,11 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
 }
 
 int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out, std::ostream& err,
-             const std::filesystem::path& programDir) {
+             const std::filesystem::path& programDir, PicturePainter* pictures) {
     if (args.empty()) return Misuse(err, "no calculator given (try --help)");
     if (args[0] == "--help" || args[0] == "-h") return Help(out);
     Options options;
+    options.pictures = pictures;
     options.calculator = FindCalculator(args[0]);
     if (!options.calculator) return Misuse(err, "unknown calculator: " + args[0]);
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -275,7 +278,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         if (options.report) return Misuse(err, "--report writes the report of a single run, not of a batch");
         return RunBatch(options, in, out, err, programDir);
     }
-    Run run(*options.calculator, programDir);
+    Run run(*options.calculator, programDir, options.pictures);
     std::vector<std::string> names;
     std::map<std::string, std::string, std::less<>> inputs;
     for (const auto& [name, text] : options.inputs) {
@@ -306,11 +309,11 @@ std::string OutputFailure(int error) {
 }
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-           const std::filesystem::path& programDir) {
+           const std::filesystem::path& programDir, PicturePainter* pictures) {
     Output output(out);
     int code = 0;
     try {
-        code = Dispatch(args, in, output, err, programDir);
+        code = Dispatch(args, in, output, err, programDir, pictures);
     } catch (const std::bad_alloc&) {
         err << "tunnelcalc-cli: " << kOutOfMemory << "\n";
         return 1;

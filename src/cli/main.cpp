@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "paint/qt_picture_painter.h"
 
 #include <cerrno>
 #include <iostream>
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) exe = std::filesystem::absolute(argv[0]);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    int code = RunCli(args, std::cin, std::cout, std::cerr, exe.parent_path());
+    QtPicturePainter pictures;
+    int code = RunCli(args, std::cin, std::cout, std::cerr, exe.parent_path(), &pictures);
     // Some file systems report a lost write only when the file is closed.
 #ifdef _WIN32
     const int closed = _close(1);

@@ -3,19 +3,8 @@
 #include "ui/picture.h"
 
 #include <QApplication>
-#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
-
-QFont UiFont(int pixelSize, bool bold) {
-    QFont font;
-    // Both spellings of 微软雅黑: Windows reports either, depending on the system's language.
-    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 void SetUpAppearance() {
     // Fusion looks the same on every platform, which keeps the pixel layouts of the windows honest.

@@ -1,6 +1,6 @@
 #include "ui/qt_file_chooser.h"
 
-#include "ui/qt_text.h"
+#include "paint/qt_types.h"
 
 #include <QApplication>
 #include <QFileDialog>

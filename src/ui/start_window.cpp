@@ -1,12 +1,12 @@
 #include "ui/start_window.h"
 
+#include "paint/qt_types.h"
 #include "ui/appearance.h"
 #include "ui/clock.h"
 #include "ui/help_window.h"
 #include "ui/picture.h"
 #include "ui/product.h"
 #include "ui/qr_code.h"
-#include "ui/qt_text.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
