@@ -6,6 +6,7 @@ TC_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev
     libzip-dev libpugixml-dev libqrencode-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libboost-math-dev
     fonts-noto-cjk locales
 )
 

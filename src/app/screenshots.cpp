@@ -8,6 +8,7 @@
 #include "ui/help_window.h"
 #include "ui/period_window.h"
 #include "ui/reference_windows.h"
+#include "ui/site_law_window.h"
 #include "ui/start_window.h"
 #include "ui/ventilation_window.h"
 #include "ui/vibration_window.h"
@@ -42,6 +43,25 @@ template <int ClassIndex> QWidget* VibrationVerdict(WindowManager& windows) {
     return window;
 }
 
+// The site-law window fitted to a monitoring campaign of thirteen records, one of them left out, with the
+// safety table for a house 60 m away and a charge of 30 kg per delay.
+QWidget* SiteLawExample(WindowManager& windows) {
+    auto* window = windows.open<SiteLawWindow>();
+    SiteLawForm& form = window->form();
+    form.paste(
+        0, SiteLawForm::kQ,
+        "12\t25\t3.33\t45\t拱顶\n12\t40\t1.76\t38\t拱顶\n18\t30\t3.10\t52\t边墙\n18\t60\t0.97\t33\t边墙\n"
+        "24\t35\t2.48\t41\t地表\n24\t80\t0.72\t28\t地表\n30\t45\t2.67\t36\t民房\n"
+        "30\t100\t0.63\t22\t民房\n36\t50\t2.45\t40\t拱顶\n36\t120\t0.50\t19\t民房\n"
+        "42\t70\t1.36\t30\t地表\n48\t90\t0.93\t26\t民房\n48\t30\t4.10\t55\t拱顶\n"
+        "30\t60\t3.90\t35\t仪器松动\n");
+    form.setIncluded(13, false);
+    form.write(SiteLawForm::kDistance, "60");
+    form.write(SiteLawForm::kCharge, "30");
+    window->refresh();
+    return window;
+}
+
 struct Shot {
     std::string_view name;
     WindowOpener open;
@@ -56,6 +76,7 @@ constexpr Shot kOtherWindows[] = {
     {"vibration_standard", &OpenWindow<VibrationStandardWindow>},
     {"vibration_exceeds", &VibrationVerdict<1>}, // 一般民用建筑物
     {"vibration_within", &VibrationVerdict<6>},  // 交通隧道
+    {"site_law", &SiteLawExample},
 };
 // The blasting window wide, with the worked example calculated and its chart drawn.
 bool SaveBlastingExample(WindowManager& windows, const QDir& folder) {

@@ -29,10 +29,11 @@ void Calculate(VibrationSheet& s) {
         }
     }
 
-    // v = K (Q^(1/3) / R)^α, in whole cm/s. Non-finite values (R = 0, a negative Q) run on as their texts.
+    // v = K (Q^(1/3) / R)^α in cm/s to two decimals: whole numbers would let 0.49 pass a limit of 0.3.
+    // Non-finite values (R = 0, a negative Q) run on as their texts.
     const double scaled = std::pow(n(kCharge), kCubeRootExponent) / n(kDistance);
     const double power = std::pow(scaled, n(kAttenuation));
-    s.write(kVelocity, ToText(Round(power * n(kCoefficient), 0)));
+    s.write(kVelocity, ToText(Round(power * n(kCoefficient), 2)));
 
     // The verdict compares the velocity as shown. No class, no verdict: the box keeps the last one.
     if (const BuildingClass* c = FindClass(s.classText())) {

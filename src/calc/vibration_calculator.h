@@ -21,7 +21,7 @@ inline constexpr std::string_view kClassList = "组合框5";            // the s
 
 // Outputs.
 inline constexpr std::string_view kRange = "编辑框5_规范临界值";    // range text of the class
-inline constexpr std::string_view kVelocity = "编辑框5_求振动速度"; // v, cm/s, whole number
+inline constexpr std::string_view kVelocity = "编辑框5_求振动速度"; // v, cm/s, two decimals
 inline constexpr std::string_view kEvaluation = "编辑框13_评价结果";
 
 inline constexpr std::array<std::string_view, 4> kInputs = {kCharge, kDistance, kCoefficient, kAttenuation};

@@ -2,6 +2,7 @@
 
 #include "cli/calculators.h"
 #include "cli/csv.h"
+#include "cli/site_law_command.h"
 #include "forms/scripted.h"
 #include "io/program_paths.h"
 
@@ -23,6 +24,8 @@ constexpr std::string_view kUsage =
 Usage:
   tunnelcalc-cli CALCULATOR [--ini FILE] [NAME=TEXT ...] [--report FILE]
   tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
+  tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line design|mean]
+                 [--distance R] [--charge Q]
   tunnelcalc-cli --help
 
 CALCULATOR is one of: {calculators}.
@@ -45,6 +48,14 @@ button does but without asking: its Word template in mban/ beside the program, f
 field texts, is saved as FILE (a Word document; an existing FILE is replaced), and the JSON object
 gets its full path as "report".
 Exit codes: 0 done, 1 the report could not be written, 2 misuse.
+
+sitelaw fits v = K (Q^(1/3)/R)^alpha to the monitoring records of a CSV file (UTF-8 or GBK, comma or
+tab separated; columns Q kg, R m, v cm/s, then optionally f Hz and a note; the first line may be a
+header) and prints JSON: n, alpha, K, r2, s, confidence (default 0.95), z, Kc (the design line
+K e^(z s)), every record (its line, x = ln(Q^(1/3)/R), residual and outlier mark, or why it was
+skipped), and the twelve structure classes with V of the frequency band (1: f <= 10 Hz, 2 (default):
+10-50 Hz, 3: f > 50 Hz), with Qmax (kg) at --distance and Rmin (m) for --charge on the design or mean
+line. Numbers have 17 significant digits. Exit codes: 0 done, 1 no fit could be made, 2 misuse.
 )";
 
 // Standard output, with the reason of the first write that failed.
@@ -244,6 +255,12 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
              const std::filesystem::path& programDir, PicturePainter* pictures) {
     if (args.empty()) return Misuse(err, "no calculator given (try --help)");
     if (args[0] == "--help" || args[0] == "-h") return Help(out);
+    if (args[0] == "sitelaw") {
+        std::string json;
+        const int code = RunSiteLaw({args.begin() + 1, args.end()}, json, err);
+        if (code == 0) out.write(json);
+        return code;
+    }
     Options options;
     options.pictures = pictures;
     options.calculator = FindCalculator(args[0]);

@@ -60,6 +60,18 @@ void JsonWriter::value(double number) {
     m_text.append(buffer.data(), result.ptr);
 }
 
+void JsonWriter::value(double number, int significantDigits) {
+    separate();
+    if (!std::isfinite(number)) {
+        m_text += "null";
+        return;
+    }
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number,
+                                      std::chars_format::general, significantDigits);
+    m_text.append(buffer.data(), result.ptr);
+}
+
 void JsonWriter::value(int number) {
     separate();
     m_text += ToText(static_cast<std::int32_t>(number));

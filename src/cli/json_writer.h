@@ -14,6 +14,8 @@ public:
     void value(std::string_view text);
     void value(const char* text) { value(std::string_view(text)); }
     void value(double number);
+    // With a fixed number of significant digits ("%.17g"), for results compared digit by digit.
+    void value(double number, int significantDigits);
     void value(int number);
     void value(bool flag);
     // A member whose value is an object: each of `names` with valueOf(name), in order.

@@ -48,6 +48,9 @@ public:
         m_asked.push_back({std::string(filter), std::string(initial)});
         return m_answer;
     }
+    std::optional<std::string> chooseSaveFile(std::string_view filter, std::string_view initial) override {
+        return chooseOpenFile(filter, initial);
+    }
     // Nothing means the user cancels.
     void answer(std::optional<std::string> path) { m_answer = std::move(path); }
     struct Asked {

@@ -34,10 +34,21 @@ VibrationForm::VibrationForm(const FormContext& context) : Form(context) {
 
     for (std::string_view input : kInputs)
         onChange(input, [this] { m_caption = kCaptionStale; });
-    // Only the user's choice shows the range; a restored selection leaves the field as it was.
+    // A verdict is for one class: another class makes it stale, as a changed input does.
     onSelect(kClassList, [this] {
-        if (const auto range = RangeTextFor(selectedText(kClassList))) write(kRange, std::string(*range));
+        showRange();
+        m_caption = kCaptionStale;
     });
+}
+
+void VibrationForm::restoreSelection(std::string_view list, int index) {
+    Form::restoreSelection(list, index);
+    // A loaded class shows its range too, or the report's permissible value would stay empty.
+    if (list == kClassList) showRange();
+}
+
+void VibrationForm::showRange() {
+    if (const auto range = RangeTextFor(selectedText(kClassList))) write(kRange, std::string(*range));
 }
 
 const std::vector<std::string_view>& VibrationForm::keyTable() const {

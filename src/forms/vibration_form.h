@@ -21,8 +21,13 @@ public:
 
     const std::string& caption() const { return m_caption; }
 
+    void restoreSelection(std::string_view list, int index) override;
+
 private:
     class Window;
+
+    // The range text of the selected class; a selection matching no class leaves the field as it was.
+    void showRange();
 
     std::string m_caption{VibrationCalculator::kCaptionCalculate};
 };

@@ -16,6 +16,8 @@ class FormWindow : public QMainWindow {
     Q_OBJECT
 public:
     Form& form() const { return *m_form; }
+    // Shows the form's state now, after writes made from outside the window.
+    void refresh() { m_binding.refresh(); }
 
 protected:
     FormWindow(WindowManager& windows, std::unique_ptr<Form> form);

@@ -23,3 +23,10 @@ std::optional<std::string> QtFileChooser::chooseOpenFile(std::string_view filter
     if (chosen.isEmpty()) return std::nullopt;
     return ToUtf8(chosen);
 }
+
+std::optional<std::string> QtFileChooser::chooseSaveFile(std::string_view filter, std::string_view initial) {
+    const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("保存"),
+                                                        ToQString(initial), QtFileFilter(filter));
+    if (chosen.isEmpty()) return std::nullopt;
+    return ToUtf8(chosen);
+}

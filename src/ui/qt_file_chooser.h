@@ -4,10 +4,11 @@
 
 #include <QString>
 
-// The system's open-file dialog.
+// The system's open-file and save-file dialogs.
 class QtFileChooser : public FileChooser {
 public:
     std::optional<std::string> chooseOpenFile(std::string_view filter, std::string_view initial) override;
+    std::optional<std::string> chooseSaveFile(std::string_view filter, std::string_view initial) override;
 };
 
 // A filter of alternating names and patterns, "文本文档(pz.ini)|*.ini|所有文件|*.*", in Qt's form:

@@ -1,4 +1,6 @@
+#include "calc/vibration_standard.h"
 #include "ui/drawing_kit.h"
+#include "ui/qt_text.h"
 #include "ui/reference_drawings.h"
 
 #include <QPainter>
@@ -83,25 +85,20 @@ void VibrationStandard(QPainter& painter, const QRectF& box) {
                                QStringLiteral("（GB 6722—2014《爆破安全规程》）"));
     const double columns[] = {0.55, 2.05, 1.55, 1.1, 1.4, 1.1};
     const double rows[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    struct Row {
-        const char16_t* name;
-        const char16_t* low;
-        const char16_t* middle;
-        const char16_t* high;
-    };
-    const Row classes[] = {
-        {u"土窑洞、土坯房、毛石房屋", u"0.15～0.45", u"0.45～0.9", u"0.9～1.5"},
-        {u"一般民用建筑物", u"1.5～2.0", u"2.0～2.5", u"2.5～3.0"},
-        {u"工业和商业建筑物", u"2.5～3.5", u"3.5～4.5", u"4.2～5.0"},
-        {u"一般古建筑与古迹", u"0.1～0.2", u"0.2～0.3", u"0.3～0.5"},
-        {u"运行中的水电站及发电厂中心控制室设备", u"0.5～0.6", u"0.6～0.7", u"0.7～0.9"},
-        {u"水工隧洞", u"7～8", u"8～10", u"10～15"},
-        {u"交通隧道", u"10～12", u"12～15", u"15～20"},
-        {u"矿山巷道", u"15～18", u"18～25", u"20～30"},
-        {u"永久性岩石高边坡", u"5～9", u"8～12", u"10～15"},
-        {u"龄期：初凝～3 d", u"1.5～2.0", u"2.0～2.5", u"2.5～3.0"},
-        {u"龄期：3 d～7 d", u"3.0～4.0", u"4.0～5.0", u"5.0～7.0"},
-        {u"龄期：7 d～28 d", u"7.0～8.0", u"8.0～10.0", u"10.0～12"},
+    // The ranges are the program's own table; the names are the standard's wording.
+    const char16_t* const names[] = {
+        u"土窑洞、土坯房、毛石房屋",
+        u"一般民用建筑物",
+        u"工业和商业建筑物",
+        u"一般古建筑与古迹",
+        u"运行中的水电站及发电厂中心控制室设备",
+        u"水工隧洞",
+        u"交通隧道",
+        u"矿山巷道",
+        u"永久性岩石高边坡",
+        u"龄期：初凝～3 d",
+        u"龄期：3 d～7 d",
+        u"龄期：7 d～28 d",
     };
     std::vector<kit::Cell> cells = {
         {0, 0, QStringLiteral("序号"), 2, 1, true},
@@ -114,17 +111,15 @@ void VibrationStandard(QPainter& painter, const QRectF& box) {
         {11, 1, QStringLiteral("新浇大体积混凝土（C20）"), 3, 1},
     };
     for (int i = 0; i < 12; ++i) {
-        const Row& row = classes[i];
         const int r = i + 2;
         if (i < 9) {
             cells.push_back({r, 0, QString::number(i + 1)});
-            cells.push_back({r, 1, QString::fromUtf16(row.name), 1, 2});
+            cells.push_back({r, 1, QString::fromUtf16(names[i]), 1, 2});
         } else {
-            cells.push_back({r, 2, QString::fromUtf16(row.name)});
+            cells.push_back({r, 2, QString::fromUtf16(names[i])});
         }
-        cells.push_back({r, 3, QString::fromUtf16(row.low)});
-        cells.push_back({r, 4, QString::fromUtf16(row.middle)});
-        cells.push_back({r, 5, QString::fromUtf16(row.high)});
+        for (int band = 0; band < 3; ++band)
+            cells.push_back({r, 3 + band, ToQString(::VibrationStandard::kRanges[i][band])});
     }
     kit::Table(painter, area, columns, rows, cells);
 }

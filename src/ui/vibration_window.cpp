@@ -3,6 +3,7 @@
 #include "paint/qt_types.h"
 #include "ui/appearance.h"
 #include "ui/reference_windows.h"
+#include "ui/site_law_window.h"
 #include "ui/text_fit.h"
 
 #include <QLabel>
@@ -63,6 +64,8 @@ constexpr LayoutItem kControls[] = {
 
     {Control::Button, "按钮3", {634, 256, 112, 36}, "计算", "选择夹1"},
     {Control::Button, "按钮1_爆破影响导出", {634, 299, 112, 36}, "生成计算书", "选择夹1"},
+    // Below the evaluation group, in the free part of the tab.
+    {Control::Button, "按钮_振动规律分析", {634, 386, 112, 36}, "振动规律分析", "选择夹1"},
 };
 
 // The hints beside the inputs: grey like every hint, and a pixel smaller, so that they keep to the two lines
@@ -71,7 +74,8 @@ constexpr std::string_view kHints[] = {"标签46", "标签49", "标签51"};
 
 // Tab follows the work: the class, the four inputs, then straight to the calculate button.
 constexpr std::string_view kTabOrder[] = {
-    kClassList, kCharge, kDistance, kCoefficient, kAttenuation, "按钮3", "按钮1_爆破影响导出", "按钮1"};
+    kClassList,          kCharge, kDistance, kCoefficient, kAttenuation, "按钮3", "按钮1_爆破影响导出",
+    "按钮_振动规律分析", "按钮1"};
 } // namespace
 
 VibrationWindow::VibrationWindow(WindowManager& windows) : CalculatorWindow(windows) {
@@ -110,6 +114,8 @@ VibrationWindow::VibrationWindow(WindowManager& windows) : CalculatorWindow(wind
     connect(layout().get<QPushButton>("按钮1"), &QPushButton::clicked, this,
             [this] { this->windows().open<VibrationStandardWindow>(); });
     binding().onClick(layout().get<QPushButton>("按钮1_爆破影响导出"), [this] { form().exportReport(); });
+    connect(layout().get<QPushButton>("按钮_振动规律分析"), &QPushButton::clicked, this,
+            [this] { this->windows().open<SiteLawWindow>(); });
 
     setClientSize(kClientWidth, kClientHeight);
 }

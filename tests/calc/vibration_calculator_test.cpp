@@ -34,17 +34,17 @@ private:
     MemorySheet m_fields;
 };
 
-TEST(VibrationCalculator, WorkedRowsShowWholeCentimetresPerSecond) {
+TEST(VibrationCalculator, WorkedRowsShowTwoDecimals) {
     const struct {
         const char *q, *r, *k, *alpha, *velocity;
     } rows[] = {
-        {"100", "50", "200", "1.5", "6"},
-        {"1000", "100", "150", "1.5", "5"},
-        {"64", "40", "250", "1.8", "4"},
-        {"10", "100", "150", "1.6", "0"},
+        {"100", "50", "200", "1.5", "5.66"},
+        {"1000", "100", "150", "1.5", "4.74"},
+        {"64", "40", "250", "1.8", "3.96"},
+        {"10", "100", "150", "1.6", "0.32"},
         {"1000", "100", "1000", "1", "100"},
-        // The cube root of 1000 is 9.999999999999998 here: exactly 10 would make this 10000000001.
-        {"1000", "1", "1.00000000005", "10", "10000000000"},
+        // The cube root of 1000 is 9.999999999999998 here: exactly 10 would make this 100.
+        {"1000", "10", "100", "10000000000000", "99.78"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.velocity);
@@ -69,15 +69,18 @@ TEST(VibrationCalculator, VerdictTextAndColours) {
         std::string_view verdict;
         Colour colour, background;
     } cases[] = {
-        {"6 exceeds 2.5", "100", "50", "200", "1.5", "一般民用建筑物", "6", kExceeds, kRed, kBlack},
-        {"6 within 15", "100", "50", "200", "1.5", "交通隧道", "6", kWithin, kGreen, kBlue},
+        {"5.66 exceeds 2.5", "100", "50", "200", "1.5", "一般民用建筑物", "5.66", kExceeds, kRed, kBlack},
+        {"5.66 within 15", "100", "50", "200", "1.5", "交通隧道", "5.66", kWithin, kGreen, kBlue},
         {"exactly the permissible value passes", "1000", "100", "100", "1", "水工隧洞", "10", kWithin, kGreen,
          kBlue},
-        {"0.6 rounds up to 1 and fails 0.9", "1000", "100", "6", "1", "土窑洞、土坯房、毛石房屋", "1",
-         kExceeds, kRed, kBlack},
+        {"0.6 stays 0.6 and passes 0.9", "1000", "100", "6", "1", "土窑洞、土坯房、毛石房屋", "0.6", kWithin,
+         kGreen, kBlue},
+        {"0.32 fails 0.3", "10", "100", "150", "1.6", "一般古建筑与古迹", "0.32", kExceeds, kRed, kBlack},
+        {"0.3049 shows 0.3 and passes 0.3", "1000", "100", "3.049", "1", "一般古建筑与古迹", "0.3", kWithin,
+         kGreen, kBlue},
         {"negative K passes, then is reported, on the blue of the pass", "100", "50", "-200", "1.5",
-         "交通隧道", "-6", kNegativeInput, kRed, kBlue},
-        {"negative alpha exceeds, then is reported", "100", "50", "200", "-1.5", "交通隧道", "7071",
+         "交通隧道", "-5.66", kNegativeInput, kRed, kBlue},
+        {"negative alpha exceeds, then is reported", "100", "50", "200", "-1.5", "交通隧道", "7071.07",
          kNegativeInput, kRed, kBlack},
         {"negative R is not reported", "1000", "-100", "1000", "2", "水工隧洞", "10", kWithin, kGreen, kBlue},
         {"negative Q has no real cube root, yet is reported", "-8", "50", "200", "1.5", "交通隧道", "NaN",
@@ -85,7 +88,7 @@ TEST(VibrationCalculator, VerdictTextAndColours) {
         {"R = 0 is an infinite velocity", "100", "0", "200", "1.5", "交通隧道", "∞", kExceeds, kRed, kBlack},
         {"Q = 0 and R = 0 give no verdict", "0", "0", "200", "1.5", "交通隧道", "NaN", "", kBlack,
          kLightGrey},
-        {"a class text matching no row gives no verdict", "100", "50", "200", "1.5", "交通隧道 ", "6", "",
+        {"a class text matching no row gives no verdict", "100", "50", "200", "1.5", "交通隧道 ", "5.66", "",
          kBlack, kLightGrey},
     };
     for (const auto& c : cases) {
@@ -149,7 +152,7 @@ TEST(VibrationCalculator, WithoutAClassTheLastVerdictStaysButTheSignCheckRuns) {
     w.chosenClass.clear();
     w.enter("1000", "100", "150", "1.5");
     Calculate(w);
-    EXPECT_EQ(w.text(kVelocity), "5");
+    EXPECT_EQ(w.text(kVelocity), "4.74");
     EXPECT_EQ(w.text(kEvaluation), kExceeds);
     EXPECT_EQ(w.colour, kRed);
     EXPECT_EQ(w.background, kBlack);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -181,7 +182,7 @@ TEST(Cli, VibrationChoosesTheClassAsTheUserWouldAndPrintsTheVerdict) {
                                   "编辑框5_系数K=200", "编辑框5_衰减系数=1.5", c.choice});
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string out = Squeezed(r.out);
-        for (const char* expected : {R"("编辑框5_求振动速度":"6")", c.range, c.evaluation})
+        for (const char* expected : {R"("编辑框5_求振动速度":"5.66")", c.range, c.evaluation})
             EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << r.out;
     }
 }
@@ -508,6 +509,88 @@ TEST(Cli, PeriodWithoutInputsChartsZerosAndRefusesResults) {
     EXPECT_NE(Compact(r.out).find("\"values\":[0,0,0,0,0,0]"), std::string::npos) << r.out;
     EXPECT_NE(Compact(r.out).find("\"编辑框1_汇总长度\":\"\""), std::string::npos) << r.out;
     EXPECT_EQ(RunTool({"period", "编辑框4_工期天6=1"}).code, 2);
+}
+
+} // namespace
+
+namespace {
+
+Result RunSiteLaw(const std::string& csv, std::vector<std::string> options = {}) {
+    TempFolder folder;
+    WriteBytes(folder / "records.csv", csv);
+    std::vector<std::string> args = {"sitelaw", (folder / "records.csv").string()};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunTool(args);
+}
+
+const std::string kFourRecords = "Q,R,v\n8,10,6.5\n27,20,3.1\n64,20,7.9\n125,50,1.9\n";
+
+TEST(Cli, SiteLawPrintsTheFitWithSeventeenDigits) {
+    const Result r = RunSiteLaw(kFourRecords + "64,20,0\n", {"--distance", "60", "--charge", "250"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string out = Squeezed(r.out);
+    // The figures agree with a high-precision evaluation to far more than the digits checked here.
+    for (const char* expected :
+         {R"("n":4,)", R"("alpha":1.95291867565)", R"("K":156.014902489)", R"("r2":0.938730368568)",
+          R"("s":0.200412995188)", R"("confidence":0.94999999999999996,)", R"("z":1.64485362695)",
+          R"("Kc":216.935825220)", R"("band":2,"line":"design")",
+          R"({"line":2,"Q":8,"R":10,"v":6.5,"x":-1.6094379124341003,"residual":)",
+          R"({"line":6,"Q":64,"R":20,"v":0,"error":"振速v须大于0"})",
+          R"({"class":"交通隧道","V":15,"Qmax":)"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    // Seventeen significant digits, never the shortest text that reads back.
+    const std::size_t alpha = out.find(R"("alpha":)") + 8;
+    const std::string digits = out.substr(alpha, out.find(',', alpha) - alpha);
+    EXPECT_EQ(std::ranges::count_if(digits, [](char c) { return c >= '0' && c <= '9'; }), 17) << digits;
+}
+
+TEST(Cli, SiteLawClassesFollowBandAndLine) {
+    const Result design = RunSiteLaw(kFourRecords, {"--band", "3", "--distance", "60"});
+    const Result mean = RunSiteLaw(kFourRecords, {"--band", "3", "--line", "mean", "--distance", "60"});
+    ASSERT_EQ(design.code, 0) << design.err;
+    ASSERT_EQ(mean.code, 0) << mean.err;
+    // Class 交通隧道 above 50 Hz allows 20 cm/s: Qmax = 60³ (20 / K)^(3/α).
+    const auto qmax = [](const std::string& out) {
+        const std::string key = R"({"class":"交通隧道","V":20,"Qmax":)";
+        const std::size_t at = Squeezed(out).find(key);
+        return at == std::string::npos ? -1.0 : std::stod(Squeezed(out).substr(at + key.size()));
+    };
+    const double alpha = 1.9529186756544481712;
+    EXPECT_NEAR(qmax(design.out), 216000 * std::pow(20 / 216.93582522054368182, 3 / alpha), 1e-6);
+    EXPECT_NEAR(qmax(mean.out), 216000 * std::pow(20 / 156.01490248969957729, 3 / alpha), 1e-6);
+    EXPECT_EQ(Squeezed(design.out).find("Rmin"), std::string::npos);
+}
+
+TEST(Cli, SiteLawFailuresAndMisuse) {
+    const struct {
+        const char* name;
+        std::string csv;
+        std::vector<std::string> options;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"two records", "8,10,6.5\n27,20,3.1\n", {}, 1, "有效监测数据不足3组，无法回归"},
+        {"equal scaled charges",
+         "8,10,6.5\n64,20,3.1\n1,5,7.9\n",
+         {},
+         1,
+         "各组监测数据的比例药量相同，无法回归"},
+        {"a bad cell", "8,10,6.5\n27,x,3.1\n", {}, 2, "第2行第2列“x”不是数字"},
+        {"confidence out of range", kFourRecords, {"--confidence", "0.4"}, 2, "--confidence"},
+        {"band 4", kFourRecords, {"--band", "4"}, 2, "--band"},
+        {"unknown line", kFourRecords, {"--line", "upper"}, 2, "--line"},
+        {"negative distance", kFourRecords, {"--distance", "-5"}, 2, "--distance"},
+        {"an option without its value", kFourRecords, {"--charge"}, 2, "--charge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = RunSiteLaw(c.csv, c.options);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(RunTool({"sitelaw"}).code, 2);
+    EXPECT_EQ(RunTool({"sitelaw", "/nonexistent/records.csv"}).code, 2);
 }
 
 } // namespace

@@ -61,15 +61,17 @@ TEST_F(VibrationFormTest, CalculationFillsVelocityAndColoursTheVerdict) {
     enterFirstWorkedRow();
     form.select(kClassList, classIndex("一般民用建筑物"));
     form.pressCalculate();
-    EXPECT_EQ(form.text(kVelocity), "6");
+    EXPECT_EQ(form.text(kVelocity), "5.66");
     EXPECT_EQ(form.text(kEvaluation), kExceeds);
     EXPECT_EQ(form.textColour(kEvaluation), kRed);
     EXPECT_EQ(form.background(kEvaluation), kBlack);
 
+    // Another class does not recalculate, but the verdict on show is for the old class: stale.
     form.select(kClassList, classIndex("交通隧道"));
-    EXPECT_EQ(form.caption(), "计算"); // choosing a class neither marks nor recalculates
+    EXPECT_EQ(form.caption(), "参数已修改，请重新计算！");
     EXPECT_EQ(form.text(kEvaluation), kExceeds);
     form.pressCalculate();
+    EXPECT_EQ(form.caption(), "计算");
     EXPECT_EQ(form.text(kEvaluation), "振速符合要求，验算通过！");
     EXPECT_EQ(form.textColour(kEvaluation), kGreen);
     EXPECT_EQ(form.background(kEvaluation), kBlue);
@@ -101,7 +103,6 @@ TEST_F(VibrationFormTest, ChoosingAClassShowsItsRangeText) {
         form.select(kClassList, c.index);
         EXPECT_EQ(form.selection(kClassList), c.index);
         EXPECT_EQ(form.text(kRange), c.range);
-        EXPECT_EQ(form.caption(), "计算");
     }
 }
 
@@ -114,27 +115,30 @@ TEST_F(VibrationFormTest, LoadingMarksStaleEvenForTheSameTexts) {
     EXPECT_EQ(form.caption(), "参数已修改，请重新计算！");
 }
 
-TEST_F(VibrationFormTest, LoadedClassIndexIsClampedAndLeavesTheRangeText) {
+TEST_F(VibrationFormTest, LoadedClassIndexIsClampedAndShowsItsRangeText) {
     const struct {
         const char* name;
         Items items;
         int selection;
+        const char* range;
     } cases[] = {
-        {"missing key 1 reads as the first class", {{"2", "100"}}, 0},
-        {"empty key 1 reads as the first class", {{"1", ""}}, 0},
-        {"above the last selects the last", {{"1", "12"}}, 11},
-        {"below -1 selects nothing", {{"1", "-5"}}, -1},
-        {"-1 selects nothing", {{"1", "-1"}}, -1},
-        {"a stored index", {{"1", "6"}}, 6},
+        {"missing key 1 reads as the first class", {{"2", "100"}}, 0, "≤0.45～0.9cm/s"},
+        {"empty key 1 reads as the first class", {{"1", ""}}, 0, "≤0.45～0.9cm/s"},
+        {"above the last selects the last", {{"1", "12"}}, 11, "≤8.0～10.0cm/s"},
+        {"a stored index", {{"1", "6"}}, 6, "≤12～15cm/s"},
+        // No class matches nothing, as a cleared choice: the range text of the class before stays.
+        {"below -1 selects nothing", {{"1", "-5"}}, -1, "≤8～10cm/s"},
+        {"-1 selects nothing", {{"1", "-1"}}, -1, "≤8～10cm/s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         form.select(kClassList, 5);
         load(form, c.items);
         EXPECT_EQ(form.selection(kClassList), c.selection);
-        EXPECT_EQ(form.text(kRange), "≤8～10cm/s");
+        EXPECT_EQ(form.text(kRange), c.range);
     }
 }
+
 
 TEST_F(VibrationFormTest, SavingWithoutAClassStoresMinusOneAndLoadsBackToNone) {
     enterFirstWorkedRow();
@@ -156,7 +160,7 @@ TEST_F(VibrationFormTest, LoadingNoClassAfterAVerdictLeavesThatVerdict) {
     form.pressCalculate();
     load(form, {{"1", "-1"}, {"2", "1000"}, {"3", "100"}, {"4", "150"}, {"5", "1.5"}});
     form.pressCalculate();
-    EXPECT_EQ(form.text(kVelocity), "5");
+    EXPECT_EQ(form.text(kVelocity), "4.74");
     EXPECT_EQ(form.text(kEvaluation), kWithin);
     EXPECT_EQ(form.textColour(kEvaluation), kGreen);
     EXPECT_EQ(form.background(kEvaluation), kBlue);

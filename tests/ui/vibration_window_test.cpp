@@ -115,20 +115,20 @@ TEST_F(VibrationWindowTest, MouseButtonGoingDownCalculatesAndReleaseDoesNot) {
     EXPECT_EQ(caption(), "参数已修改，请重新计算！");
     pressWithMouse();
     EXPECT_TRUE(calculateButton()->hasFocus());
-    EXPECT_EQ(control<ResultField>(kVelocity)->text(), "6");
+    EXPECT_EQ(control<ResultField>(kVelocity)->text(), "5.66");
     EXPECT_EQ(evaluation()->toPlainText(), ToQString(kExceeds));
     EXPECT_EQ(caption(), "计算");
 
     // A change between press and release stays unanswered: the release is no second calculation.
     window->form().write(kCharge, "1000");
     releaseMouse();
-    EXPECT_EQ(window->form().text(kVelocity), "6");
+    EXPECT_EQ(window->form().text(kVelocity), "5.66");
     EXPECT_EQ(window->form().caption(), "参数已修改，请重新计算！");
 
     // Other mouse buttons do nothing.
     QTest::mousePress(calculateButton(), Qt::RightButton);
     QTest::mouseRelease(calculateButton(), Qt::RightButton);
-    EXPECT_EQ(window->form().text(kVelocity), "6");
+    EXPECT_EQ(window->form().text(kVelocity), "5.66");
 }
 
 TEST_F(VibrationWindowTest, SpaceAndEnterOnTheFocusedButtonCalculate) {
@@ -140,7 +140,7 @@ TEST_F(VibrationWindowTest, SpaceAndEnterOnTheFocusedButtonCalculate) {
         ASSERT_TRUE(calculateButton()->hasFocus());
         ASSERT_EQ(caption(), "参数已修改，请重新计算！");
         QTest::keyPress(calculateButton(), key);
-        EXPECT_EQ(control<ResultField>(kVelocity)->text(), "5");
+        EXPECT_EQ(control<ResultField>(kVelocity)->text(), "4.74");
         EXPECT_EQ(caption(), "计算");
         QTest::keyRelease(calculateButton(), key);
     }
@@ -164,20 +164,21 @@ TEST_F(VibrationWindowTest, AFieldBeingEditedIsTidiedBeforeItIsRead) {
     releaseMouse();
 }
 
-TEST_F(VibrationWindowTest, ChoosingAClassShowsItsRangeAndNothingElse) {
+TEST_F(VibrationWindowTest, ChoosingAClassShowsItsRangeAndMarksTheVerdictStale) {
     typeInputs("100", "50", "200", "1.5");
     choose(1);
-    pressWithMouse();
     const struct {
         int index;
         const char* range;
     } choices[] = {{0, "≤0.45～0.9cm/s"}, {1, "2.0～2.5 cm/s"}, {11, "≤8.0～10.0cm/s"}};
     for (const auto& c : choices) {
         SCOPED_TRACE(c.index);
+        pressWithMouse();
+        releaseMouse();
+        ASSERT_EQ(caption(), "计算");
         choose(c.index);
         EXPECT_EQ(control<ResultField>(kRange)->text(), QString::fromUtf8(c.range));
-        EXPECT_EQ(caption(), "计算");
-        EXPECT_EQ(evaluation()->toPlainText(), ToQString(kExceeds));
+        EXPECT_EQ(caption(), "参数已修改，请重新计算！");
     }
 }
 

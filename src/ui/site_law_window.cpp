@@ -1,0 +1,247 @@
+#include "ui/site_law_window.h"
+
+#include "ui/appearance.h"
+#include "ui/qt_text.h"
+#include "ui/result_field.h"
+#include "ui/site_law_chart.h"
+#include "ui/vibration_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace {
+using F = SiteLawForm;
+
+constexpr int kClientWidth = 1180;
+constexpr int kClientHeight = 796;
+
+constexpr LayoutItem kControls[] = {
+    {Control::Group, "分组框_监测数据", {8, 6, 560, 744}, "爆破振动监测数据"},
+    {Control::Button, "按钮_添加", {10, 704, 80, 28}, "添加行", "分组框_监测数据"},
+    {Control::Button, "按钮_删除", {96, 704, 80, 28}, "删除行", "分组框_监测数据"},
+    {Control::Button, "按钮_粘贴", {182, 704, 80, 28}, "粘贴", "分组框_监测数据"},
+    {Control::Button, "按钮_导入", {300, 704, 80, 28}, "导入CSV", "分组框_监测数据"},
+    {Control::Button, "按钮_导出", {386, 704, 80, 28}, "导出CSV", "分组框_监测数据"},
+
+    {Control::Group, "分组框_回归结果", {576, 6, 596, 112}, "回归结果 v = K·(Q^(1/3)/R)^α"},
+    {Control::Label, "标签_n", {12, 26, 0, 0}, "有效组数n", "分组框_回归结果"},
+    {Control::Field, F::kCount, {80, 22, 90, 24}, {}, "分组框_回归结果"},
+    {Control::Label, "标签_K", {192, 26, 0, 0}, "场地系数K", "分组框_回归结果"},
+    {Control::Field, F::kK, {262, 22, 110, 24}, {}, "分组框_回归结果"},
+    {Control::Label, "标签_α", {394, 26, 0, 0}, "衰减指数α", "分组框_回归结果"},
+    {Control::Field, F::kAlpha, {464, 22, 110, 24}, {}, "分组框_回归结果"},
+    {Control::Label, "标签_r2", {12, 56, 0, 0}, "相关系数r²", "分组框_回归结果"},
+    {Control::Field, F::kR2, {80, 52, 90, 24}, {}, "分组框_回归结果"},
+    {Control::Label, "标签_s", {192, 56, 0, 0}, "剩余标准差s", "分组框_回归结果"},
+    {Control::Field, F::kS, {272, 52, 100, 24}, {}, "分组框_回归结果"},
+    {Control::Label, "标签_Kc", {394, 56, 0, 0}, "设计线K_c", "分组框_回归结果"},
+    {Control::Field, F::kKc, {464, 52, 110, 24}, {}, "分组框_回归结果"},
+    {Control::Label, "标签_c", {12, 86, 0, 0}, "置信度c", "分组框_回归结果"},
+    {Control::Field, F::kConfidence, {80, 82, 90, 24}, {}, "分组框_回归结果"},
+    {Control::Field, F::kStatus, {192, 82, 382, 24}, {}, "分组框_回归结果"},
+
+    {Control::Group, "分组框_图", {576, 122, 596, 322}, "实测数据与回归线（双对数坐标）"},
+    {Control::Button, "按钮_保存图片", {500, 0, 88, 22}, "保存图片", "分组框_图"},
+
+    {Control::Group, "分组框_安全", {576, 448, 596, 302}, "安全允许单段药量与安全距离（GB 6722）"},
+    {Control::Label, "标签_频带", {12, 26, 0, 0}, "主振频率", "分组框_安全"},
+    {Control::List, F::kBandList, {70, 22, 130, 22}, {}, "分组框_安全"},
+    {Control::List, F::kLineList, {208, 22, 136, 22}, {}, "分组框_安全"},
+    {Control::Label, "标签_R", {352, 26, 0, 0}, "距离R(m)", "分组框_安全"},
+    {Control::Field, F::kDistance, {410, 22, 60, 24}, {}, "分组框_安全"},
+    {Control::Label, "标签_Q", {476, 26, 0, 0}, "药量Q(kg)", "分组框_安全"},
+    {Control::Field, F::kCharge, {534, 22, 56, 24}, {}, "分组框_安全"},
+
+    {Control::Button, "按钮_用于振速计算", {1060, 758, 112, 32}, "用于振速计算"},
+};
+
+const QString kRecordHeaders[] = {QStringLiteral("参与"),    QStringLiteral("Q(kg)"), QStringLiteral("R(m)"),
+                                  QStringLiteral("v(cm/s)"), QStringLiteral("f(Hz)"), QStringLiteral("备注"),
+                                  QStringLiteral("说明")};
+constexpr int kTickColumn = 0;
+constexpr int kStateColumn = 6;
+
+QString Figure(const std::optional<double>& value, int decimals) {
+    return value ? ToQString(ToText(Round(*value, decimals))) : QStringLiteral("—");
+}
+} // namespace
+
+SiteLawWindow::SiteLawWindow(WindowManager& windows)
+    : m_windows(windows), m_form(windows.context()), m_binding(m_form),
+      m_layout(new QWidget(this), &m_binding) {
+    setWindowTitle(QStringLiteral("爆破振动规律分析"));
+    setCentralWidget(m_layout.root());
+    m_layout.add(kControls);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
+    const auto act = [this](void (SiteLawForm::*action)()) {
+        return [this, action] {
+            (m_form.*action)();
+            m_binding.refresh();
+        };
+    };
+    file->addAction(QStringLiteral("打开"), QKeySequence(QStringLiteral("Ctrl+O")), this,
+                    act(&F::openRecords));
+    file->addAction(QStringLiteral("导入"), QKeySequence(QStringLiteral("Ctrl+I")), this,
+                    act(&F::importRecords));
+    file->addAction(QStringLiteral("保存"), QKeySequence(QStringLiteral("Ctrl+S")), this,
+                    act(&F::saveRecords));
+    file->addAction(QStringLiteral("另存为"), this, act(&F::saveRecordsAs));
+    file->addAction(QStringLiteral("退出"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
+
+    m_records = new QTableWidget(0, static_cast<int>(std::size(kRecordHeaders)));
+    m_layout.place(m_records, "表格_监测数据", {10, 22, 540, 676}, "分组框_监测数据");
+    for (int c = 0; c < m_records->columnCount(); ++c)
+        m_records->setHorizontalHeaderItem(c, new QTableWidgetItem(kRecordHeaders[c]));
+    const int widths[] = {40, 60, 56, 64, 50, 90};
+    for (int c = 0; c < static_cast<int>(std::size(widths)); ++c)
+        m_records->setColumnWidth(c, widths[c]);
+    m_records->horizontalHeader()->setStretchLastSection(true);
+    m_records->verticalHeader()->setDefaultSectionSize(22);
+    connect(m_records, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { cellEdited(item->row(), item->column()); });
+    auto* paste = new QShortcut(QKeySequence::Paste, m_records);
+    paste->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(paste, &QShortcut::activated, this, &SiteLawWindow::pasteClipboard);
+
+    m_chart = new SiteLawChart(m_form, nullptr);
+    m_layout.place(m_chart, "图_振动规律", {8, 26, 580, 288}, "分组框_图");
+
+    m_safety = new QTableWidget(static_cast<int>(VibrationStandard::kClassCount), 4);
+    m_layout.place(m_safety, "表格_安全", {8, 52, 580, 242}, "分组框_安全");
+    const QString safetyHeaders[] = {QStringLiteral("保护对象类别"), QStringLiteral("V(cm/s)"),
+                                     QStringLiteral("最大单段药量(kg)"), QStringLiteral("最小安全距离(m)")};
+    for (int c = 0; c < 4; ++c)
+        m_safety->setHorizontalHeaderItem(c, new QTableWidgetItem(safetyHeaders[c]));
+    m_safety->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_safety->verticalHeader()->hide();
+    m_safety->setFont(UiFont(11));
+    // Twelve rows at once, no scrolling.
+    m_safety->verticalHeader()->setMinimumSectionSize(16);
+    m_safety->verticalHeader()->setDefaultSectionSize(18);
+    m_safety->horizontalHeader()->setFixedHeight(22);
+    m_safety->setColumnWidth(0, 250);
+    m_safety->setColumnWidth(1, 66);
+    m_safety->setColumnWidth(2, 124);
+    m_safety->horizontalHeader()->setStretchLastSection(true);
+    m_safety->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    const auto button = [this](std::string_view name) { return m_layout.get<QPushButton>(name); };
+    m_binding.onClick(button("按钮_添加"), [this] { m_form.addRow(); });
+    m_binding.onClick(button("按钮_删除"), [this] {
+        std::vector<std::size_t> rows;
+        for (const QModelIndex& index : m_records->selectionModel()->selectedIndexes())
+            rows.push_back(static_cast<std::size_t>(index.row()));
+        m_form.deleteRows(rows);
+    });
+    connect(button("按钮_粘贴"), &QPushButton::clicked, this, &SiteLawWindow::pasteClipboard);
+    m_binding.onClick(button("按钮_导入"), [this] { m_form.importRecords(); });
+    m_binding.onClick(button("按钮_导出"), [this] { m_form.saveRecordsAs(); });
+    connect(button("按钮_保存图片"), &QPushButton::clicked, this, [this] {
+        if (auto path =
+                m_windows.context().files.chooseSaveFile("PNG图片(*.png)|*.png", "爆破振动规律图.png"))
+            if (!saveChart(ToQString(*path)))
+                m_windows.context().messages.show("图片保存失败：" + *path, Buttons::Ok, kDefaultCaption);
+    });
+    connect(button("按钮_用于振速计算"), &QPushButton::clicked, this, &SiteLawWindow::useForVibration);
+
+    m_binding.onRefresh([this] { mirror(); });
+    m_binding.refresh();
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+void SiteLawWindow::cellEdited(int row, int column) {
+    const QTableWidgetItem* item = m_records->item(row, column);
+    if (!item) return;
+    const auto r = static_cast<std::size_t>(row);
+    if (column == kTickColumn)
+        m_form.setIncluded(r, item->checkState() == Qt::Checked);
+    else if (column != kStateColumn)
+        m_form.setCell(r, static_cast<F::Column>(column - 1), ToUtf8(item->text()));
+    m_binding.refresh();
+}
+
+void SiteLawWindow::pasteClipboard() {
+    const int row = std::max(0, m_records->currentRow());
+    const int column = std::clamp(m_records->currentColumn(), 1, static_cast<int>(F::kColumns));
+    m_form.paste(static_cast<std::size_t>(row), static_cast<F::Column>(column - 1),
+                 ToUtf8(QApplication::clipboard()->text()));
+    m_binding.refresh();
+}
+
+void SiteLawWindow::useForVibration() {
+    const auto law = m_form.lawForVibration();
+    if (!law) {
+        m_windows.context().messages.show(m_form.fit().error, Buttons::Ok, kDefaultCaption);
+        return;
+    }
+    auto* vibration = m_windows.open<VibrationWindow>();
+    vibration->form().write(VibrationCalculator::kCoefficient, law->first);
+    vibration->form().write(VibrationCalculator::kAttenuation, law->second);
+    vibration->refresh();
+}
+
+bool SiteLawWindow::saveChart(const QString& path) {
+    return SiteLawChartImage(m_form, QSize(1200, 640)).save(path, "PNG");
+}
+
+void SiteLawWindow::mirror() {
+    const QSignalBlocker block(m_records);
+    const auto& rows = m_form.rows();
+    m_records->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const F::Row& row = rows[static_cast<std::size_t>(r)];
+        const F::RowState& state = m_form.rowStates()[static_cast<std::size_t>(r)];
+        const auto item = [this, r](int c) {
+            QTableWidgetItem* it = m_records->item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                m_records->setItem(r, c, it);
+            }
+            return it;
+        };
+        QTableWidgetItem* tick = item(kTickColumn);
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        tick->setCheckState(row.included ? Qt::Checked : Qt::Unchecked);
+        const QColor ink = !row.included   ? QColor(150, 150, 150)
+                           : state.outlier ? QColor(210, 40, 40)
+                                           : QColor(Qt::black);
+        for (std::size_t c = 0; c < F::kColumns; ++c) {
+            QTableWidgetItem* cell = item(static_cast<int>(c) + 1);
+            const QString text = ToQString(row.cells[c]);
+            if (cell->text() != text) cell->setText(text);
+            cell->setForeground(ink);
+        }
+        QTableWidgetItem* note = item(kStateColumn);
+        note->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        note->setText(state.error     ? ToQString(*state.error)
+                      : !row.included ? (state.outlier ? QStringLiteral("未参与回归（异常点）")
+                                                       : QStringLiteral("未参与回归"))
+                      : state.outlier ? QStringLiteral("异常点")
+                                      : QString());
+        note->setForeground(state.error || state.outlier ? QColor(210, 40, 40) : QColor(120, 120, 120));
+    }
+
+    for (std::string_view result : F::kResults)
+        m_layout.widget(result)->setToolTip(ToQString(m_form.fullText(result)));
+    m_layout.widget(F::kConfidence)->setToolTip(ToQString(m_form.fullText(F::kConfidence)));
+    const auto safety = m_form.safety();
+    for (int k = 0; k < static_cast<int>(safety.size()); ++k) {
+        const F::SafetyRow& row = safety[static_cast<std::size_t>(k)];
+        const QString texts[] = {ToQString(row.structure), ToQString(ToText(row.permissible)),
+                                 Figure(row.charge, 2), Figure(row.distance, 2)};
+        for (int c = 0; c < 4; ++c) {
+            auto* it = new QTableWidgetItem(texts[c]);
+            if (c > 0) it->setTextAlignment(Qt::AlignCenter);
+            m_safety->setItem(k, c, it);
+        }
+    }
+    m_chart->update();
+}

@@ -1,0 +1,163 @@
+#include "forms/scripted.h"
+#include "forms/site_law_form.h"
+#include "io/program_paths.h"
+
+#include "../support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using F = SiteLawForm;
+
+// Eight records with some scatter, and a ninth (row 9) far above them.
+constexpr std::string_view kRecords = "8\t10\t6.5\n"
+                                      "27\t20\t3.1\n"
+                                      "64\t20\t7.9\n"
+                                      "125\t50\t1.9\n"
+                                      "27\t30\t2.2\n"
+                                      "64\t40\t2.6\n"
+                                      "8\t5\t19\n"
+                                      "125\t25\t6\n"
+                                      "64\t30\t30\n";
+
+class SiteLawFormTest : public testing::Test {
+protected:
+    TempFolder folder;
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    FormContext context{messages, files, folder.path()};
+    SiteLawForm form{context};
+};
+
+TEST_F(SiteLawFormTest, PasteOfThreeSpreadsheetRowsFitsThem) {
+    form.addRow();
+    form.setCell(0, F::kNote, "已有");
+    // As a spreadsheet copies: tabs between cells, CR LF after each row, an empty f cell in the middle row.
+    form.paste(0, F::kQ, "8\t10\t6.5\t25\r\n27\t20\t3.1\t\r\n64\t20\t7.9\t40\r\n");
+    ASSERT_EQ(form.rows().size(), 3u);
+    EXPECT_EQ(form.rows()[0].cells, (std::array<std::string, 5>{"8", "10", "6.5", "25", "已有"}));
+    EXPECT_EQ(form.rows()[1].cells, (std::array<std::string, 5>{"27", "20", "3.1", "", ""}));
+    EXPECT_EQ(form.rows()[2].cells[F::kF], "40");
+    EXPECT_EQ(form.text(F::kCount), "3");
+    EXPECT_EQ(form.text(F::kStatus).find("无法"), std::string::npos);
+
+    // Pasting from the second column on fills R and v of the rows below.
+    form.paste(1, F::kR, "30\t2.2\n40\t2.6");
+    EXPECT_EQ(form.rows()[1].cells, (std::array<std::string, 5>{"27", "30", "2.2", "", ""}));
+    EXPECT_EQ(form.rows()[2].cells, (std::array<std::string, 5>{"64", "40", "2.6", "40", ""}));
+}
+
+TEST_F(SiteLawFormTest, ResultsAreRoundedForReadingWithEveryDigitBehind) {
+    form.paste(0, F::kQ, "8\t10\t6.5\n27\t20\t3.1\n64\t20\t7.9\n125\t50\t1.9");
+    EXPECT_EQ(form.text(F::kCount), "4");
+    EXPECT_EQ(form.text(F::kAlpha), "1.953");
+    EXPECT_EQ(form.text(F::kK), "156.01");
+    EXPECT_EQ(form.text(F::kR2), "0.9387");
+    EXPECT_EQ(form.text(F::kKc), "216.94");
+    EXPECT_EQ(form.fullText(F::kAlpha).substr(0, 14), "1.952918675654");
+    EXPECT_EQ(form.fullText(F::kK).size(), 18u); // 17 digits and the point
+}
+
+TEST_F(SiteLawFormTest, RowsThatCannotTakePartSayWhyAndTheFitWaitsForThree) {
+    form.paste(0, F::kQ, "8\t10\t6.5\n27\tabc\t3.1\n64\t20\t0\n");
+    form.addRow(); // an empty row is no record at all
+    ASSERT_EQ(form.rowStates().size(), 4u);
+    EXPECT_FALSE(form.rowStates()[0].error);
+    EXPECT_EQ(form.rowStates()[1].error, "距离R不是数字");
+    EXPECT_EQ(form.rowStates()[2].error, "振速v须大于0");
+    EXPECT_FALSE(form.rowStates()[3].error);
+    EXPECT_EQ(form.text(F::kStatus), "有效监测数据不足3组，无法回归");
+    for (std::string_view result : F::kResults)
+        EXPECT_EQ(form.text(result), "");
+}
+
+TEST_F(SiteLawFormTest, ExcludingTheOutlierRefits) {
+    form.paste(0, F::kQ, kRecords);
+    ASSERT_EQ(form.text(F::kCount), "9");
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(form.rowStates()[i].outlier, i == 8) << i;
+    const std::string alpha = form.text(F::kAlpha);
+
+    form.setIncluded(8, false);
+    EXPECT_EQ(form.text(F::kCount), "8");
+    EXPECT_NE(form.text(F::kAlpha), alpha);
+    EXPECT_FALSE(form.rows()[8].included);
+    EXPECT_FALSE(form.rowStates()[8].error); // still a valid record, listed
+
+    form.deleteRows({8, 0, 42});
+    EXPECT_EQ(form.rows().size(), 7u);
+    EXPECT_EQ(form.rows()[0].cells[F::kQ], "27");
+}
+
+TEST_F(SiteLawFormTest, SafetyTableFollowsBandLineDistanceAndCharge) {
+    form.paste(0, F::kQ, kRecords);
+    EXPECT_FALSE(form.safety()[6].charge); // no distance yet
+    form.write(F::kDistance, "60");
+    form.write(F::kCharge, "250");
+    const auto design = form.safety();
+    ASSERT_EQ(design.size(), 12u);
+    EXPECT_EQ(design[6].structure, "交通隧道");
+    EXPECT_EQ(design[6].permissible, 15);
+    const SiteLaw::Fit& fit = *form.fit().fit;
+    EXPECT_DOUBLE_EQ(*design[6].charge, *SiteLaw::MaxCharge(fit, SiteLaw::Line::Design, 15, 60));
+    EXPECT_DOUBLE_EQ(*design[6].distance, *SiteLaw::MinDistance(fit, SiteLaw::Line::Design, 15, 250));
+
+    form.select(F::kBandList, 2);
+    form.select(F::kLineList, 1);
+    const auto mean = form.safety();
+    EXPECT_EQ(mean[6].permissible, 20);
+    EXPECT_DOUBLE_EQ(*mean[6].charge, *SiteLaw::MaxCharge(fit, SiteLaw::Line::Mean, 20, 60));
+    EXPECT_EQ(form.lawForVibration()->first, ToText(fit.K));
+
+    form.write(F::kDistance, "-3");
+    EXPECT_FALSE(form.safety()[6].charge);
+}
+
+TEST_F(SiteLawFormTest, AConfidenceOutsideItsRangeIsNamed) {
+    form.paste(0, F::kQ, kRecords);
+    form.write(F::kConfidence, "0.3");
+    EXPECT_EQ(form.text(F::kStatus), "置信度须大于0.5且小于1");
+    EXPECT_EQ(form.text(F::kKc), "");
+    EXPECT_FALSE(form.lawForVibration());
+    form.write(F::kConfidence, "0.99");
+    EXPECT_EQ(form.fullText(F::kConfidence).substr(0, 13), "z = 2.3263478");
+}
+
+TEST_F(SiteLawFormTest, ImportWithABadCellNamesItAndKeepsTheTable) {
+    form.paste(0, F::kQ, "1\t2\t3");
+    WriteBytes(folder / "bad.csv", "Q,R,v\n8,10,6.5\n27,20,3.1x\n");
+    files.answer(PathText(folder / "bad.csv"));
+    form.importRecords();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"读取监测数据失败：第3行第3列“3.1x”不是数字"});
+    ASSERT_EQ(form.rows().size(), 1u);
+    EXPECT_EQ(form.rows()[0].cells[F::kQ], "1");
+}
+
+TEST_F(SiteLawFormTest, SaveAndOpenKeepTheRecordsAndTheirTicks) {
+    form.paste(0, F::kQ, kRecords);
+    form.setCell(0, F::kNote, "拱顶, 北侧");
+    form.setIncluded(8, false);
+    files.answer(PathText(folder / "监测.csv"));
+    form.saveRecords();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"保存成功！"});
+
+    SiteLawForm other{context};
+    other.importRecords(); // the same answer: the file just saved
+    ASSERT_EQ(other.rows().size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(other.rows()[i].included, form.rows()[i].included) << i;
+        for (std::size_t c = 0; c < F::kColumns; ++c)
+            EXPECT_EQ(other.rows()[i].cells[c], form.rows()[i].cells[c]) << i << "," << c;
+    }
+    EXPECT_EQ(other.text(F::kAlpha), form.text(F::kAlpha));
+
+    // A cell that is not a number cannot be written and read back: nothing is written.
+    form.setCell(2, F::kV, "七");
+    messages.clear();
+    form.saveRecords();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"第3行有不是数字的数据，请修改后再保存"});
+    EXPECT_EQ(ReadBytes(folder / "监测.csv").find("七"), std::string::npos);
+}
+
+} // namespace

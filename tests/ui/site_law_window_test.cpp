@@ -1,0 +1,102 @@
+#include "io/program_paths.h"
+#include "test_windows.h"
+#include "ui/site_law_window.h"
+#include "ui/vibration_window.h"
+
+#include "../support/temp_folder.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using F = SiteLawForm;
+
+constexpr const char* kRecords = "8\t10\t6.5\n27\t20\t3.1\n64\t20\t7.9\n125\t50\t1.9\n27\t30\t2.2\n"
+                                 "64\t40\t2.6\n8\t5\t19\n125\t25\t6\n64\t30\t30\n";
+
+class SiteLawWindowTest : public WindowTest<SiteLawWindow> {
+protected:
+    QTableWidget* records() const { return control<QTableWidget>("表格_监测数据"); }
+    QString shown(std::string_view field) const { return control<QLineEdit>(field)->text(); }
+    void paste(const char* text, int row = 0, int column = 1) {
+        QApplication::clipboard()->setText(QString::fromUtf8(text));
+        records()->setCurrentCell(row, column);
+        window->pasteClipboard();
+    }
+};
+
+TEST_F(SiteLawWindowTest, PastedRowsFillTheTableAndTheResults) {
+    paste(kRecords);
+    ASSERT_EQ(records()->rowCount(), 9);
+    EXPECT_EQ(records()->item(0, 1)->text(), "8");
+    EXPECT_EQ(records()->item(8, 3)->text(), "30");
+    EXPECT_EQ(records()->item(8, 6)->text(), "异常点");
+    EXPECT_EQ(shown(F::kCount), "9");
+    EXPECT_EQ(shown(F::kAlpha), "1.354");
+    // The rounded value on show, every digit in the tooltip.
+    EXPECT_TRUE(control<QLineEdit>(F::kK)->toolTip().startsWith("68.28860346645"));
+}
+
+TEST_F(SiteLawWindowTest, UntickingTheOutlierRefitsAndTypingACellToo) {
+    paste(kRecords);
+    const QString alpha = shown(F::kAlpha);
+    records()->item(8, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(shown(F::kCount), "8");
+    EXPECT_NE(shown(F::kAlpha), alpha);
+    EXPECT_EQ(records()->item(8, 6)->text(), "未参与回归（异常点）");
+
+    records()->item(0, 3)->setText("abc");
+    EXPECT_EQ(shown(F::kCount), "7");
+    EXPECT_EQ(records()->item(0, 6)->text(), "振速v不是数字");
+}
+
+TEST_F(SiteLawWindowTest, UseForVibrationFillsKAndAlpha) {
+    paste(kRecords);
+    window->useForVibration();
+    auto* vibration = windows.find<VibrationWindow>();
+    ASSERT_NE(vibration, nullptr);
+    const SiteLaw::Fit& fit = *window->form().fit().fit;
+    EXPECT_EQ(vibration->form().text(VibrationCalculator::kCoefficient), ToText(fit.Kc));
+    EXPECT_EQ(vibration->form().text(VibrationCalculator::kAttenuation), ToText(fit.alpha));
+    EXPECT_EQ(vibration->findChild<QLineEdit*>(ToQString(VibrationCalculator::kCoefficient))->text(),
+              ToQString(ToText(fit.Kc)));
+    EXPECT_EQ(vibration->form().caption(), "参数已修改，请重新计算！");
+}
+
+TEST_F(SiteLawWindowTest, WithoutAFitNothingIsHandedOnAndTheReasonIsShown) {
+    paste("8\t10\t6.5\n");
+    window->useForVibration();
+    EXPECT_EQ(windows.find<VibrationWindow>(), nullptr);
+    ASSERT_EQ(services.messages.texts(), std::vector<std::string>{"有效监测数据不足3组，无法回归"});
+}
+
+TEST_F(SiteLawWindowTest, TheChartIsSavedAsAPicture) {
+    paste(kRecords);
+    TempFolder folder;
+    const QString path = ToQString(PathText(folder / "图.png"));
+    ASSERT_TRUE(window->saveChart(path));
+    QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    // Not a blank page: the points and lines are there.
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 500);
+}
+
+TEST(SiteLawWindowRegistration, TheVibrationWindowOpensIt) {
+    ScriptedServices services;
+    WindowManager windows{services.context};
+    auto* vibration = windows.open<VibrationWindow>();
+    vibration->findChild<QPushButton*>(QStringLiteral("按钮_振动规律分析"))->click();
+    EXPECT_NE(windows.find<SiteLawWindow>(), nullptr);
+    windows.closeAll();
+    FlushDeletes();
+}
+
+} // namespace
