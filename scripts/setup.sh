@@ -3,7 +3,7 @@
 
 TC_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev
+    qt6-base-dev qt6-base-dev-tools
     libzip-dev libpugixml-dev libqrencode-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-math-dev

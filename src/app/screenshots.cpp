@@ -5,6 +5,7 @@
 #include "ui/appearance.h"
 #include "ui/blasting_window.h"
 #include "ui/calculator_windows.h"
+#include "ui/face_layout_window.h"
 #include "ui/help_window.h"
 #include "ui/period_window.h"
 #include "ui/reference_windows.h"
@@ -90,7 +91,16 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder) {
     auto* calculate = window->findChild<QPushButton*>(QStringLiteral("按钮1"));
     calculate->setFocus();
     calculate->click();
-    const bool saved = Save(*window, folder, "blasting_example");
+    bool saved = Save(*window, folder, "blasting_example");
+    // Its drill pattern, with each cut type.
+    window->findChild<QPushButton*>(QStringLiteral("按钮_炮眼布置图"))->click();
+    auto* pattern = windows.find<FaceLayoutWindow>();
+    saved &= pattern && Save(*pattern, folder, "face_layout_wedge");
+    if (pattern) {
+        pattern->form().chooseCut(FaceLayout::CutType::Parallel);
+        saved &= Save(*pattern, folder, "face_layout_parallel");
+        pattern->close();
+    }
     window->close();
     return saved;
 }
@@ -139,13 +149,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpAppearance();
-    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots"));
+    // Qt's own list: Unicode on every platform, where argv on Windows is in the ANSI code page.
+    const QStringList arguments = QCoreApplication::arguments();
+    const QDir folder(arguments.size() > 1 ? arguments[1] : QStringLiteral("docs/screenshots"));
     if (!folder.mkpath(QStringLiteral("."))) return 1;
 
     // No message box may wait for an answer here.
     ScriptedMessages messages;
     ScriptedFiles files;
-    WindowManager windows(FormContext{messages, files, QDir::tempPath().toStdString()});
+    WindowManager windows(FormContext{messages, files, QDir::tempPath().toStdU16String()});
     bool ok = true;
 
     StartWindow start(windows);

@@ -2,8 +2,11 @@
 
 #include "cli/calculators.h"
 #include "cli/csv.h"
+#include "cli/face_layout_json.h"
 #include "cli/site_law_command.h"
 #include "forms/scripted.h"
+#include "io/dxf.h"
+#include "io/file_access.h"
 #include "io/program_paths.h"
 
 #include <algorithm>
@@ -23,6 +26,7 @@ constexpr std::string_view kUsage =
 
 Usage:
   tunnelcalc-cli CALCULATOR [--ini FILE] [NAME=TEXT ...] [--report FILE]
+  tunnelcalc-cli blasting [...] [--layout FILE.dxf] [--cut wedge|parallel] [--delays GROUP=N,...]
   tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
   tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line design|mean]
                  [--distance R] [--charge Q]
@@ -47,7 +51,13 @@ per row, and prints CSV: the case's input columns, then every result field.
 button does but without asking: its Word template in mban/ beside the program, filled with the
 field texts, is saved as FILE (a Word document; an existing FILE is replaced), and the JSON object
 gets its full path as "report".
-Exit codes: 0 done, 1 the report could not be written, 2 misuse.
+--layout, --cut and --delays add the face's drill pattern to a blasting run's JSON as "layout":
+the profile, the holes (metres from the middle of the floor), the empty holes, the charge per delay
+and warnings. --cut chooses the cut (wedge by default); --delays sets delay numbers 1 to 20 of the
+groups cut, auxiliary (every ring), auxiliaryN (ring N from the outline), perimeter and floor.
+--layout FILE also saves the pattern as a DXF drawing for CAD. A pattern that cannot be drawn
+gives its reason in the warnings, no drawing and exit code 1.
+Exit codes: 0 done, 1 the report or the drill pattern could not be written, 2 misuse.
 
 sitelaw fits v = K (Q^(1/3)/R)^alpha to the monitoring records of a CSV file (UTF-8 or GBK, comma or
 tab separated; columns Q kg, R m, v cm/s, then optionally f Hz and a note; the first line may be a
@@ -94,6 +104,10 @@ struct Options {
     std::optional<std::string> ini;
     std::optional<std::string> report;
     std::vector<std::pair<std::string, std::string>> inputs;
+    bool layout = false; // any of the three drill-pattern options
+    std::optional<std::string> layoutFile;
+    FaceLayout::CutType cut = FaceLayout::CutType::Wedge;
+    std::map<std::string, int, std::less<>> delays;
     PicturePainter* pictures = nullptr;
 };
 
@@ -126,7 +140,7 @@ void ApplyInputs(Form& form, const CalculatorEntry& entry,
 }
 
 std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedMessages& messages,
-                 const std::optional<std::string>& report) {
+                 const std::optional<std::string>& report, const FaceLayout::Layout* layout = nullptr) {
     JsonWriter json;
     json.beginObject();
     json.key("calculator");
@@ -141,6 +155,7 @@ std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedM
         json.value(shown.text);
     json.endArray();
     if (entry.extra) entry.extra(form, json);
+    if (layout) WriteFaceLayout(*layout, json);
     if (report) {
         json.key("report");
         json.value(*report);
@@ -173,8 +188,10 @@ std::optional<std::string> LoadParameters(Run& run, const std::optional<std::str
 int Help(Output& out) {
     constexpr std::string_view kPlaceholder = "{calculators}";
     std::string names;
-    for (const CalculatorEntry& entry : Calculators())
-        names += (names.empty() ? "" : " ") + std::string(entry.name);
+    for (const CalculatorEntry& entry : Calculators()) {
+        if (!names.empty()) names += ' ';
+        names += entry.name;
+    }
     std::string usage(kUsage);
     usage.replace(usage.find(kPlaceholder), kPlaceholder.size(), names);
     out.write(usage);
@@ -283,13 +300,34 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             options.report = args[++i];
             continue;
         }
+        if (arg == "--layout" || arg == "--cut" || arg == "--delays") {
+            if (i + 1 >= args.size()) return Misuse(err, arg + " needs a value");
+            const std::string& value = args[++i];
+            options.layout = true;
+            if (arg == "--layout") {
+                options.layoutFile = value;
+            } else if (arg == "--cut") {
+                if (value != "wedge" && value != "parallel")
+                    return Misuse(err, "--cut is wedge or parallel, not " + value);
+                options.cut = value == "wedge" ? FaceLayout::CutType::Wedge : FaceLayout::CutType::Parallel;
+            } else {
+                std::string problem;
+                const auto delays = FaceLayout::ParseDelays(value, &problem);
+                if (!delays) return Misuse(err, "--delays: " + problem);
+                options.delays = *delays;
+            }
+            continue;
+        }
         if (arg.starts_with("--")) return Misuse(err, "unknown option: " + arg);
         const auto equals = arg.find('=');
         if (equals == std::string::npos)
             return Misuse(err, "missing '=' in " + arg + " (expected NAME=TEXT)");
         options.inputs.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
     }
+    if (options.layout && options.calculator->name != "blasting")
+        return Misuse(err, "--layout, --cut and --delays belong to the blasting calculator");
     if (options.csv) {
+        if (options.layout) return Misuse(err, "--layout, --cut and --delays draw a single run, not a batch");
         if (!options.inputs.empty())
             return Misuse(err, "give the inputs either as NAME=TEXT or in the CSV file, not both");
         if (options.report) return Misuse(err, "--report writes the report of a single run, not of a batch");
@@ -315,8 +353,25 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         }
         report = PathText(file);
     }
-    out.write(Json(*run.form, *options.calculator, run.messages, report));
-    return 0;
+    if (!options.layout) {
+        out.write(Json(*run.form, *options.calculator, run.messages, report));
+        return 0;
+    }
+    FaceLayout::Inputs layoutInputs = FaceLayout::ReadInputs(*run.form);
+    layoutInputs.cut = options.cut;
+    layoutInputs.delays = options.delays;
+    const FaceLayout::Layout layout = FaceLayout::Build(layoutInputs);
+    if (layout.drawable() && options.layoutFile) {
+        const std::filesystem::path file = Utf8Path(*options.layoutFile);
+        if (auto failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs.holeDiameterMm))) {
+            std::string problem = Describe(*failure);
+            std::ranges::replace(problem, '\n', ' ');
+            err << "tunnelcalc-cli: " << problem << "\n";
+            return 1;
+        }
+    }
+    out.write(Json(*run.form, *options.calculator, run.messages, report, &layout));
+    return layout.drawable() ? 0 : 1;
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "cli/cli.h"
+#include "io/console.h"
+#include "io/program_paths.h"
 #include "paint/qt_picture_painter.h"
 
 #include <cerrno>
 #include <iostream>
-#include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
@@ -12,15 +13,13 @@
 #endif
 
 int main(int argc, char** argv) {
+    UseBinaryConsole();
     // Buffered by the stream itself: batches read and write in blocks, and a failed write shows in the
     // stream's state with the system's errno.
     std::ios::sync_with_stdio(false);
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) exe = std::filesystem::absolute(argv[0]);
-    const std::vector<std::string> args(argv + 1, argv + argc);
     QtPicturePainter pictures;
-    int code = RunCli(args, std::cin, std::cout, std::cerr, exe.parent_path(), &pictures);
+    int code = RunCli(CommandLineArguments(argc, argv), std::cin, std::cout, std::cerr,
+                      ProgramFolder(argc > 0 ? argv[0] : nullptr), &pictures);
     // Some file systems report a lost write only when the file is closed.
 #ifdef _WIN32
     const int closed = _close(1);

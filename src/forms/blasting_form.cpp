@@ -139,6 +139,8 @@ void BlastingForm::pressCalculate() {
 void BlastingForm::calculate() {
     Calculate(*this);
     fillChart();
+    m_layoutSource = FaceLayout::ReadInputs(*this);
+    ++m_calculations;
 }
 
 void BlastingForm::fillChart() {

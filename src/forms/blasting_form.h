@@ -1,10 +1,12 @@
 #pragma once
 
 #include "calc/blasting_calculator.h"
+#include "calc/face_layout.h"
 #include "forms/chart_model.h"
 #include "forms/form.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 // The smooth-blasting window's behaviour: narrow while the user types, wide with the results after a
@@ -35,6 +37,11 @@ public:
     int width() const { return m_wide ? kWideWidth : kNarrowWidth; }
     bool resultsShown() const { return m_wide; }
     const ChartModel& chart() const { return m_chart; }
+    // What the drill pattern is drawn from: the latest calculation's inputs and results, taken as it ran
+    // (later edits of the inputs do not move the holes); nothing before the first calculation.
+    const std::optional<FaceLayout::Inputs>& layoutSource() const { return m_layoutSource; }
+    // Counts the calculations, so that a drawing knows when to follow.
+    int calculations() const { return m_calculations; }
 
 private:
     void calculate();
@@ -43,4 +50,6 @@ private:
     std::string m_caption{kCaptionCalculate};
     bool m_wide = false;
     ChartModel m_chart;
+    std::optional<FaceLayout::Inputs> m_layoutSource;
+    int m_calculations = 0;
 };

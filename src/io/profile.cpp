@@ -175,7 +175,7 @@ DecodedText Profile::decode(std::string_view raw) const {
     DecodedText text = m_utf16 ? Utf16LeToUtf8(raw) : Cp936ToUtf8(raw);
     // Damage is what has not the shape of text. A well-formed code that the converter no longer maps
     // (a few private-use characters) reads as U+FFFD.
-    if (!m_utf16) text.valid = LooksLikeCp936(raw);
+    if (!m_utf16 && !text.failed) text.valid = LooksLikeCp936(raw);
     if (text.utf8.find('\0') != std::string::npos) {
         text.valid = false;
         std::string cleaned;

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+// The folder of the running program, found from the system rather than from argv[0] (which may be a bare
+// name found through PATH); `argv0` is the last resort.
+std::filesystem::path ProgramFolder(const char* argv0);
+
 // Where the program keeps its files, relative to the program directory.
 inline std::filesystem::path ParameterFilePath(const std::filesystem::path& programDir) {
     return programDir / "mban" / "pz.ini";

@@ -3,6 +3,7 @@
 #include "paint/qt_types.h"
 #include "ui/appearance.h"
 #include "ui/bar_chart.h"
+#include "ui/face_layout_window.h"
 #include "ui/reference_windows.h"
 #include "ui/result_field.h"
 #include "ui/text_fit.h"
@@ -34,6 +35,7 @@ constexpr std::string_view kFloorResults = "分组框10";
 constexpr std::string_view kTotals = "分组框8";
 constexpr std::string_view kCalculateButton = "按钮1";
 constexpr std::string_view kExportButton = "按钮1_爆破影响导出";
+constexpr std::string_view kLayoutButton = "按钮_炮眼布置图";
 constexpr std::string_view kWedgeCut = "单选框1";
 constexpr std::string_view kParallelCut = "单选框2";
 constexpr std::string_view kChart = "柱状图控件1";
@@ -93,6 +95,7 @@ constexpr LayoutItem kControls[] = {
     {G, kTotals, {332, 32, 376, 107}, "隧道总体装药量9", kResultPanel},
     {F, kTotalHoles, {195, 25, 104, 32}, {}, kTotals},
     {F, kTotalCharge, {195, 59, 104, 32}, {}, kTotals},
+    {Control::Button, kLayoutButton, {420, 553, 143, 32}, "炮眼布置图", kResultPanel},
     {Control::Button, kExportButton, {571, 553, 143, 32}, "导出计算参数及成果", kResultPanel},
 };
 
@@ -223,8 +226,22 @@ BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(window
     connect(layout().get<QRadioButton>(kParallelCut), &QRadioButton::clicked, this,
             [this] { this->windows().open<ParallelCutWindow>(); });
 
+    // The drill pattern opens on the latest calculation and follows the later ones while it is open.
+    auto* drawing = layout().get<QPushButton>(kLayoutButton);
+    binding().onClick(drawing, [this] {
+        if (!form().layoutSource()) return;
+        m_drawn = form().calculations();
+        this->windows().open<FaceLayoutWindow>()->follow(*form().layoutSource());
+    });
+
     auto* results = layout().get<QGroupBox>(kResultPanel);
-    binding().onRefresh([this, calculate, results, chart] {
+    binding().onRefresh([this, calculate, results, chart, drawing] {
+        drawing->setEnabled(form().layoutSource().has_value());
+        if (auto* pattern = this->windows().find<FaceLayoutWindow>();
+            pattern && form().layoutSource() && m_drawn != form().calculations()) {
+            m_drawn = form().calculations();
+            pattern->follow(*form().layoutSource());
+        }
         calculate->setText(ToQString(form().caption()));
         setClientSize(form().width(), BlastingForm::kHeight);
         results->setVisible(form().resultsShown());

@@ -9,4 +9,7 @@ class BlastingWindow : public CalculatorWindow<BlastingForm> {
     Q_OBJECT
 public:
     explicit BlastingWindow(WindowManager& windows);
+
+private:
+    int m_drawn = 0; // the calculation the drill pattern shows
 };

@@ -19,6 +19,11 @@ FormWindow::FormWindow(WindowManager& windows, std::unique_ptr<Form> form)
     file->addAction(QStringLiteral("退出"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
 }
 
+void FormWindow::programWrite(std::string_view field, std::string text) {
+    m_form->write(field, std::move(text));
+    m_binding.refresh();
+}
+
 void FormWindow::setClientSize(int width, int height) {
     // Fixed, like the system's dialog-like windows; a narrower size clips the layout on the right.
     setFixedSize(width, height + menuBar()->sizeHint().height());

@@ -16,6 +16,9 @@ class FormWindow : public QMainWindow {
     Q_OBJECT
 public:
     Form& form() const { return *m_form; }
+    // A write into a field from another window, shown at once: the field's reaction runs as for any
+    // program write.
+    void programWrite(std::string_view field, std::string text);
     // Shows the form's state now, after writes made from outside the window.
     void refresh() { m_binding.refresh(); }
 

@@ -4,8 +4,6 @@
 
 #include <functional>
 
-class QSvgRenderer;
-
 // How a picture is drawn into the rectangle of its box, in pixels of the box.
 using Drawing = std::function<void(QPainter&, const QRectF&)>;
 
@@ -22,18 +20,5 @@ private:
     Drawing m_drawing;
 };
 
-// A picture box showing an SVG resource stretched over the whole box.
-class SvgPicture : public QWidget {
-    Q_OBJECT
-public:
-    explicit SvgPicture(const QString& resource, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QSvgRenderer* m_renderer;
-};
-
-// The program's icon, rendered from its SVG at the sizes that title bars and task bars ask for.
+// The program's icon, drawn at the sizes that title bars and task bars ask for.
 QIcon ProgramIcon();

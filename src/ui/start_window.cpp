@@ -6,6 +6,7 @@
 #include "ui/help_window.h"
 #include "ui/picture.h"
 #include "ui/product.h"
+#include "ui/program_pictures.h"
 #include "ui/qr_code.h"
 
 #include <QCloseEvent>
@@ -43,7 +44,7 @@ void OpenLink(std::string_view link) {
 
 StartWindow::StartWindow(WindowManager& windows, const CalculatorTable& calculators)
     : m_windows(windows), m_calculators(calculators),
-      m_layout(new SvgPicture(QStringLiteral(":/pictures/start_background.svg"), this)) {
+      m_layout(new PaintedPicture(DrawStartBackground, this)) {
     setWindowTitle(ToQString(kProductName) + QLatin1Char(' ') + ToQString(kVersion));
     setCentralWidget(m_layout.root());
     m_layout.add(kControls);

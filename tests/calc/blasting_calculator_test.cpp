@@ -1,37 +1,16 @@
 #include "calc/blasting_calculator.h"
 #include "calc/memory_sheet.h"
 
-#include <gtest/gtest.h>
+#include "../support/blasting_example.h"
 
-#include <map>
+#include <gtest/gtest.h>
 
 using namespace BlastingCalculator;
 
 namespace {
 
-// The window's defaults, plus the section geometry of the worked example.
 MemorySheet WorkedExample() {
-    MemorySheet s;
-    const std::map<std::string_view, const char*> inputs = {
-        {kArea, "60"},
-        {kAdvance, "2"},
-        {kArcLength, "18"},
-        {kFloorLength, "10"},
-        {kSpecificCharge, "0.7"},
-        {kCutHoleCount, "5"},
-        {kCutConcentration, "0.35"},
-        {kAuxConcentration, "0.3"},
-        {kPerimeterSpacing, "50"},
-        {kBurden, "62.5"},
-        {kPerimeterConcentration, "0.15"},
-        {kFloorSpacing, "50"},
-        {kFloorConcentration, "0.35"},
-        {kDecoupling, "1.5"},
-        {kHoleDiameter, "35"},
-    };
-    for (const auto& [field, text] : inputs)
-        s.write(field, text);
-    return s;
+    return BlastingWorkedExampleInputs();
 }
 
 struct Expected {

@@ -17,9 +17,11 @@
 #include <sstream>
 #include <system_error>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -35,6 +37,19 @@ Result RunTool(std::vector<std::string> args, const std::string& input = {}) {
     std::ostringstream out, err;
     const int code = RunCli(args, in, out, err, "/nonexistent");
     return {code, out.str(), err.str()};
+}
+
+// The decoded text of the first string member `name` of a JSON object (a Windows path has its
+// backslashes escaped there).
+std::string JsonText(std::string_view json, std::string_view name) {
+    std::string start = "\"";
+    start.append(name).append("\": \"");
+    std::size_t i = json.find(start);
+    if (i == std::string_view::npos) return "(no member " + std::string(name) + ")";
+    std::string text;
+    for (i += start.size(); i < json.size() && json[i] != '"'; ++i)
+        text += json[i] == '\\' && i + 1 < json.size() ? json[++i] : json[i];
+    return text;
 }
 
 const std::vector<std::string> kWorkedExample = {"blasting",           "编辑框1_断面面积=60",
@@ -269,14 +284,14 @@ TEST(Cli, CsvOnAFolderSaysItIsAFolder) {
 }
 
 TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
-    const std::filesystem::path file =
-        std::filesystem::path(testing::TempDir()) / ("tc-cli-" + std::to_string(::getpid()) + " 计算书.doc");
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                                       Utf8Path("tc-cli-" + std::to_string(::getpid()) + " 计算书.doc");
     std::vector<std::string> args = kWorkedExample;
     args.insert(args.end(), {"--report", PathText(file)});
     std::istringstream in;
     std::ostringstream out, err;
     ASSERT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 0) << err.str();
-    EXPECT_NE(out.str().find("\"report\": \"" + PathText(file) + "\""), std::string::npos) << out.str();
+    EXPECT_EQ(JsonText(out.str(), "report"), PathText(file)) << out.str();
     const std::string bytes = fixture::ReadFile(file);
     std::filesystem::remove(file);
     const std::string text = fixture::Text(fixture::Body(bytes));
@@ -332,6 +347,8 @@ TEST(Cli, OutputThatCannotBeWrittenIsExitCodeOne) {
     }
 }
 
+// Devices, pipes and shell redirection as on POSIX systems.
+#ifndef _WIN32
 TEST(Cli, ProgramOnAFullDeviceExitsOneWithItsMessage) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     TempFolder folder;
@@ -366,6 +383,7 @@ TEST(Cli, ReportOntoAPipeOrDeviceIsRefusedAndLeavesIt) {
         EXPECT_EQ(std::filesystem::symlink_status(folder / name).type(), type);
     }
 }
+#endif
 
 TEST(Cli, ReportThatCannotBeMadeIsExitCodeOne) {
     // No template beside this program.

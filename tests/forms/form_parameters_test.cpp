@@ -81,8 +81,8 @@ TEST_F(FormParametersTest, EmptyFieldsSavedComeBackEmpty) {
 
 TEST_F(FormParametersTest, OpenLoadsTheChosenFileNotTheDefaultOne) {
     WriteBytes(parameterFile, "[2.3]\r\n1=1\r\n");
-    std::filesystem::create_directory(folder / "其他项目");
-    const auto other = folder / "其他项目" / "project.ini";
+    std::filesystem::create_directory(folder / Utf8Path("其他项目"));
+    const auto other = folder / Utf8Path("其他项目") / "project.ini";
     WriteBytes(other, "[2.3]\r\n1=2\r\n");
     BlastingForm form(context);
     open(form, other);
@@ -246,7 +246,7 @@ TEST_F(FormParametersTest, AMissingProgramFolderIsMadeOnSave) {
 }
 
 TEST_F(FormParametersTest, AnUnreadableFileIsNamedAndLeavesTheWindowAsItWas) {
-    const auto missing = folder / "没有.ini";
+    const auto missing = folder / Utf8Path("没有.ini");
     BlastingForm form(context);
     form.write(kArea, "60");
     form.pressCalculate();

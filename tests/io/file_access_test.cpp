@@ -6,9 +6,11 @@
 
 #include <chrono>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,8 +22,10 @@ TEST(FileAccess, ReplacesAWholeFileAndKeepsItsPermissions) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_FALSE(WriteFileAtomically(file, "new"));
     EXPECT_EQ(ReadBytes(file), "new");
+#ifndef _WIN32 // Windows keeps no permission bits, only a read-only flag
     EXPECT_EQ(std::filesystem::status(file).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
 }
 
 TEST(FileAccess, AFailedRenameLeavesNoTemporary) {
@@ -57,6 +61,8 @@ TEST(FileAccess, RefusesWhatIsNoRegularFileOrTooLarge) {
     EXPECT_EQ(ReadWholeFile(folder / "big", 11).bytes, std::string(11, 'x'));
 }
 
+// Device nodes and links as on POSIX systems (links on Windows need a privilege users lack).
+#ifndef _WIN32
 TEST(FileAccess, RefusesToReplaceWhatIsNoRegularFileOrReadOnly) {
     TempFolder folder;
     namespace fs = std::filesystem;
@@ -99,6 +105,8 @@ TEST(FileAccess, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
     EXPECT_EQ(ReadBytes(folder / "real" / "pz.ini"), "new");
 }
 
+#endif
+
 TEST(FileAccess, RemovesOnlyItsOwnTemporariesOnceTheyAreAMinuteOld) {
     TempFolder folder;
     const auto stale = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
@@ -121,6 +129,7 @@ TEST(FileAccess, RemovesOnlyItsOwnTemporariesOnceTheyAreAMinuteOld) {
         EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
 }
 
+#ifndef _WIN32 // no named pipes in the file system
 TEST(FileAccess, ReadsNoPipeEvenWhenItHasNoWriter) {
     // A pipe put in the file's place would block a plain open until somebody writes to it.
     TempFolder folder;
@@ -129,5 +138,6 @@ TEST(FileAccess, ReadsNoPipeEvenWhenItHasNoWriter) {
     ASSERT_TRUE(file.error);
     EXPECT_NE(file.error->reason.find("管道"), std::string::npos) << file.error->reason;
 }
+#endif
 
 } // namespace

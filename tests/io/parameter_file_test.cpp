@@ -11,9 +11,12 @@
 #include <map>
 #include <random>
 #include <set>
+
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -171,6 +174,7 @@ std::string RandomText(std::mt19937& random) {
 }
 
 TEST_F(ParameterFileTest, AnyTextComesBackIdenticalAndTheFileStaysReadable) {
+    if (!Gb18030Available()) GTEST_SKIP() << "no GB18030 (code page 54936) on this system, as under Wine";
     std::mt19937 random(20240601);
     std::vector<std::string> names;
     std::vector<std::string_view> keys;
@@ -239,6 +243,8 @@ TEST_F(SaveFaultTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
     EXPECT_EQ(leftInFolder(), std::set<std::string>{"pz.ini"});
 }
 
+// Windows has no file size limit to stand in for a full disk, nor fork.
+#ifndef _WIN32
 TEST_F(SaveFaultTest, AFullDiskLeavesTheOldFileAsItWasAndNoTemporary) {
     std::filesystem::create_directory(folder / "mban");
     WriteBytes(file, oldBytes);
@@ -281,6 +287,7 @@ TEST_F(ParameterFileTest, TwoProcessesSavingAtOnceKeepBothSections) {
     EXPECT_EQ(profile.find("2.1", "1"), std::to_string(kRounds));
     EXPECT_EQ(profile.find("2.2", "1"), std::to_string(kRounds));
 }
+#endif
 
 TEST_F(ParameterFileTest, AFileLockedByAnotherProgramIsNotSavedAndSaysSo) {
     ASSERT_FALSE(SaveSection(file, controls, "2.1", kKeys));
@@ -297,6 +304,8 @@ TEST_F(ParameterFileTest, AFileLockedByAnotherProgramIsNotSavedAndSaysSo) {
     EXPECT_EQ(controls.texts["field a"], "1.5");
 }
 
+// Links on Windows need a privilege that users lack.
+#ifndef _WIN32
 TEST_F(ParameterFileTest, ALinkedFileIsUpdatedThroughTheLink) {
     std::filesystem::create_directories(folder / "shared");
     WriteBytes(folder / "shared" / "pz.ini", "[2.2]\r\n1=theirs\r\n");
@@ -307,6 +316,7 @@ TEST_F(ParameterFileTest, ALinkedFileIsUpdatedThroughTheLink) {
     EXPECT_EQ(ReadBytes(folder / "shared" / "pz.ini"),
               "[2.2]\r\n1=theirs\r\n[2.1]\r\n1=1.5\r\n2=-1\r\n3=\r\n");
 }
+#endif
 
 TEST_F(SaveFaultTest, AReadOnlyFileIsNotOverwritten) {
     std::filesystem::create_directory(folder / "mban");

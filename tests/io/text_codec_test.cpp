@@ -6,6 +6,7 @@
 namespace {
 
 TEST(TextCodec, Cp936IsGb18030BothWays) {
+    if (!Gb18030Available()) GTEST_SKIP() << "no GB18030 (code page 54936) on this system, as under Wine";
     const struct {
         const char* utf8;
         std::string bytes;
@@ -88,12 +89,14 @@ TEST(TextCodec, LooksLikeCp936ChecksTheShapeOfEachCharacter) {
 }
 
 TEST(TextCodec, InvalidUtf8IsWrittenAsReplacementCharacter) {
+    EXPECT_EQ(Utf16LeToUtf8(Utf8ToUtf16Le("a\xC0\xAF")).utf8, "a\xEF\xBF\xBD\xEF\xBF\xBD"); // overlong '/'
+    // Code page 936 has no U+FFFD.
+    if (!Gb18030Available()) GTEST_SKIP() << "no GB18030 (code page 54936) on this system, as under Wine";
     EXPECT_EQ(Cp936ToUtf8(Utf8ToCp936("a\xFF"
                                       "b"))
                   .utf8,
               "a\xEF\xBF\xBD"
               "b");
-    EXPECT_EQ(Utf16LeToUtf8(Utf8ToUtf16Le("a\xC0\xAF")).utf8, "a\xEF\xBF\xBD\xEF\xBF\xBD"); // overlong '/'
 }
 
 TEST(TextCodec, Utf16LittleEndianWithSurrogatePairs) {

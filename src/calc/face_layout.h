@@ -1,0 +1,134 @@
+#pragma once
+
+#include "calc/sheet.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The drill pattern of one face, drawn from the blasting calculator's results: the profile, the holes of the
+// four groups in their places, the firing sequence and the charge per delay. Coordinates are in metres,
+// origin at the middle of the floor, x to the right and y up.
+namespace FaceLayout {
+
+enum class ProfileType { WallsAndArch, SingleArc };
+enum class HoleType { Cut, Auxiliary, Perimeter, Floor };
+enum class CutType { Wedge, Parallel };
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+// A line from `start` to `end`, or an arc about `centre` from `startAngle` turning by `sweep` (radians,
+// positive counter-clockwise); `start` and `end` are its ends in both cases.
+struct Segment {
+    bool arc = false;
+    Point start;
+    Point end;
+    Point centre;
+    double radius = 0;
+    double startAngle = 0;
+    double sweep = 0;
+
+    double length() const;
+    Point at(double distance) const; // measured along the segment from `start`
+};
+
+struct Profile {
+    ProfileType type = ProfileType::WallsAndArch;
+    double floorWidth = 0;    // B
+    double outlineLength = 0; // A
+    double wallHeight = 0;    // 0 for a single arc
+    double radius = 0;
+    double centreY = 0; // of the arc; below the floor for a single arc
+    double height = 0;  // crown above the floor
+    double area = 0;
+    std::vector<Segment> outline; // from the left floor corner over the crown to the right one
+};
+
+struct Hole {
+    HoleType type = HoleType::Cut;
+    Point at;
+    int ring = 0; // auxiliary holes: 1 is the ring nearest the outline
+    int delay = 0;
+    double charge = 0; // kg
+};
+
+// Holes that fire together by default and share one editable delay number.
+struct Group {
+    std::string key; // "cut", "auxiliary1", …, "perimeter", "floor"
+    HoleType type = HoleType::Cut;
+    int ring = 0;
+    int holes = 0;
+    int delay = 0;
+    double holeCharge = 0;
+};
+
+struct DelayCharge {
+    int delay = 0;
+    int timeMs = 0;
+    int holes = 0;
+    double charge = 0;
+};
+
+struct Rect {
+    double left = 0, bottom = 0, right = 0, top = 0;
+};
+
+struct Inputs {
+    double area = 0;          // S, m², compared with the drawn profile only
+    double floorWidth = 0;    // B, m
+    double outlineLength = 0; // A, m
+    double burdenCm = 0;      // W
+    double holeDiameterMm = 0;
+    // Hole counts and per-hole charges as the calculator wrote them.
+    std::array<double, 4> holes{};      // cut, auxiliary, perimeter, floor
+    std::array<double, 4> holeCharge{}; // kg, same order
+    CutType cut = CutType::Wedge;
+    std::map<std::string, int, std::less<>> delays; // by group key; "auxiliary" means every ring
+};
+
+struct Layout {
+    std::string error; // why nothing can be drawn; empty when the layout stands
+    Profile profile;
+    Rect cutZone;
+    std::vector<Hole> holes;       // charged holes only
+    std::vector<Point> emptyHoles; // uncharged holes of a parallel cut
+    std::vector<Group> groups;     // in firing order of the defaults
+    std::vector<DelayCharge> delays;
+    double maxDelayCharge = 0;
+    std::vector<std::string> warnings;
+
+    bool drawable() const { return error.empty(); }
+};
+
+inline constexpr int kMaxDelay = 20;
+inline constexpr double kTooCloseM = 0.25;
+inline constexpr int kMaxHoles = 10000; // beyond this the inputs are a typing slip, not a face
+
+// Nominal firing time of a millisecond delay number 1 … 20.
+int DelayTime(int delay);
+
+std::string_view TypeName(HoleType type);  // "掏槽眼", …
+std::string_view TypeKey(HoleType type);   // "cut", "auxiliary", "perimeter", "floor"
+std::string GroupName(const Group& group); // "掏槽眼", "辅助眼第1圈", …
+
+// The profile alone; nullopt with the message when it cannot be drawn.
+std::optional<Profile> MakeProfile(double floorWidth, double outlineLength, std::string* error);
+
+// Distance of a point inside the profile to its boundary (floor included); negative outside.
+double Clearance(const Profile& profile, Point p);
+
+Layout Build(const Inputs& inputs);
+
+// The inputs as the blasting calculator's fields hold them after a calculation.
+Inputs ReadInputs(const Sheet& sheet);
+
+// "cut=1,auxiliary=3,perimeter=9": group keys and delay numbers 1 … 20. nullopt with the message on a
+// malformed list.
+std::optional<std::map<std::string, int, std::less<>>> ParseDelays(std::string_view text, std::string* error);
+
+} // namespace FaceLayout

@@ -1,0 +1,83 @@
+#include "cli/face_layout_json.h"
+
+namespace {
+
+constexpr int kDigits = 17; // metres, exact enough to redraw the face from the JSON alone
+
+void WritePoint(FaceLayout::Point p, JsonWriter& json) {
+    json.key("x");
+    json.value(p.x, kDigits);
+    json.key("y");
+    json.value(p.y, kDigits);
+}
+
+} // namespace
+
+void WriteFaceLayout(const FaceLayout::Layout& layout, JsonWriter& json) {
+    using namespace FaceLayout;
+    json.key("layout");
+    json.beginObject();
+    if (layout.drawable()) {
+        const Profile& p = layout.profile;
+        json.key("profile");
+        json.beginObject();
+        json.key("type");
+        json.value(p.type == ProfileType::WallsAndArch ? "wallsAndArch" : "singleArc");
+        for (const auto& [name, value] : {std::pair{"B", p.floorWidth},
+                                          {"A", p.outlineLength},
+                                          {"wallHeight", p.wallHeight},
+                                          {"radius", p.radius},
+                                          {"height", p.height},
+                                          {"area", p.area}}) {
+            json.key(name);
+            json.value(value, kDigits);
+        }
+        json.endObject();
+        json.key("holes");
+        json.beginArray();
+        for (const Hole& h : layout.holes) {
+            json.beginObject();
+            json.key("type");
+            json.value(TypeKey(h.type));
+            WritePoint(h.at, json);
+            json.key("delay");
+            json.value(h.delay);
+            json.key("charge");
+            json.value(h.charge);
+            json.endObject();
+        }
+        json.endArray();
+        json.key("emptyHoles");
+        json.beginArray();
+        for (const Point e : layout.emptyHoles) {
+            json.beginObject();
+            WritePoint(e, json);
+            json.endObject();
+        }
+        json.endArray();
+        json.key("delays");
+        json.beginArray();
+        for (const DelayCharge& d : layout.delays) {
+            json.beginObject();
+            json.key("delay");
+            json.value(d.delay);
+            json.key("time");
+            json.value(d.timeMs);
+            json.key("holes");
+            json.value(d.holes);
+            json.key("charge");
+            json.value(d.charge);
+            json.endObject();
+        }
+        json.endArray();
+        json.key("maxDelayCharge");
+        json.value(layout.maxDelayCharge);
+    }
+    json.key("warnings");
+    json.beginArray();
+    if (!layout.drawable()) json.value(layout.error);
+    for (const std::string& warning : layout.warnings)
+        json.value(warning);
+    json.endArray();
+    json.endObject();
+}

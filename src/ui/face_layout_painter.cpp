@@ -1,0 +1,226 @@
+#include "ui/face_layout_painter.h"
+
+#include "paint/qt_types.h"
+#include "ui/appearance.h"
+#include "ui/svg_device.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+using namespace FaceLayout;
+
+namespace {
+
+constexpr double kMargin = 0.8; // metres below the floor for its dimension
+// Pixels beside the face for the dimension texts, and at the foot for the scale bar.
+constexpr double kSideRoom = 115;
+constexpr double kFootRoom = 30;
+constexpr double kHoleRadius = 4.5; // pixels: holes stay readable however far the view zooms out
+
+const std::array<QColor, 4> kHoleColours = {QColor(210, 0, 0), QColor(0, 140, 0), QColor(0, 70, 200),
+                                            QColor(170, 0, 170)};
+
+// One shape per hole type, so that the pattern reads in black and white too.
+void Symbol(QPainter& p, HoleType type, QPointF at, double r) {
+    p.setPen(QPen(kHoleColours[static_cast<int>(type)].darker(130), 1));
+    p.setBrush(kHoleColours[static_cast<int>(type)]);
+    switch (type) {
+    case HoleType::Cut:
+        p.drawPolygon(QPolygonF({at + QPointF(0, -r * 1.3), at + QPointF(r * 1.3, 0),
+                                 at + QPointF(0, r * 1.3), at + QPointF(-r * 1.3, 0)}));
+        break;
+    case HoleType::Auxiliary:
+        p.drawEllipse(at, r, r);
+        break;
+    case HoleType::Perimeter:
+        p.drawRect(QRectF(at - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+        break;
+    case HoleType::Floor:
+        p.drawPolygon(
+            QPolygonF({at + QPointF(0, -r * 1.2), at + QPointF(r * 1.2, r), at + QPointF(-r * 1.2, r)}));
+        break;
+    }
+}
+
+void EmptySymbol(QPainter& p, QPointF at, double r) {
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(at, r * 1.4, r * 1.4);
+}
+
+QString Metres(double value) {
+    return QString::number(value, 'f', 3) + QStringLiteral(" m");
+}
+
+// A dimension line between two points with end ticks and its text beside the middle.
+void Dimension(QPainter& p, QPointF a, QPointF b, const QString& text, bool vertical) {
+    p.setPen(QPen(QColor(0, 120, 140), 1));
+    p.drawLine(a, b);
+    const QPointF tick = vertical ? QPointF(5, 0) : QPointF(0, 5);
+    p.drawLine(a - tick, a + tick);
+    p.drawLine(b - tick, b + tick);
+    const QPointF middle = (a + b) / 2;
+    const QRectF box = vertical ? QRectF(middle.x() + 6, middle.y() - 10, 120, 20)
+                                : QRectF(middle.x() - 80, middle.y() + 4, 160, 20);
+    p.drawText(box, (vertical ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, text);
+}
+
+void Legend(QPainter& p, const Layout& layout, QPointF topLeft) {
+    std::array<int, 4> counts{};
+    for (const Hole& h : layout.holes)
+        ++counts[static_cast<int>(h.type)];
+    double y = topLeft.y();
+    for (int type = 0; type < 4; ++type) {
+        Symbol(p, static_cast<HoleType>(type), QPointF(topLeft.x() + 8, y + 9), kHoleRadius);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(topLeft.x() + 22, y, 160, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   ToQString(TypeName(static_cast<HoleType>(type))) +
+                       QStringLiteral("  %1个").arg(counts[type]));
+        y += 20;
+    }
+    if (!layout.emptyHoles.empty()) {
+        EmptySymbol(p, QPointF(topLeft.x() + 8, y + 9), kHoleRadius);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(topLeft.x() + 22, y, 160, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("空孔（不装药）  %1个").arg(layout.emptyHoles.size()));
+    }
+}
+
+// A bar of 1, 2 or 5 times a power of ten metres, about a tenth of the picture wide.
+void ScaleBar(QPainter& p, double pixelsPerMetre, QPointF at, double width) {
+    const double wanted = width / 8 / pixelsPerMetre;
+    double metres = std::pow(10, std::floor(std::log10(wanted)));
+    for (const double step : {2.0, 5.0, 10.0})
+        if (metres * step <= wanted) metres = std::pow(10, std::floor(std::log10(wanted))) * step;
+    const double length = metres * pixelsPerMetre;
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::black);
+    p.drawRect(QRectF(at.x(), at.y() - 4, length / 2, 4));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(at.x() + length / 2, at.y() - 4, length / 2, 4));
+    p.drawText(QRectF(at.x() - 20, at.y() + 2, 40, 16), Qt::AlignCenter, QStringLiteral("0"));
+    p.drawText(QRectF(at.x() + length - 40, at.y() + 2, 80, 16), Qt::AlignCenter,
+               QString::number(metres) + QStringLiteral(" m"));
+}
+
+} // namespace
+
+QTransform FaceTransform(const Layout& layout, const QRectF& area, const FaceView& view) {
+    const Profile& p = layout.profile;
+    const QRectF room = area.adjusted(kSideRoom, 10, -kSideRoom, -kFootRoom);
+    const double width = p.floorWidth + 1.2;
+    const double height = p.height + kMargin + 0.2;
+    const double scale = std::max(std::min(room.width() / width, room.height() / height), 1e-9) * view.zoom;
+    const QPointF middle = room.center() + view.pan;
+    QTransform t;
+    t.translate(middle.x(), middle.y());
+    t.scale(scale, -scale);
+    t.translate(0, -(p.height - kMargin) / 2);
+    return t;
+}
+
+void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area, const FaceView& view) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(area, Qt::white);
+    painter.setClipRect(area);
+    painter.setFont(UiFont(12));
+    if (!layout.drawable()) {
+        painter.setPen(Qt::darkRed);
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, ToQString(layout.error));
+        painter.restore();
+        return;
+    }
+    const QTransform t = FaceTransform(layout, area, view);
+    const double scale = t.m11();
+    const Profile& p = layout.profile;
+
+    // The outline with its exact arcs: in pixels the y axis turns, which keeps counter-clockwise angles.
+    QPainterPath outline;
+    outline.moveTo(t.map(QPointF(p.outline.front().start.x, p.outline.front().start.y)));
+    for (const Segment& s : p.outline) {
+        if (!s.arc) {
+            outline.lineTo(t.map(QPointF(s.end.x, s.end.y)));
+            continue;
+        }
+        const QPointF centre = t.map(QPointF(s.centre.x, s.centre.y));
+        const double r = s.radius * scale;
+        outline.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r),
+                      s.startAngle * 180 / std::numbers::pi, s.sweep * 180 / std::numbers::pi);
+    }
+    outline.closeSubpath(); // the floor
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(QColor(250, 248, 240));
+    painter.drawPath(outline);
+
+    if (layout.cutZone.right > layout.cutZone.left) {
+        painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(t.map(QPointF(layout.cutZone.left, layout.cutZone.top)),
+                                t.map(QPointF(layout.cutZone.right, layout.cutZone.bottom))));
+    }
+
+    const double r = std::max(kHoleRadius, 0.02 * scale);
+    painter.setFont(UiFont(10));
+    for (const Hole& h : layout.holes) {
+        const QPointF at = t.map(QPointF(h.at.x, h.at.y));
+        Symbol(painter, h.type, at, r);
+        painter.setPen(QColor(60, 60, 60));
+        painter.drawText(QRectF(at.x() + r, at.y() - r - 13, 30, 14), Qt::AlignLeft | Qt::AlignBottom,
+                         QString::number(h.delay));
+    }
+    for (const Point e : layout.emptyHoles)
+        EmptySymbol(painter, t.map(QPointF(e.x, e.y)), r);
+
+    painter.setFont(UiFont(12));
+    const double half = p.floorWidth / 2;
+    Dimension(painter, t.map(QPointF(-half, -0.55)), t.map(QPointF(half, -0.55)),
+              QStringLiteral("B = ") + Metres(p.floorWidth), false);
+    Dimension(painter, t.map(QPointF(half + 0.5, 0)), t.map(QPointF(half + 0.5, p.height)),
+              QStringLiteral("H = ") + Metres(p.height), true);
+    if (p.wallHeight > 0) {
+        const QPointF a = t.map(QPointF(-half - 0.5, 0)), b = t.map(QPointF(-half - 0.5, p.wallHeight));
+        painter.setPen(QPen(QColor(0, 120, 140), 1));
+        painter.drawLine(a, b);
+        painter.drawLine(a - QPointF(5, 0), a + QPointF(5, 0));
+        painter.drawLine(b - QPointF(5, 0), b + QPointF(5, 0));
+        painter.drawText(QRectF(a.x() - 130, (a.y() + b.y()) / 2 - 10, 124, 20),
+                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("h = ") + Metres(p.wallHeight));
+    }
+
+    painter.setFont(UiFont(12));
+    Legend(painter, layout, area.topLeft() + QPointF(10, 10));
+    ScaleBar(painter, scale, area.bottomLeft() + QPointF(20, -24), area.width());
+    painter.restore();
+}
+
+QImage FaceLayoutImage(const Layout& layout, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintFaceLayout(painter, layout, QRectF(QPointF(0, 0), size));
+    return image;
+}
+
+QByteArray FaceLayoutPng(const Layout& layout, QSize size) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    FaceLayoutImage(layout, size).save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray FaceLayoutSvg(const Layout& layout, QSize size) {
+    SvgDevice svg(size);
+    {
+        QPainter painter(&svg);
+        PaintFaceLayout(painter, layout, QRectF(QPointF(0, 0), size));
+    }
+    return svg.svg();
+}

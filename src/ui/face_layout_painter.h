@@ -1,0 +1,29 @@
+#pragma once
+
+#include "calc/face_layout.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+class QPainter;
+
+// The drill pattern painted in code: the outline, the holes by type with their delay numbers, a legend, the
+// main dimensions and a scale bar. The window, the saved pictures and the report all use this one painter.
+struct FaceView {
+    double zoom = 1;
+    QPointF pan; // pixels
+};
+
+// Metres (y up) to pixels of `area` (y down): the face fitted with room for the dimensions, then zoomed
+// about the middle and panned.
+QTransform FaceTransform(const FaceLayout::Layout& layout, const QRectF& area, const FaceView& view = {});
+
+void PaintFaceLayout(QPainter& painter, const FaceLayout::Layout& layout, const QRectF& area,
+                     const FaceView& view = {});
+
+QImage FaceLayoutImage(const FaceLayout::Layout& layout, QSize size);
+QByteArray FaceLayoutPng(const FaceLayout::Layout& layout, QSize size);
+QByteArray FaceLayoutSvg(const FaceLayout::Layout& layout, QSize size);

@@ -1,0 +1,270 @@
+#include "ui/face_layout_window.h"
+
+#include "calc/vibration_calculator.h"
+#include "paint/qt_types.h"
+#include "ui/appearance.h"
+#include "ui/vibration_window.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+using namespace FaceLayout;
+
+namespace {
+
+constexpr double kHoverPixels = 8;
+constexpr QSize kPictureSize{1200, 900};
+const QColor kLargestRow(255, 205, 205);
+
+QTableWidget* Table(const QStringList& headers, const char* name) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
+    table->setObjectName(QString::fromUtf8(name));
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->verticalHeader()->setDefaultSectionSize(25);
+    return table;
+}
+
+QTableWidgetItem* Cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+QLabel* Caption(const char* text) {
+    auto* label = new QLabel(QString::fromUtf8(text));
+    label->setFont(UiFont(12, true));
+    return label;
+}
+
+} // namespace
+
+FaceLayoutCanvas::FaceLayoutCanvas(const FaceLayoutForm& form, QWidget* parent)
+    : QWidget(parent), m_form(form) {
+    setObjectName(QStringLiteral("布置图"));
+    setMouseTracking(true);
+    setMinimumSize(480, 400);
+}
+
+void FaceLayoutCanvas::resetView() {
+    m_view = {};
+    update();
+}
+
+void FaceLayoutCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintFaceLayout(painter, m_form.layout(), rect(), m_view);
+}
+
+void FaceLayoutCanvas::wheelEvent(QWheelEvent* event) {
+    // Zoom about the pointer: the point under it stays where it is.
+    const double factor = std::pow(1.0015, event->angleDelta().y());
+    const double zoom = std::clamp(m_view.zoom * factor, 0.2, 40.0);
+    const QPointF pointer = event->position() - QRectF(rect()).center();
+    m_view.pan = pointer - (pointer - m_view.pan) * (zoom / m_view.zoom);
+    m_view.zoom = zoom;
+    update();
+}
+
+void FaceLayoutCanvas::mousePressEvent(QMouseEvent* event) {
+    m_dragFrom = event->position();
+}
+
+void FaceLayoutCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        m_view.pan += event->position() - m_dragFrom;
+        m_dragFrom = event->position();
+        update();
+        return;
+    }
+    const QString text = holeAt(event->position());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), text, this);
+}
+
+QString FaceLayoutCanvas::holeAt(QPointF point) const {
+    const FaceLayout::Layout& pattern = m_form.layout();
+    if (!pattern.drawable()) return {};
+    const QTransform t = FaceTransform(pattern, rect(), m_view);
+    const auto near = [&](Point p) {
+        return QLineF(t.map(QPointF(p.x, p.y)), point).length() <= kHoverPixels;
+    };
+    const auto place = [](Point p) {
+        return QStringLiteral("x = %1 m，y = %2 m").arg(p.x, 0, 'f', 3).arg(p.y, 0, 'f', 3);
+    };
+    for (const Hole& h : pattern.holes)
+        if (near(h.at))
+            return QStringLiteral("%1\n%2\n第%3段（%4 ms）\n装药量 %5 kg")
+                .arg(ToQString(TypeName(h.type)), place(h.at))
+                .arg(h.delay)
+                .arg(DelayTime(h.delay))
+                .arg(ToQString(ToText(h.charge)));
+    for (const Point e : pattern.emptyHoles)
+        if (near(e)) return QStringLiteral("空孔（不装药）\n") + place(e);
+    return {};
+}
+
+FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
+    : m_windows(windows), m_form(windows.context()), m_canvas(new FaceLayoutCanvas(m_form)) {
+    setWindowTitle(ToQString(FaceLayoutForm::kTitle));
+    setFont(UiFont(12));
+
+    m_cut = new QComboBox;
+    m_cut->setObjectName(QStringLiteral("掏槽形式"));
+    for (std::string_view name : FaceLayoutForm::kCutNames)
+        m_cut->addItem(ToQString(name));
+    m_groups =
+        Table({QStringLiteral("炮眼组"), QStringLiteral("炮眼数"), QStringLiteral("段别")}, "各组段别");
+    m_delays = Table({QStringLiteral("段别"), QStringLiteral("时间(ms)"), QStringLiteral("炮眼数"),
+                      QStringLiteral("药量(kg)")},
+                     "单段药量");
+    m_largest = new QLabel;
+    m_largest->setObjectName(QStringLiteral("最大单段药量"));
+    m_largest->setFont(UiFont(13, true));
+    auto* note = new QLabel(ToQString(FaceLayoutForm::kNote));
+    note->setWordWrap(true);
+    note->setFont(UiFont(11));
+    note->setStyleSheet(QStringLiteral("color: rgb(110, 110, 110);"));
+    m_warnings = new QLabel;
+    m_warnings->setObjectName(QStringLiteral("警告"));
+    m_warnings->setWordWrap(true);
+    m_warnings->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+
+    auto* dxf = new QPushButton(QStringLiteral("导出DXF"));
+    auto* picture = new QPushButton(QStringLiteral("保存图片"));
+    m_vibration = new QPushButton(QStringLiteral("用于振速计算"));
+    for (QPushButton* button : {dxf, picture, m_vibration})
+        button->setObjectName(button->text());
+    m_vibration->setToolTip(QStringLiteral("将最大单段药量填入爆破振动计算的炸药总量Q"));
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(Caption("掏槽形式"));
+    side->addWidget(m_cut);
+    side->addWidget(Caption("各组段别"));
+    side->addWidget(m_groups, 1);
+    side->addWidget(Caption("单段药量"));
+    side->addWidget(m_delays, 1);
+    side->addWidget(m_largest);
+    side->addWidget(note);
+    side->addWidget(m_warnings);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {dxf, picture, m_vibration})
+        buttons->addWidget(button);
+    side->addLayout(buttons);
+    auto* sidePanel = new QWidget;
+    sidePanel->setLayout(side);
+    sidePanel->setFixedWidth(380);
+    auto* main = new QHBoxLayout(this);
+    main->addWidget(m_canvas, 1);
+    main->addWidget(sidePanel);
+    resize(1180, 760);
+
+    connect(m_cut, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_form.chooseCut(index == 1 ? CutType::Parallel : CutType::Wedge); });
+    connect(dxf, &QPushButton::clicked, this, [this] { m_form.exportDxf(); });
+    connect(picture, &QPushButton::clicked, this, [this] {
+        m_form.savePicture([this](FaceLayoutForm::PictureFormat format) {
+            const QByteArray bytes = format == FaceLayoutForm::PictureFormat::Svg
+                                         ? FaceLayoutSvg(m_form.layout(), kPictureSize)
+                                         : FaceLayoutPng(m_form.layout(), kPictureSize);
+            return bytes.toStdString();
+        });
+    });
+    connect(m_vibration, &QPushButton::clicked, this, &FaceLayoutWindow::useForVibration);
+    m_form.setViewUpdate([this] { refresh(); });
+    refresh();
+}
+
+void FaceLayoutWindow::follow(const Inputs& source) {
+    m_form.follow(source);
+    m_canvas->resetView();
+}
+
+void FaceLayoutWindow::useForVibration() {
+    const std::string charge = m_form.chargeForVibration();
+    if (charge.empty()) return;
+    auto* vibration = m_windows.open<VibrationWindow>();
+    vibration->programWrite(VibrationCalculator::kCharge, charge);
+}
+
+void FaceLayoutWindow::fillGroups() {
+    const auto& groups = m_form.layout().groups;
+    std::vector<std::string> keys;
+    for (const Group& g : groups)
+        keys.push_back(g.key);
+    if (keys != m_groupKeys) {
+        // New groups: new rows. A changed delay keeps the rows, so a spin box never goes while it signals.
+        m_groupKeys = keys;
+        m_groups->setRowCount(static_cast<int>(groups.size()));
+        for (int row = 0; row < static_cast<int>(groups.size()); ++row) {
+            m_groups->setItem(row, 0, Cell(ToQString(GroupName(groups[row]))));
+            m_groups->setItem(row, 1, Cell(QString::number(groups[row].holes)));
+            auto* delay = new QSpinBox;
+            delay->setRange(1, kMaxDelay);
+            delay->setAlignment(Qt::AlignCenter);
+            delay->setObjectName(ToQString(groups[row].key));
+            m_groups->setCellWidget(row, 2, delay);
+            connect(delay, &QSpinBox::valueChanged, this,
+                    [this, key = groups[row].key](int value) { m_form.setDelay(key, value); });
+        }
+    }
+    for (int row = 0; row < static_cast<int>(groups.size()); ++row) {
+        m_groups->item(row, 1)->setText(QString::number(groups[row].holes));
+        auto* delay = static_cast<QSpinBox*>(m_groups->cellWidget(row, 2));
+        const QSignalBlocker quiet(delay);
+        delay->setValue(groups[row].delay);
+    }
+}
+
+void FaceLayoutWindow::refresh() {
+    const FaceLayout::Layout& layout = m_form.layout();
+    {
+        const QSignalBlocker quiet(m_cut);
+        m_cut->setCurrentIndex(m_form.cut() == CutType::Parallel ? 1 : 0);
+    }
+    fillGroups();
+    m_delays->setRowCount(static_cast<int>(layout.delays.size()));
+    const int largest = m_form.largestDelayRow();
+    for (int row = 0; row < static_cast<int>(layout.delays.size()); ++row) {
+        const DelayCharge& d = layout.delays[row];
+        const QString texts[] = {QString::number(d.delay), QString::number(d.timeMs),
+                                 QString::number(d.holes), ToQString(ToText(d.charge))};
+        for (int column = 0; column < 4; ++column) {
+            QTableWidgetItem* item = Cell(texts[column]);
+            if (row == largest) {
+                item->setBackground(kLargestRow);
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            m_delays->setItem(row, column, item);
+        }
+    }
+    m_largest->setText(
+        layout.delays.empty()
+            ? QString()
+            : QStringLiteral("最大单段药量：%1 kg").arg(ToQString(m_form.chargeForVibration())));
+    QStringList warnings;
+    if (!layout.drawable()) warnings.append(ToQString(layout.error));
+    for (const std::string& w : layout.warnings)
+        warnings.append(ToQString(w));
+    m_warnings->setText(warnings.join(QLatin1Char('\n')));
+    m_vibration->setEnabled(!layout.delays.empty());
+    m_canvas->update();
+}

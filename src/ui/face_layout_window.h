@@ -1,0 +1,64 @@
+#pragma once
+
+#include "forms/face_layout_form.h"
+#include "ui/face_layout_painter.h"
+#include "ui/window_manager.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The drawing itself: fitted to the widget, the wheel zooms about the pointer, a drag pans, and the pointer
+// over a hole names its type, place, delay and charge.
+class FaceLayoutCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit FaceLayoutCanvas(const FaceLayoutForm& form, QWidget* parent = nullptr);
+    // The text shown for the hole under a point of the widget; empty away from holes.
+    QString holeAt(QPointF point) const;
+    void resetView();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    const FaceLayoutForm& m_form;
+    FaceView m_view;
+    QPointF m_dragFrom;
+};
+
+// "炮眼布置图": the drill pattern of the blasting window's latest calculation, with the cut type, the delay
+// of each group, the charge per delay and the exports beside it.
+class FaceLayoutWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit FaceLayoutWindow(WindowManager& windows);
+
+    FaceLayoutForm& form() { return m_form; }
+    // A calculation of the blasting window to draw.
+    void follow(const FaceLayout::Inputs& source);
+
+private:
+    void refresh();
+    void fillGroups();
+    void useForVibration();
+
+    WindowManager& m_windows;
+    FaceLayoutForm m_form;
+    FaceLayoutCanvas* m_canvas;
+    QComboBox* m_cut;
+    QTableWidget* m_groups;
+    QTableWidget* m_delays;
+    QLabel* m_largest;
+    QLabel* m_warnings;
+    QPushButton* m_vibration;
+    std::vector<std::string> m_groupKeys; // the groups the delay table shows now
+};

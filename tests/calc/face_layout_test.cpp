@@ -1,0 +1,350 @@
+#include "calc/face_layout.h"
+
+#include "../support/blasting_example.h"
+#include "calc/blasting_calculator.h"
+#include "calc/memory_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <random>
+
+using namespace FaceLayout;
+namespace Calc = BlastingCalculator;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kMillimetre = 0.001;
+
+MemorySheet Sheet(const std::map<std::string_view, std::string>& inputs) {
+    MemorySheet s;
+    for (const auto& [field, text] : inputs)
+        s.write(field, text);
+    Calc::Calculate(s);
+    return s;
+}
+
+MemorySheet WorkedExample(const std::string& area = "60") {
+    return BlastingWorkedExample(area);
+}
+
+// Independent of the layout's own geometry: the boundary from the profile's few numbers. Distance of an
+// inside point to the walls, arc or floor; negative outside.
+double Inside(const Profile& p, Point q) {
+    const double toWall = p.floorWidth / 2 - std::abs(q.x);
+    const double toArc = p.radius - std::hypot(q.x, q.y - p.centreY);
+    return std::min(q.y, q.y <= p.wallHeight ? toWall : toArc);
+}
+
+// Position of a point on the outline as distance from the left floor corner; NaN when it is off the
+// outline by more than a millimetre.
+double AlongOutline(const Profile& p, Point q) {
+    const double b = p.floorWidth / 2;
+    if (p.wallHeight > 0 && q.y <= p.wallHeight && std::abs(std::abs(q.x) - b) <= kMillimetre)
+        return q.x < 0 ? q.y : p.outlineLength - q.y;
+    if (std::abs(std::hypot(q.x, q.y - p.centreY) - p.radius) > kMillimetre || q.y < -kMillimetre) return NAN;
+    // Clockwise over the crown from where the arc leaves the left wall (or the left floor corner).
+    const double start = std::atan2(p.wallHeight - p.centreY, -b);
+    return p.wallHeight + (start - std::atan2(q.y - p.centreY, q.x)) * p.radius;
+}
+
+std::vector<Hole> OfType(const Layout& l, HoleType type) {
+    std::vector<Hole> holes;
+    for (const Hole& h : l.holes)
+        if (h.type == type) holes.push_back(h);
+    return holes;
+}
+
+bool InCutZone(const Layout& l, Point p) {
+    const Rect& z = l.cutZone;
+    return p.x > z.left + 1e-9 && p.x < z.right - 1e-9 && p.y > z.bottom + 1e-9 && p.y < z.top - 1e-9;
+}
+
+// Every rule a drawn layout keeps, whatever its inputs.
+void ExpectLayoutRules(const Layout& l, const Inputs& in) {
+    const Profile& p = l.profile;
+    const double burden = in.burdenCm / 100;
+    for (int type = 0; type < 4; ++type)
+        EXPECT_EQ(OfType(l, static_cast<HoleType>(type)).size(), std::max(0.0, in.holes[type])) << type;
+    for (const Hole& h : l.holes) {
+        SCOPED_TRACE(std::string(TypeName(h.type)) + " at " + std::to_string(h.at.x) + ", " +
+                     std::to_string(h.at.y));
+        EXPECT_GE(Inside(p, h.at), -kMillimetre);
+        EXPECT_GE(h.delay, 1);
+        EXPECT_LE(h.delay, kMaxDelay);
+        if (h.type == HoleType::Auxiliary) {
+            EXPECT_GE(Inside(p, h.at), burden / 2 - kMillimetre);
+            EXPECT_FALSE(InCutZone(l, h.at));
+        }
+    }
+    const std::vector<Hole> perimeter = OfType(l, HoleType::Perimeter);
+    for (std::size_t i = 0; i < perimeter.size(); ++i) {
+        const double along = AlongOutline(p, perimeter[i].at);
+        ASSERT_FALSE(std::isnan(along)) << "perimeter hole " << i << " off the outline";
+        if (perimeter.size() > 1) {
+            EXPECT_NEAR(along, i * p.outlineLength / (perimeter.size() - 1), kMillimetre) << i;
+        }
+    }
+    int holes = 0;
+    double charge = 0, largest = 0;
+    for (const DelayCharge& d : l.delays) {
+        holes += d.holes;
+        charge += d.charge;
+        largest = std::max(largest, d.charge);
+    }
+    EXPECT_EQ(holes, static_cast<int>(l.holes.size()));
+    double expected = 0;
+    for (int type = 0; type < 4; ++type)
+        expected += std::max(0.0, in.holes[type]) * in.holeCharge[type];
+    EXPECT_NEAR(charge, expected, 1e-5);
+    EXPECT_EQ(l.maxDelayCharge, largest);
+}
+
+TEST(FaceProfile, BothFamiliesByHand) {
+    struct Case {
+        double b, a;
+        ProfileType type;
+        double wall, radius, height, area;
+    };
+    const double h = (18 - 5 * kPi) / 2;
+    const Case cases[] = {
+        // Walls under a semicircle: h = (A − πB/2)/2, area B·h + πR²/2.
+        {10, 18, ProfileType::WallsAndArch, h, 5, h + 5, 10 * h + 12.5 * kPi},
+        {10, 5 * kPi, ProfileType::WallsAndArch, 0, 5, 5, 12.5 * kPi},
+        // One arc: r = 2, θ = 60° gives B = 2√3, A = 4π/3, height r(1 − cos θ), area r²(2θ − sin 2θ)/2.
+        {2 * std::sqrt(3.0), 4 * kPi / 3, ProfileType::SingleArc, 0, 2, 1,
+         2 * (2 * kPi / 3 - std::sqrt(3.0) / 2)},
+        {20 * std::sin(kPi / 4), 5 * kPi, ProfileType::SingleArc, 0, 10, 10 - 5 * std::sqrt(2.0),
+         50 * (kPi / 2 - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.b) + " / " + std::to_string(c.a));
+        std::string error;
+        const auto p = MakeProfile(c.b, c.a, &error);
+        ASSERT_TRUE(p) << error;
+        EXPECT_EQ(p->type, c.type);
+        EXPECT_NEAR(p->wallHeight, c.wall, 1e-9);
+        EXPECT_NEAR(p->radius, c.radius, 1e-9);
+        EXPECT_NEAR(p->height, c.height, 1e-9);
+        EXPECT_NEAR(p->area, c.area, 1e-9);
+        double outline = 0;
+        for (const Segment& s : p->outline)
+            outline += s.length();
+        EXPECT_NEAR(outline, c.a, 1e-9);
+        EXPECT_NEAR(p->outline.front().start.x, -c.b / 2, 1e-9);
+        EXPECT_NEAR(p->outline.back().end.x, c.b / 2, 1e-9);
+        EXPECT_NEAR(p->outline.back().end.y, 0, 1e-9);
+    }
+}
+
+TEST(FaceProfile, RefusesWhatCannotBeDrawn) {
+    const std::string tooShort = "开挖面外弧长应大于底板长，无法绘制断面轮廓";
+    struct Case {
+        double b, a;
+        std::string message;
+    };
+    const Case cases[] = {
+        {10, 10, tooShort},
+        {10, 9.99, tooShort},
+        {0, 18, "缺少开挖面底板长，无法绘制断面轮廓"},
+        {NAN, 18, "缺少开挖面底板长，无法绘制断面轮廓"},
+        {-3, 18, "缺少开挖面底板长，无法绘制断面轮廓"},
+        {10, 0, "缺少开挖面外弧长，无法绘制断面轮廓"},
+        {10, INFINITY, "缺少开挖面外弧长，无法绘制断面轮廓"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.b) + " / " + std::to_string(c.a));
+        Inputs in = ReadInputs(WorkedExample());
+        in.floorWidth = c.b;
+        in.outlineLength = c.a;
+        const Layout l = Build(in);
+        EXPECT_FALSE(l.drawable());
+        EXPECT_EQ(l.error, c.message);
+        EXPECT_TRUE(l.holes.empty());
+    }
+}
+
+TEST(FaceLayout, WorkedExampleKeepsEveryRule) {
+    for (const CutType cut : {CutType::Wedge, CutType::Parallel}) {
+        Inputs in = ReadInputs(WorkedExample());
+        in.cut = cut;
+        const Layout l = Build(in);
+        ASSERT_TRUE(l.drawable()) << l.error;
+        ExpectLayoutRules(l, in);
+        EXPECT_EQ(l.emptyHoles.size(), cut == CutType::Parallel ? 1u : 0u);
+        // The cut zone: 2 m square about x = 0 at 40 % of the 6.146 m height.
+        EXPECT_NEAR(l.cutZone.left, -1, 1e-9);
+        EXPECT_NEAR(l.cutZone.right, 1, 1e-9);
+        EXPECT_NEAR((l.cutZone.bottom + l.cutZone.top) / 2, 0.4 * l.profile.height, 1e-9);
+        for (const Point e : l.emptyHoles)
+            EXPECT_TRUE(InCutZone(l, e));
+        for (const Hole& h : OfType(l, HoleType::Cut))
+            EXPECT_TRUE(InCutZone(l, h.at));
+        // 50.73 m² drawn against 60 m² typed.
+        EXPECT_EQ(l.warnings, std::vector<std::string>{"断面面积与轮廓面积相差18.3%，请核对断面参数"});
+    }
+}
+
+TEST(FaceLayout, WorkedExampleDelaysAndChargePerDelayByHand) {
+    const Layout l = Build(ReadInputs(WorkedExample()));
+    ASSERT_TRUE(l.drawable()) << l.error;
+    struct Row {
+        std::string key;
+        int holes, delay;
+    };
+    // Four rings 0.625 m apart; the 98 auxiliary holes shared by the rings' lengths outside the cut zone.
+    const std::vector<Row> groups = {{"cut", 5, 1},         {"auxiliary4", 11, 3}, {"auxiliary3", 20, 5},
+                                     {"auxiliary2", 30, 7}, {"auxiliary1", 37, 9}, {"perimeter", 37, 11},
+                                     {"floor", 20, 13}};
+    ASSERT_EQ(l.groups.size(), groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(l.groups[i].key, groups[i].key);
+        EXPECT_EQ(l.groups[i].holes, groups[i].holes) << groups[i].key;
+        EXPECT_EQ(l.groups[i].delay, groups[i].delay) << groups[i].key;
+    }
+    // 5 × 0.7, 11 × 0.6, 20 × 0.6, 30 × 0.6, 37 × 0.6, 37 × 0.3, 20 × 0.7 kg.
+    const std::vector<std::array<double, 4>> delays = {
+        {1, 0, 5, 3.5},     {3, 50, 11, 6.6},    {5, 110, 20, 12}, {7, 200, 30, 18},
+        {9, 310, 37, 22.2}, {11, 460, 37, 11.1}, {13, 650, 20, 14}};
+    ASSERT_EQ(l.delays.size(), delays.size());
+    for (std::size_t i = 0; i < delays.size(); ++i) {
+        EXPECT_EQ(l.delays[i].delay, delays[i][0]);
+        EXPECT_EQ(l.delays[i].timeMs, delays[i][1]);
+        EXPECT_EQ(l.delays[i].holes, delays[i][2]);
+        EXPECT_DOUBLE_EQ(l.delays[i].charge, delays[i][3]);
+    }
+    EXPECT_DOUBLE_EQ(l.maxDelayCharge, 22.2);
+}
+
+TEST(FaceLayout, ChangedDelaysRegroupTheCharge) {
+    struct Case {
+        std::map<std::string, int, std::less<>> delays;
+        double max;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {{{"auxiliary1", 11}}, 22.2 + 11.1, 6},                  // outer ring with the perimeter
+        {{{"auxiliary", 3}}, 6.6 + 12 + 18 + 22.2, 4},           // every ring on one delay
+        {{{"auxiliary", 3}, {"auxiliary4", 2}}, 52.2, 5},        // a ring's own number beats the group's
+        {{{"auxiliary1", 13}, {"cut", 13}}, 22.2 + 14 + 3.5, 5}, // three groups on the floor's delay
+    };
+    for (const Case& c : cases) {
+        Inputs in = ReadInputs(WorkedExample());
+        in.delays = c.delays;
+        const Layout l = Build(in);
+        EXPECT_DOUBLE_EQ(l.maxDelayCharge, c.max);
+        EXPECT_EQ(l.delays.size(), c.rows);
+        ExpectLayoutRules(l, in);
+    }
+}
+
+TEST(FaceLayout, SmallSectionPlacesNoAuxiliaryHoles) {
+    const MemorySheet s = WorkedExample("10");
+    ASSERT_EQ(s.text(Calc::kAuxHoles), "-18");
+    const Inputs in = ReadInputs(s);
+    const Layout l = Build(in);
+    ASSERT_TRUE(l.drawable()) << l.error;
+    EXPECT_TRUE(OfType(l, HoleType::Auxiliary).empty());
+    EXPECT_NE(
+        std::find(l.warnings.begin(), l.warnings.end(), "辅助眼数量为-18，未布置辅助眼，请调整装药参数"),
+        l.warnings.end());
+    EXPECT_EQ(l.groups.size(), 3u);
+    EXPECT_EQ(l.groups[1].delay, 3); // the perimeter follows the cut directly
+    ExpectLayoutRules(l, in);
+}
+
+TEST(FaceLayout, CrowdedHolesAreWarned) {
+    Inputs in = ReadInputs(WorkedExample());
+    in.holes[2] = 200; // 9 cm apart along 18 m
+    const Layout l = Build(in);
+    ASSERT_TRUE(l.drawable());
+    EXPECT_NE(std::find(l.warnings.begin(), l.warnings.end(), "炮眼过密"), l.warnings.end());
+    const Layout usual = Build(ReadInputs(WorkedExample()));
+    EXPECT_EQ(std::count(usual.warnings.begin(), usual.warnings.end(), "炮眼过密"), 0);
+}
+
+TEST(FaceLayout, RefusesCountsThatAreNoHoles) {
+    struct Case {
+        int group;
+        double count;
+        std::string message;
+    };
+    const Case cases[] = {
+        {0, 4.5, "掏槽眼数量不是合理的整数，无法绘制炮眼布置图"},
+        {0, -1, "掏槽眼数量不是合理的整数，无法绘制炮眼布置图"},
+        {1, INFINITY, "辅助眼数量不是合理的整数，无法绘制炮眼布置图"},
+        {2, NAN, "周边眼数量不是合理的整数，无法绘制炮眼布置图"},
+        {3, 1e9, "底板眼数量不是合理的整数，无法绘制炮眼布置图"},
+        {1, 9990, "炮眼总数超过10000个，无法绘制炮眼布置图"},
+    };
+    for (const Case& c : cases) {
+        Inputs in = ReadInputs(WorkedExample());
+        in.holes[c.group] = c.count;
+        EXPECT_EQ(Build(in).error, c.message);
+    }
+    Inputs in = ReadInputs(WorkedExample());
+    in.burdenCm = 0;
+    EXPECT_EQ(Build(in).error, "光爆层厚无效，无法布置辅助眼");
+}
+
+TEST(FaceLayout, ParsesDelayLists) {
+    std::string error;
+    const auto delays = ParseDelays("cut=2,auxiliary=4,auxiliary12=6,perimeter=19,floor=20", &error);
+    ASSERT_TRUE(delays) << error;
+    EXPECT_EQ(*delays,
+              (std::map<std::string, int, std::less<>>{
+                  {"cut", 2}, {"auxiliary", 4}, {"auxiliary12", 6}, {"perimeter", 19}, {"floor", 20}}));
+    for (const char* bad : {"cut=0", "cut=21", "cut=", "cut", "roof=3", "auxiliary0=3", "auxiliaryx=3",
+                            "cut=3,", "", "cut=-1", "cut=1.5"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ParseDelays(bad, &error));
+        EXPECT_NE(error.find("段别设置有误"), std::string::npos);
+    }
+}
+
+// Random faces over the calculator's usual ranges: each is drawn by the rules or refused with a message.
+TEST(FaceLayout, RandomFacesKeepTheRulesOrAreRefused) {
+    std::mt19937 random(15);
+    const auto pick = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    int drawn = 0;
+    for (int run = 0; run < 400; ++run) {
+        const double b = pick(3, 16);
+        const std::map<std::string_view, std::string> inputs = {
+            {Calc::kArea, ToText(Round(pick(15, 160), 1))},
+            {Calc::kAdvance, ToText(Round(pick(0.8, 3.5), 1))},
+            {Calc::kArcLength, ToText(Round(b * pick(0.9, 2.6), 2))},
+            {Calc::kFloorLength, ToText(Round(b, 2))},
+            {Calc::kSpecificCharge, ToText(Round(pick(0.7, 2.9), 2))},
+            {Calc::kCutHoleCount, ToText(Round(pick(0, 14), 0))},
+            {Calc::kCutConcentration, ToText(Round(pick(0.07, 0.35), 2))},
+            {Calc::kAuxConcentration, ToText(Round(pick(0.07, 0.35), 2))},
+            {Calc::kPerimeterSpacing, ToText(Round(pick(40, 80), 0))},
+            {Calc::kBurden, ToText(Round(pick(40, 100), 1))},
+            {Calc::kPerimeterConcentration, ToText(Round(pick(0.07, 0.35), 2))},
+            {Calc::kFloorSpacing, ToText(Round(pick(40, 80), 0))},
+            {Calc::kFloorConcentration, ToText(Round(pick(0.07, 0.35), 2))},
+            {Calc::kDecoupling, "1.5"},
+            {Calc::kHoleDiameter, ToText(Round(pick(32, 46), 0))}};
+        Inputs in = ReadInputs(Sheet(inputs));
+        in.cut = run % 2 ? CutType::Parallel : CutType::Wedge;
+        SCOPED_TRACE("run " + std::to_string(run) + ": B " + inputs.at(Calc::kFloorLength) + ", A " +
+                     inputs.at(Calc::kArcLength));
+        const Layout l = Build(in);
+        if (!l.drawable()) {
+            EXPECT_NE(l.error.find("无法"), std::string::npos) << l.error;
+            EXPECT_TRUE(l.holes.empty());
+            continue;
+        }
+        ++drawn;
+        ExpectLayoutRules(l, in);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(drawn, 300); // the ranges above mostly give faces that can be drawn
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "forms/face_layout_form.h"
+#include "forms/scripted.h"
+#include "io/program_paths.h"
+
+#include "../support/blasting_example.h"
+#include "../support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace FaceLayout;
+
+namespace {
+
+class FaceLayoutFormTest : public testing::Test {
+protected:
+    void SetUp() override { form.follow(ReadInputs(BlastingWorkedExample())); }
+
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    FaceLayoutForm form{FormContext{messages, files, "/nonexistent"}};
+    TempFolder folder;
+};
+
+TEST_F(FaceLayoutFormTest, ChangedDelayRegroupsTheTableAndItsLargestRow) {
+    ASSERT_EQ(form.layout().delays.size(), 7u);
+    EXPECT_EQ(form.largestDelayRow(), 4); // delay 9: the outer auxiliary ring, 37 × 0.6 kg
+    EXPECT_EQ(form.chargeForVibration(), "22.2");
+    form.setDelay("auxiliary1", 11);
+    ASSERT_EQ(form.layout().delays.size(), 6u);
+    EXPECT_EQ(form.largestDelayRow(), 4);
+    EXPECT_EQ(form.layout().delays[4].delay, 11);
+    EXPECT_EQ(form.chargeForVibration(), "33.3");
+}
+
+TEST_F(FaceLayoutFormTest, FollowsACalculationKeepingTheChoicesThatStillApply) {
+    form.chooseCut(CutType::Parallel);
+    form.setDelay("floor", 20);
+    form.setDelay("auxiliary4", 2);
+    form.follow(ReadInputs(BlastingWorkedExample("10"))); // no auxiliary holes any more
+    EXPECT_EQ(form.cut(), CutType::Parallel);
+    EXPECT_EQ(form.layout().emptyHoles.size(), 1u);
+    EXPECT_EQ(form.layout().groups.back().delay, 20);
+    // The ring has gone with its chosen delay: no warning about a group the pattern lacks.
+    for (const std::string& w : form.layout().warnings)
+        EXPECT_EQ(w.find("没有炮眼组"), std::string::npos) << w;
+    form.follow(ReadInputs(BlastingWorkedExample()));
+    EXPECT_EQ(form.layout().groups[1].key, "auxiliary4");
+    EXPECT_EQ(form.layout().groups[1].delay, 3);
+}
+
+TEST_F(FaceLayoutFormTest, ExportsTheDrawingWhereTheUserChooses) {
+    files.answer(PathText(folder / Utf8Path("布置"))); // no extension: .dxf is added
+    form.exportDxf();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"导出成功！"});
+    EXPECT_TRUE(ReadBytes(folder / Utf8Path("布置.dxf")).starts_with("0\r\nSECTION"));
+    EXPECT_EQ(files.asked().back().filter, FaceLayoutForm::kDxfFilter);
+
+    files.answer(std::nullopt); // cancelled: nothing written, nothing said
+    form.exportDxf();
+    EXPECT_EQ(messages.texts().size(), 1u);
+
+    files.answer((folder / "missing" / "deeper" / "x.dxf").string());
+    form.exportDxf();
+    ASSERT_EQ(messages.texts().size(), 2u);
+    EXPECT_NE(messages.texts().back().find("missing"), std::string::npos);
+}
+
+TEST_F(FaceLayoutFormTest, PictureFormatFollowsTheChosenName) {
+    struct Case {
+        const char* chosen;
+        const char* written;
+        FaceLayoutForm::PictureFormat format;
+    };
+    const Case cases[] = {{"a.svg", "a.svg", FaceLayoutForm::PictureFormat::Svg},
+                          {"b.PNG", "b.PNG", FaceLayoutForm::PictureFormat::Png},
+                          {"c", "c.png", FaceLayoutForm::PictureFormat::Png},
+                          {"d.jpg", "d.jpg.png", FaceLayoutForm::PictureFormat::Png}};
+    for (const Case& c : cases) {
+        files.answer((folder / c.chosen).string());
+        std::optional<FaceLayoutForm::PictureFormat> asked;
+        form.savePicture([&](FaceLayoutForm::PictureFormat format) {
+            asked = format;
+            return std::string("picture");
+        });
+        EXPECT_EQ(asked, c.format) << c.chosen;
+        EXPECT_EQ(ReadBytes(folder / c.written), "picture") << c.chosen;
+    }
+}
+
+TEST_F(FaceLayoutFormTest, NothingToDrawSaysWhyAndAsksForNoFile) {
+    Inputs undrawable = ReadInputs(BlastingWorkedExample());
+    undrawable.outlineLength = 10;
+    form.follow(undrawable);
+    form.exportDxf();
+    form.savePicture([](FaceLayoutForm::PictureFormat) { return std::string("x"); });
+    EXPECT_EQ(messages.texts(), std::vector<std::string>(2, "开挖面外弧长应大于底板长，无法绘制断面轮廓"));
+    EXPECT_TRUE(files.asked().empty());
+    EXPECT_EQ(form.chargeForVibration(), "");
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "io/dxf.h"
+
+#include "io/file_access.h"
+#include "io/text_codec.h"
+
+#include "../support/blasting_example.h"
+#include "../support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+using namespace FaceLayout;
+
+namespace {
+
+// Debian's ezdxf (installed by scripts/test) reads the file back, audits it and lists what it found
+// (it adds the layer Defpoints itself).
+constexpr const char* kReader = R"(
+import collections, sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+auditor = doc.audit()
+print("audit", len(auditor.errors), len(auditor.fixes))
+print("version", doc.dxfversion, doc.header.get("$DWGCODEPAGE"), doc.header.get("$INSUNITS"))
+print("layers", " ".join(sorted(l.dxf.name for l in doc.layers)))
+msp = doc.modelspace()
+for (kind, layer), n in sorted(collections.Counter((e.dxftype(), e.dxf.layer) for e in msp).items()):
+    print(kind, layer, n)
+print("radii", " ".join(sorted({"%.3f" % c.dxf.radius for c in msp.query("CIRCLE")})))
+for a in msp.query("ARC"):
+    print("arc %.3f %.3f %.3f %.6f %.6f" % (a.dxf.center.x, a.dxf.center.y, a.dxf.radius, a.dxf.start_angle, a.dxf.end_angle))
+for l in msp.query("LINE"):
+    if l.dxf.layer == "轮廓":
+        print("line %.3f %.3f %.3f %.3f" % (l.dxf.start.x, l.dxf.start.y, l.dxf.end.x, l.dxf.end.y))
+print("styles", " ".join(sorted({t.dxf.style for t in msp.query("TEXT")})), doc.styles.get("HZ").dxf.font)
+print("dimensions", " ".join(sorted(t.dxf.text for t in msp.query("TEXT") if t.dxf.layer == "尺寸")))
+)";
+
+bool HaveEzdxf() {
+    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+}
+
+std::string ReadBack(const std::filesystem::path& file, const TempFolder& folder) {
+    WriteBytes(folder / "read.py", kReader);
+    const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + (folder / "read.py").string() +
+                                "' '" + file.string() + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
+    if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/test installs it)";
+    struct Case {
+        CutType cut;
+        const char* emptyCircles;
+    };
+    for (const Case c : {Case{CutType::Wedge, ""}, Case{CutType::Parallel, "CIRCLE 空孔 1\n"}}) {
+        Inputs in = ReadInputs(BlastingWorkedExample());
+        in.cut = c.cut;
+        const Layout layout = Build(in);
+        ASSERT_TRUE(layout.drawable());
+        TempFolder folder;
+        ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, 35)));
+        // Wall height (18 − 5π)/2 m = 1146.018 mm under a 5 m semicircle.
+        const std::string expected =
+            std::string("audit 0 0\n"
+                        "version AC1015 ANSI_936 4\n"
+                        "layers 0 Defpoints 周边眼 尺寸 底板眼 掏槽眼 段别 空孔 轮廓 辅助眼\n"
+                        "ARC 轮廓 1\n"
+                        "CIRCLE 周边眼 37\n"
+                        "CIRCLE 底板眼 20\n"
+                        "CIRCLE 掏槽眼 5\n") +
+            c.emptyCircles +
+            "CIRCLE 辅助眼 98\n"
+            "LINE 尺寸 9\n"
+            "LINE 轮廓 3\n"
+            "TEXT 尺寸 3\n"
+            "TEXT 段别 160\n"
+            "radii 17.500\n"
+            "arc 0.000 1146.018 5000.000 0.000000 180.000000\n"
+            "line -5000.000 0.000 -5000.000 1146.018\n"
+            "line 5000.000 1146.018 5000.000 0.000\n"
+            "line -5000.000 0.000 5000.000 0.000\n"
+            "styles HZ simsun.ttc\n"
+            "dimensions 墙高 1146 底板宽 B=10000 高 H=6146\n";
+        EXPECT_EQ(ReadBack(folder / "face.dxf", folder), expected);
+    }
+}
+
+TEST(Dxf, ChineseIsStoredInCodePage936) {
+    DxfDrawing dxf;
+    dxf.addLayer("轮廓", 7);
+    dxf.text("轮廓", 0, 0, 100, "段别 3");
+    const std::string bytes = dxf.bytes();
+    EXPECT_NE(bytes.find(Utf8ToCp936("轮廓")), std::string::npos);
+    EXPECT_NE(bytes.find(Utf8ToCp936("段别 3")), std::string::npos);
+    EXPECT_EQ(bytes.find("轮廓"), std::string::npos); // no UTF-8 left
+    EXPECT_NE(bytes.find("ANSI_936"), std::string::npos);
+}
+
+TEST(Dxf, NothingToDrawGivesNoDrawing) {
+    Inputs in = ReadInputs(BlastingWorkedExample());
+    in.outlineLength = 9;
+    EXPECT_EQ(FaceLayoutDxf(Build(in), 35), "");
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "../support/blasting_example.h"
+#include "calc/vibration_calculator.h"
+#include "test_windows.h"
+#include "ui/blasting_window.h"
+#include "ui/face_layout_window.h"
+#include "ui/vibration_window.h"
+
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+using namespace BlastingCalculator;
+
+namespace {
+
+class FaceLayoutWindowTest : public WindowTest<BlastingWindow> {
+protected:
+    QPushButton* drawingButton() const { return control<QPushButton>("按钮_炮眼布置图"); }
+
+    void calculate(const std::string& area) {
+        for (const auto& [field, text] : {std::pair{kArea, area},
+                                          {kAdvance, "2"},
+                                          {kArcLength, "18"},
+                                          {kFloorLength, "10"},
+                                          {kCutHoleCount, "5"}})
+            window->programWrite(field, text);
+        QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
+    }
+
+    FaceLayoutWindow* drawing() const { return windows.find<FaceLayoutWindow>(); }
+    template <class C> C* drawn(const char* name) const {
+        auto* found = drawing()->findChild<C*>(QString::fromUtf8(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QStringList delayRow(int row) const {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column)
+            cells.append(drawn<QTableWidget>("单段药量")->item(row, column)->text());
+        return cells;
+    }
+};
+
+TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayChargeOn) {
+    EXPECT_FALSE(drawingButton()->isEnabled());
+    calculate("60");
+    ASSERT_TRUE(drawingButton()->isEnabled());
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    EXPECT_EQ(drawing()->windowTitle(), "炮眼布置图");
+
+    auto* delays = drawn<QTableWidget>("单段药量");
+    ASSERT_EQ(delays->rowCount(), 7);
+    EXPECT_EQ(delayRow(4), (QStringList{"9", "310", "37", "22.2"}));
+    EXPECT_EQ(delays->item(4, 3)->background().color(), QColor(255, 205, 205));
+    EXPECT_EQ(delays->item(3, 3)->background().style(), Qt::NoBrush);
+
+    // The outer ring fires with the perimeter: one row less, and that row is now the largest.
+    drawn<QSpinBox>("auxiliary1")->setValue(11);
+    ASSERT_EQ(delays->rowCount(), 6);
+    EXPECT_EQ(delayRow(4), (QStringList{"11", "460", "74", "33.3"}));
+    EXPECT_EQ(delays->item(4, 0)->background().color(), QColor(255, 205, 205));
+    EXPECT_EQ(drawn<QLabel>("最大单段药量")->text(), "最大单段药量：33.3 kg");
+
+    QTest::mouseClick(drawn<QPushButton>("用于振速计算"), Qt::LeftButton);
+    auto* vibration = windows.find<VibrationWindow>();
+    ASSERT_NE(vibration, nullptr);
+    EXPECT_EQ(vibration->form().text(VibrationCalculator::kCharge), "33.3");
+    EXPECT_EQ(vibration->findChild<QLineEdit*>(ToQString(VibrationCalculator::kCharge))->text(), "33.3");
+}
+
+TEST_F(FaceLayoutWindowTest, FollowsTheNextCalculation) {
+    calculate("60");
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    window->programWrite(kArea, "10"); // the auxiliary holes are left no charge
+    QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
+    EXPECT_EQ(drawn<QTableWidget>("各组段别")->rowCount(), 3);
+    EXPECT_NE(drawn<QLabel>("警告")->text().indexOf("未布置辅助眼"), -1);
+}
+
+TEST_F(FaceLayoutWindowTest, HoveringAHoleNamesIt) {
+    calculate("60");
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    auto* canvas = drawing()->findChild<FaceLayoutCanvas*>();
+    ASSERT_NE(canvas, nullptr);
+    const FaceLayout::Hole& corner = drawing()->form().layout().holes.back(); // the last floor hole
+    const QPointF at =
+        FaceTransform(drawing()->form().layout(), canvas->rect()).map(QPointF(corner.at.x, corner.at.y));
+    EXPECT_EQ(canvas->holeAt(at + QPointF(2, 2)),
+              "底板眼\nx = 4.750 m，y = 0.000 m\n第13段（650 ms）\n装药量 0.7 kg");
+    EXPECT_EQ(canvas->holeAt(at + QPointF(30, 30)), "");
+}
+
+// The saved SVG is a well-formed document with the outline, a symbol per hole and the legend's texts.
+TEST(FaceLayoutPicture, SvgHoldsTheDrawing) {
+    ScriptedServices services;
+    FaceLayoutForm form(services.context);
+    form.follow(FaceLayout::ReadInputs(BlastingWorkedExample()));
+    QXmlStreamReader svg(FaceLayoutSvg(form.layout(), QSize(1200, 900)));
+    int shapes = 0;
+    QStringList texts;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement) continue;
+        if (svg.name() == u"path" || svg.name() == u"polygon") ++shapes;
+        if (svg.name() == u"text") texts.append(svg.readElementText());
+    }
+    ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_GE(shapes, 160 + 1); // every hole and the outline
+    EXPECT_TRUE(texts.contains("掏槽眼  5个")) << texts.join(' ').toStdString();
+    EXPECT_TRUE(texts.contains("13")); // a floor hole's delay
+}
+
+} // namespace
