@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "calc/utf8.h"
 #include "cli/calculators.h"
 #include "cli/csv.h"
 #include "cli/face_layout_json.h"
@@ -203,8 +204,35 @@ int Misuse(std::ostream& err, const std::string& problem) {
     return 2;
 }
 
+// A text for the error line with each byte that is not UTF-8 shown as \xNN, so that the line itself
+// stays valid text.
+std::string Shown(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = DecodeUtf8(text, i).length;
+        if (length > 0) {
+            shown.append(text, i, length);
+            i += length;
+            continue;
+        }
+        constexpr char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(text[i++]);
+        shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+    return shown;
+}
+
 std::string CsvMisuse(const CsvReader& reader, const std::string& problem) {
     return "CSV line " + std::to_string(reader.line()) + ": " + problem;
+}
+
+// Text that is not UTF-8 is refused rather than passed on into the output, whose readers would refuse it.
+std::string CheckText(const CsvReader& reader, const CsvRow& row) {
+    for (std::size_t c = 0; c < row.size(); ++c)
+        if (!IsValidUtf8(row[c]))
+            return CsvMisuse(reader,
+                             "cell " + std::to_string(c + 1) + " is not valid UTF-8: " + Shown(row[c]));
+    return {};
 }
 
 // Reads a row, writes its result and goes on, so that memory stays flat however long the batch is and
@@ -230,6 +258,7 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
     if (header->size() > kWidestHeader)
         return Misuse(err, CsvMisuse(reader, "the header has " + std::to_string(header->size()) +
                                                  " columns, more than " + std::to_string(kWidestHeader)));
+    if (std::string problem = CheckText(reader, *header); !problem.empty()) return Misuse(err, problem);
     std::set<std::string_view> seen;
     for (const std::string& name : *header)
         if (!seen.insert(name).second)
@@ -253,6 +282,7 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
             return Misuse(err,
                           CsvMisuse(reader, "the record has " + std::to_string(row->size()) +
                                                 " cells, the header has " + std::to_string(header->size())));
+        if (std::string problem = CheckText(reader, *row); !problem.empty()) return Misuse(err, problem);
         Run run(entry, programDir);
         std::map<std::string, std::string, std::less<>> inputs;
         for (std::size_t c = 0; c < header->size(); ++c)
@@ -271,6 +301,8 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
 int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out, std::ostream& err,
              const std::filesystem::path& programDir, PicturePainter* pictures) {
     if (args.empty()) return Misuse(err, "no calculator given (try --help)");
+    for (const std::string& arg : args)
+        if (!IsValidUtf8(arg)) return Misuse(err, "an argument is not valid UTF-8: " + Shown(arg));
     if (args[0] == "--help" || args[0] == "-h") return Help(out);
     if (args[0] == "sitelaw") {
         std::string json;

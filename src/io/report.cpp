@@ -1,5 +1,6 @@
 #include "io/report.h"
 
+#include "calc/utf8.h"
 #include "io/file_access.h"
 #include "io/program_paths.h"
 
@@ -25,6 +26,19 @@ std::string TemplateProblem(const ooxml::Error& error, const std::filesystem::pa
     case ooxml::Problem::NotWordDocument:
         what = "模板文件不是 Word 文档（找不到文档正文，问题在“" + error.part + "”）";
         break;
+    case ooxml::Problem::DuplicateEntry:
+        what = "模板文件已损坏：其中的“" + error.part + "”出现了不止一次";
+        break;
+    case ooxml::Problem::UnsafeEntryName:
+        what = "模板文件已损坏：其中的条目名“" + error.part + "”含有“..”、绝对路径或反斜杠";
+        break;
+    case ooxml::Problem::UnsupportedCompression:
+        what = "模板文件中的“" + error.part + "”使用了无法读取的压缩方式";
+        break;
+    case ooxml::Problem::TooManyNodes:
+        what = "模板文件中的“" + error.part + "”超过 " + std::to_string(ooxml::kMaxXmlNodes) +
+               " 个 XML 节点，不是正常的计算书模板";
+        break;
     case ooxml::Problem::MalformedXml:
         what = "模板文件已损坏：其中的“" + error.part + "”不是格式正确的 XML（第 " +
                std::to_string(error.offset) + " 字节处）";
@@ -46,8 +60,14 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
     if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);
-    for (const Placeholder& placeholder : recipe.placeholders)
-        ReplacePlaceholder(document, placeholder.text, text(placeholder.control), recipe.passes);
+    for (const Placeholder& placeholder : recipe.placeholders) {
+        const std::string value = text(placeholder.control);
+        // XML readers would refuse the report, or read an overlong form as another character ("<").
+        if (!IsValidUtf8(value))
+            return "“" + placeholder.text + "”的文字不是有效的 UTF-8 文本，无法生成计算书：\n" +
+                   PathText(output);
+        ReplacePlaceholder(document, placeholder.text, value, recipe.passes);
+    }
     for (const ReportTable& table : recipe.tables)
         document.insertTable(table.placeholder, table.table);
     for (const ReportPicture& picture : recipe.pictures)

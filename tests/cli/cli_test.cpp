@@ -107,6 +107,8 @@ TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
         {{"blasting", "--ini", "/nonexistent/pz.ini"}, "/nonexistent/pz.ini"},
         {{"blasting", "--report"}, "--report needs"},
         {{"blasting", "--csv", "-", "--report", "r.doc"}, "not of a batch"},
+        {{"blasting", "编辑框1_断面面积=6\xC0\xBC"}, "not valid UTF-8: 编辑框1_断面面积=6\\xC0\\xBC"},
+        {{"blasting", "--ini", "\xED\xA0\x80.ini"}, "not valid UTF-8: \\xED\\xA0\\x80.ini"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -264,6 +266,10 @@ TEST(Cli, CsvMisuseNamesTheLineAndStopsThere) {
         {"unterminated quote", area + "\n\"60\n", {"line 2", "unterminated"}, 1},
         {"empty input", "", {"no header row"}, 0},
         {"read-only column", "编辑框10_总装药量\n1\n", {"read-only"}, 0},
+        {"cell not UTF-8",
+         area + "\n60\n\"6\xF4\x90\x80\x80\"\n",
+         {"line 3", "cell 1 is not valid UTF-8: 6\\xF4\\x90\\x80\\x80"},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

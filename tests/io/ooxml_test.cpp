@@ -211,7 +211,7 @@ TEST(OoxmlOpen, RefusesWhatIsNoWordPackage) {
                               {"_rels/.rels", Relationships()},
                               {"word/document.xml", main},
                               {"WORD/Document.xml", main}}),
-         ooxml::Problem::NotWordDocument, "WORD/Document.xml"},
+         ooxml::Problem::DuplicateEntry, "WORD/Document.xml"},
         {"expands beyond the limit",
          ooxml::WritePackage({{"[Content_Types].xml", ContentTypes(kTemplateType)},
                               {"_rels/.rels", Relationships()},

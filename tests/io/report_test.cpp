@@ -18,6 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A good template with one more part, or with the compression method of every entry set to `method`.
+std::string TemplateWith(const std::string& extraName, std::uint16_t method = 8) {
+    ooxml::Package parts = {{"[Content_Types].xml", ContentTypes(kTemplateType)},
+                            {"_rels/.rels", Relationships()},
+                            {"word/document.xml", DocumentXml(Paragraph("P"))}};
+    if (!extraName.empty()) parts.push_back({extraName, "x"});
+    std::string zip = ooxml::WritePackage(parts);
+    // The method stands at byte 8 of each local header and byte 10 of each central directory entry.
+    for (const auto& [signature, offset] : {std::pair{std::string("PK\3\4"), 8}, {std::string("PK\1\2"), 10}})
+        for (std::size_t at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 1))
+            if (method != 8) zip[at + offset] = static_cast<char>(method), zip[at + offset + 1] = 0;
+    return zip;
+}
+
 void WriteFile(const fs::path& path, std::string_view bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -193,6 +207,37 @@ TEST_F(ReportExportTest, FailureIsOneClearMessageAndTheEarlierReportStays) {
         std::function<fs::path(ReportExportTest&)> named; // the path the message names
         const char* says;
     } cases[] = {
+        {"value that is not UTF-8 (an overlong \"<\")",
+         [&](ReportExportTest& t) {
+             WriteFile(t.templatePath, good);
+             t.controls["控件P"] = "a\xC0\xBC";
+         },
+         [](ReportExportTest& t) { return t.output; }, "不是有效的 UTF-8"},
+        {"entry name going up",
+         [](ReportExportTest& t) { WriteFile(t.templatePath, TemplateWith("word/../../evil.xml")); },
+         [](ReportExportTest& t) { return t.templatePath; },
+         "模板文件已损坏：其中的条目名“word/../../evil.xml”"},
+        {"absolute entry name",
+         [](ReportExportTest& t) { WriteFile(t.templatePath, TemplateWith("/etc/evil.xml")); },
+         [](ReportExportTest& t) { return t.templatePath; }, "条目名“/etc/evil.xml”"},
+        {"entry name with a backslash",
+         [](ReportExportTest& t) { WriteFile(t.templatePath, TemplateWith("word\\..\\evil.xml")); },
+         [](ReportExportTest& t) { return t.templatePath; }, "条目名“word\\..\\evil.xml”"},
+        {"duplicate entry names",
+         [](ReportExportTest& t) { WriteFile(t.templatePath, TemplateWith("WORD/document.xml")); },
+         [](ReportExportTest& t) { return t.templatePath; },
+         "模板文件已损坏：其中的“WORD/document.xml”出现了不止一次"},
+        {"compression we cannot read",
+         [](ReportExportTest& t) { WriteFile(t.templatePath, TemplateWith("", 97)); },
+         [](ReportExportTest& t) { return t.templatePath; }, "使用了无法读取的压缩方式"},
+        {"more XML nodes than any template",
+         [](ReportExportTest& t) {
+             std::string body;
+             for (std::size_t n = 0; n <= ooxml::kMaxXmlNodes; ++n)
+                 body += "<w:p/>";
+             WriteFile(t.templatePath, Template(body));
+         },
+         [](ReportExportTest& t) { return t.templatePath; }, "超过 1000000 个 XML 节点"},
         {"template is no zip", [](ReportExportTest& t) { WriteFile(t.templatePath, "MZ not a document"); },
          [](ReportExportTest& t) { return t.templatePath; }, "不是 Word 模板"},
         {"template with malformed XML",
@@ -229,6 +274,7 @@ TEST_F(ReportExportTest, FailureIsOneClearMessageAndTheEarlierReportStays) {
         SCOPED_TRACE(c.name);
         messages.clear();
         WriteFile(output, "earlier report");
+        controls["控件P"] = "1";
         c.arrange(*this);
         exportReport();
         ASSERT_EQ(messages.shown().size(), 2u);

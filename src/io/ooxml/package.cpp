@@ -78,6 +78,19 @@ std::string UtcText(std::chrono::system_clock::time_point when) {
     return text;
 }
 
+// A name that would point outside the package when a reader unpacks it, or that Windows reads as a path
+// separator; such a template is damaged or hostile, and its names must not reach a report.
+bool UnsafeName(std::string_view name) {
+    if (name.find('\\') != std::string_view::npos || name.starts_with('/')) return true;
+    if (name.size() >= 2 && name[1] == ':') return true; // a drive letter
+    for (std::size_t begin = 0; begin <= name.size();) {
+        const std::size_t end = std::min(name.find('/', begin), name.size());
+        if (name.substr(begin, end - begin) == "..") return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
 struct ArchiveDiscard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
@@ -108,10 +121,17 @@ std::variant<Package, Error> ReadPackage(std::string_view zip) {
         const char* name = zip_get_name(opened, static_cast<zip_uint64_t>(i), 0);
         if (!name || !*name) return Error{Problem::NotZip, {}};
         Part part{name, {}};
+        if (UnsafeName(part.name)) return Error{Problem::UnsafeEntryName, part.name};
         std::string lower = part.name;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        if (!names.insert(std::move(lower)).second) return Error{Problem::NotWordDocument, part.name};
+        if (!names.insert(std::move(lower)).second) return Error{Problem::DuplicateEntry, part.name};
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(opened, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_COMP_METHOD) &&
+            !zip_compression_method_supported(static_cast<zip_int32_t>(stat.comp_method), 0))
+            return Error{Problem::UnsupportedCompression, part.name};
         const std::unique_ptr<zip_file_t, FileClose> file(
             zip_fopen_index(opened, static_cast<zip_uint64_t>(i), 0));
         if (!file) return Error{Problem::NotZip, part.name};

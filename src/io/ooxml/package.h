@@ -16,11 +16,20 @@ namespace ooxml {
 // A package never expands beyond this, so a hostile or broken file cannot exhaust the memory.
 inline constexpr std::size_t kMaxExpandedSize = 64 * 1024 * 1024;
 
+// The engine's work grows with the number of XML nodes, not with the bytes: 10 million empty paragraphs
+// fit in 60 MB. A part with more markup nodes ('<') than this is refused; our templates hold a few
+// thousand.
+inline constexpr std::size_t kMaxXmlNodes = 1'000'000;
+
 enum class Problem {
-    NotZip,          // not a zip archive, or a damaged one
-    TooLarge,        // expands beyond kMaxExpandedSize
-    NotWordDocument, // a zip, but no Word main document in it
-    MalformedXml,    // a part the engine reads is not well-formed XML
+    NotZip,                 // not a zip archive, or a damaged one
+    TooLarge,               // expands beyond kMaxExpandedSize
+    NotWordDocument,        // a zip, but no Word main document in it
+    MalformedXml,           // a part the engine reads is not well-formed XML
+    DuplicateEntry,         // two entries of the same name (ignoring ASCII case): a damaged package
+    UnsafeEntryName,        // an entry name with "..", an absolute path or a backslash: a damaged package
+    UnsupportedCompression, // an entry compressed in a way we cannot expand
+    TooManyNodes,           // a part with more than kMaxXmlNodes markup nodes
 };
 
 struct Error {

@@ -48,6 +48,8 @@ std::string BindNamespace(pugi::xml_node element, std::string_view uri, std::str
 }
 
 std::optional<Error> Parse(pugi::xml_document& xml, const Part& part, unsigned options) {
+    if (static_cast<std::size_t>(std::count(part.bytes.begin(), part.bytes.end(), '<')) > kMaxXmlNodes)
+        return Error{Problem::TooManyNodes, part.name};
     const pugi::xml_parse_result parsed = xml.load_buffer(part.bytes.data(), part.bytes.size(), options);
     if (!parsed || !xml.document_element())
         return Error{Problem::MalformedXml, part.name,
