@@ -109,6 +109,7 @@ struct Options {
     std::optional<std::string> layoutFile;
     FaceLayout::CutType cut = FaceLayout::CutType::Wedge;
     std::map<std::string, int, std::less<>> delays;
+    PicturePainter* pictures = nullptr;
 };
 
 // Checks that every name is an input field or a drop-down list of the form.
@@ -169,8 +170,9 @@ struct Run {
     ScriptedFiles files;
     FormContext context;
     std::unique_ptr<Form> form;
-    Run(const CalculatorEntry& entry, const std::filesystem::path& programDir)
-        : context{messages, files, programDir}, form(entry.open(context)) {}
+    Run(const CalculatorEntry& entry, const std::filesystem::path& programDir,
+        PicturePainter* pictures = nullptr)
+        : context{messages, files, programDir, pictures}, form(entry.open(context)) {}
 };
 
 // Loads the parameter file through the window's own "打开"; a message from it means trouble.
@@ -297,7 +299,7 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
 }
 
 int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out, std::ostream& err,
-             const std::filesystem::path& programDir) {
+             const std::filesystem::path& programDir, PicturePainter* pictures) {
     if (args.empty()) return Misuse(err, "no calculator given (try --help)");
     for (const std::string& arg : args)
         if (!IsValidUtf8(arg)) return Misuse(err, "an argument is not valid UTF-8: " + Shown(arg));
@@ -309,6 +311,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         return code;
     }
     Options options;
+    options.pictures = pictures;
     options.calculator = FindCalculator(args[0]);
     if (!options.calculator) return Misuse(err, "unknown calculator: " + args[0]);
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -362,7 +365,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         if (options.report) return Misuse(err, "--report writes the report of a single run, not of a batch");
         return RunBatch(options, in, out, err, programDir);
     }
-    Run run(*options.calculator, programDir);
+    Run run(*options.calculator, programDir, options.pictures);
     std::vector<std::string> names;
     std::map<std::string, std::string, std::less<>> inputs;
     for (const auto& [name, text] : options.inputs) {
@@ -410,11 +413,11 @@ std::string OutputFailure(int error) {
 }
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-           const std::filesystem::path& programDir) {
+           const std::filesystem::path& programDir, PicturePainter* pictures) {
     Output output(out);
     int code = 0;
     try {
-        code = Dispatch(args, in, output, err, programDir);
+        code = Dispatch(args, in, output, err, programDir, pictures);
     } catch (const std::bad_alloc&) {
         err << "tunnelcalc-cli: " << kOutOfMemory << "\n";
         return 1;

@@ -1,6 +1,9 @@
 #include "cli/cli.h"
 #include "io/console.h"
 #include "io/program_paths.h"
+#ifdef TC_PAINT
+#include "paint/qt_picture_painter.h"
+#endif
 
 #include <cerrno>
 #include <iostream>
@@ -16,8 +19,14 @@ int main(int argc, char** argv) {
     // Buffered by the stream itself: batches read and write in blocks, and a failed write shows in the
     // stream's state with the system's errno.
     std::ios::sync_with_stdio(false);
+#ifdef TC_PAINT
+    QtPicturePainter painter;
+    PicturePainter* pictures = &painter;
+#else
+    PicturePainter* pictures = nullptr; // reports without pictures
+#endif
     int code = RunCli(CommandLineArguments(argc, argv), std::cin, std::cout, std::cerr,
-                      ProgramFolder(argc > 0 ? argv[0] : nullptr));
+                      ProgramFolder(argc > 0 ? argv[0] : nullptr), pictures);
     // Some file systems report a lost write only when the file is closed.
 #ifdef _WIN32
     const int closed = _close(1);

@@ -168,6 +168,8 @@ ReportRecipe BlastingForm::reportRecipe() const {
                                    kFloorCharge,
                                    kTotalCharge})
         recipe.placeholders.push_back({std::string(field), std::string(field)});
+    recipe.pictures.push_back(
+        chartPicture("〔图：炮眼数量及装药量柱状图〕", m_chart, "各类炮眼数量及装药量柱状图"));
     return recipe;
 }
 

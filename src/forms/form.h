@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/chart_model.h"
 #include "forms/colour.h"
 #include "forms/form_context.h"
 #include "forms/input_checks.h"
@@ -99,6 +100,9 @@ protected:
     void explainNonFinite(std::span<const ResultNeeds> needs, std::span<const InputName> names);
 
     const FormContext& context() const { return m_context; }
+    // A chart of the window as a report picture, once the window shows it and if the program can paint.
+    ReportPicture chartPicture(std::string placeholder, const ChartModel& chart,
+                               std::string description) const;
     // Shows a message box after bringing the window up to date behind it.
     int showMessage(std::string_view text, Buttons buttons = Buttons::Ok,
                     std::string_view caption = kDefaultCaption);

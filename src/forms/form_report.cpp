@@ -3,6 +3,17 @@
 #include "io/program_paths.h"
 #include "io/report.h"
 
+ReportPicture Form::chartPicture(std::string placeholder, const ChartModel& chart,
+                                 std::string description) const {
+    // The width of the report's text less a little; the height as the windows' charts are drawn.
+    constexpr PictureSize kSize{15, 9};
+    ReportPicture picture{std::move(placeholder),
+                          {{}, kSize.widthCm, kSize.heightCm, std::move(description)}};
+    if (chart.visible() && context().pictures)
+        picture.picture.png = context().pictures->barChart(chart, kSize);
+    return picture;
+}
+
 void Form::exportReport() {
     updateView();
     ExportReport(

@@ -72,6 +72,8 @@ ReportRecipe PeriodForm::reportRecipe() const {
     controls.emplace_back(kTotalLength);
     for (const std::string& control : controls)
         recipe.placeholders.push_back({control, control});
+    recipe.pictures.push_back(
+        chartPicture("〔图：循环工期长度占比柱状图〕", m_chart, "各级围岩循环次数、工期与长度柱状图"));
     return recipe;
 }
 

@@ -5,20 +5,9 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
-
-QFont UiFont(int pixelSize, bool bold) {
-    QFont font;
-    // Both spellings of 微软雅黑: Windows reports either, depending on the system's language.
-    font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 bool InstallQtTranslations() {
     // Qt's own texts (the file dialog, standard buttons, context menus) in Simplified Chinese, whatever the

@@ -1,9 +1,9 @@
 #include "ui/blasting_window.h"
 
+#include "paint/qt_types.h"
 #include "ui/appearance.h"
 #include "ui/bar_chart.h"
 #include "ui/face_layout_window.h"
-#include "ui/qt_text.h"
 #include "ui/reference_windows.h"
 #include "ui/result_field.h"
 #include "ui/text_fit.h"

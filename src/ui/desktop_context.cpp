@@ -3,4 +3,4 @@
 #include <QCoreApplication>
 
 DesktopContext::DesktopContext()
-    : m_context{m_messages, m_files, QCoreApplication::applicationDirPath().toStdU16String()} {}
+    : m_context{m_messages, m_files, QCoreApplication::applicationDirPath().toStdU16String(), &m_pictures} {}

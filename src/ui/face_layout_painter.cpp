@@ -1,7 +1,7 @@
 #include "ui/face_layout_painter.h"
 
+#include "paint/qt_types.h"
 #include "ui/appearance.h"
-#include "ui/qt_text.h"
 #include "ui/svg_device.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "ui/face_layout_window.h"
 
 #include "calc/vibration_calculator.h"
+#include "paint/qt_types.h"
 #include "ui/appearance.h"
-#include "ui/qt_text.h"
 #include "ui/vibration_window.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "ui/help_window.h"
 
+#include "paint/qt_types.h"
 #include "ui/appearance.h"
 #include "ui/product.h"
-#include "ui/qt_text.h"
 #include "ui/text_box.h"
 
 #include <QFrame>

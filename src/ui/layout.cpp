@@ -1,8 +1,8 @@
 #include "ui/layout.h"
 
+#include "paint/qt_types.h"
 #include "ui/form_binding.h"
 #include "ui/number_field.h"
-#include "ui/qt_text.h"
 #include "ui/result_field.h"
 
 #include <QComboBox>

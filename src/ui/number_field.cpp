@@ -1,7 +1,7 @@
 #include "ui/number_field.h"
 
 #include "calc/numeric.h"
-#include "ui/qt_text.h"
+#include "paint/qt_types.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

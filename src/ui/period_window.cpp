@@ -1,7 +1,7 @@
 #include "ui/period_window.h"
 
+#include "paint/qt_types.h"
 #include "ui/bar_chart.h"
-#include "ui/qt_text.h"
 #include "ui/reference_windows.h"
 #include "ui/text_fit.h"
 

@@ -1,7 +1,7 @@
 #include "ui/qt_file_chooser.h"
 
+#include "paint/qt_types.h"
 #include "ui/qt_messages.h"
-#include "ui/qt_text.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "ui/qt_messages.h"
 
-#include "ui/qt_text.h"
+#include "paint/qt_types.h"
 
 #include <QApplication>
 #include <QDialog>

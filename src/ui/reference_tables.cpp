@@ -1,6 +1,6 @@
 #include "calc/vibration_standard.h"
+#include "paint/qt_types.h"
 #include "ui/drawing_kit.h"
-#include "ui/qt_text.h"
 #include "ui/reference_drawings.h"
 
 #include <QPainter>

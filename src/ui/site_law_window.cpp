@@ -1,7 +1,7 @@
 #include "ui/site_law_window.h"
 
+#include "paint/qt_types.h"
 #include "ui/appearance.h"
-#include "ui/qt_text.h"
 #include "ui/result_field.h"
 #include "ui/site_law_chart.h"
 #include "ui/vibration_window.h"

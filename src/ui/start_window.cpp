@@ -1,5 +1,6 @@
 #include "ui/start_window.h"
 
+#include "paint/qt_types.h"
 #include "ui/appearance.h"
 #include "ui/clock.h"
 #include "ui/help_window.h"
@@ -7,7 +8,6 @@
 #include "ui/product.h"
 #include "ui/program_pictures.h"
 #include "ui/qr_code.h"
-#include "ui/qt_text.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

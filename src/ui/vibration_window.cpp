@@ -1,7 +1,7 @@
 #include "ui/vibration_window.h"
 
+#include "paint/qt_types.h"
 #include "ui/appearance.h"
-#include "ui/qt_text.h"
 #include "ui/reference_windows.h"
 #include "ui/site_law_window.h"
 #include "ui/text_fit.h"

@@ -463,10 +463,13 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
                                                         (std::string(c.report) + ".dotx")));
         ScriptedMessages messages;
         ScriptedFiles files;
-        const int passes =
-            FindCalculator(c.args[0])->open({messages, files, TC_PROGRAM_DIR})->reportRecipe().passes;
+        const ReportRecipe recipe =
+            FindCalculator(c.args[0])->open({messages, files, TC_PROGRAM_DIR})->reportRecipe();
         for (const auto& [placeholder, text] : rows)
-            ReplacePlaceholder(document, placeholder, text, passes);
+            ReplacePlaceholder(document, placeholder, text, recipe.passes);
+        // Without a painter the pictures' paragraphs are left empty.
+        for (const ReportPicture& picture : recipe.pictures)
+            document.replaceFirst(picture.placeholder, "");
         EXPECT_EQ(fromTool, fixture::Body(document.saveAsDocument()));
     }
     std::filesystem::remove(file);

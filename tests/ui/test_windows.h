@@ -4,7 +4,7 @@
 #include "forms/scripted.h"
 #include "ui/calculator_window.h"
 #include "ui/calculator_windows.h"
-#include "ui/qt_text.h"
+#include "paint/qt_types.h"
 
 #include <QApplication>
 #include <QColor>

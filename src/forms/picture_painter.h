@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+class ChartModel;
+
+// The size of a report picture on the page.
+struct PictureSize {
+    double widthCm = 0;
+    double heightCm = 0;
+};
+
+// Paints the pictures of the reports as PNG files in memory. The desktop program and the command-line tool
+// pass the Qt painter (paint/qt_picture_painter.h); a form without one writes its reports without pictures.
+class PicturePainter {
+public:
+    virtual ~PicturePainter() = default;
+    // The bar chart as the window shows it; empty when it cannot be painted.
+    virtual std::string barChart(const ChartModel& chart, PictureSize size) = 0;
+};

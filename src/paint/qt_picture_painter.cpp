@@ -1,0 +1,57 @@
+#include "paint/qt_picture_painter.h"
+
+#include "paint/bar_chart_painter.h"
+#include "paint/qt_types.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// Pixels per centimetre of a report picture: 150 dots per inch, sharp in print and small in the file.
+constexpr double kPixelsPerCm = 150 / 2.54;
+// Text in a report picture is 9 pt at the printed size, as the table text beside it.
+constexpr double kTextPoints = 9;
+
+template <class Paint> std::string Png(PictureSize size, Paint paint) {
+    const int width = std::max(1, static_cast<int>(std::lround(size.widthCm * kPixelsPerCm)));
+    const int height = std::max(1, static_cast<int>(std::lround(size.heightCm * kPixelsPerCm)));
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        const QFont font = UiFont(static_cast<int>(std::lround(kTextPoints / 72 * 2.54 * kPixelsPerCm)));
+        paint(painter, QRectF(0, 0, width, height), font);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return bytes.toStdString();
+}
+
+} // namespace
+
+QtPicturePainter::QtPicturePainter() = default;
+QtPicturePainter::~QtPicturePainter() = default;
+
+void QtPicturePainter::ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 3;
+    static char name[] = "tunnelcalc-cli";
+    static char option[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    m_application = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::string QtPicturePainter::barChart(const ChartModel& chart, PictureSize size) {
+    ensureApplication();
+    return Png(size, [&](QPainter& p, const QRectF& area, const QFont& font) {
+        PaintBarChart(p, &chart, area, font);
+    });
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "forms/picture_painter.h"
+
+#include <memory>
+
+class QGuiApplication;
+
+// Paints report pictures with QPainter into PNG files. Where no Qt application runs (the command-line
+// tool), it starts an offscreen one of its own on first use and ends it with itself.
+class QtPicturePainter : public PicturePainter {
+public:
+    QtPicturePainter();
+    ~QtPicturePainter() override;
+
+    std::string barChart(const ChartModel& chart, PictureSize size) override;
+
+private:
+    void ensureApplication();
+    std::unique_ptr<QGuiApplication> m_application;
+};
