@@ -58,11 +58,15 @@ void FitContent(QWidget& window, QScrollArea& scroll, QSize content, int extra) 
 }
 
 void ScrollIfTooLarge(QWidget& window) {
-    // A main window scrolls its own client area (FormWindow).
-    if (qobject_cast<QMainWindow*>(&window)) return;
     const QSize content = window.size();
     const QSize room = RoomOnScreen(window);
     if (content.width() <= room.width() && content.height() <= room.height()) return;
+    // A window arranged by a layout shrinks to the room instead; a calculator window has already fitted
+    // its scrolling client area.
+    if (window.layout() || qobject_cast<QMainWindow*>(&window)) {
+        window.resize(content.boundedTo(room));
+        return;
+    }
     auto* inner = new QWidget;
     inner->setFixedSize(content);
     for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

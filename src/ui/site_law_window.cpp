@@ -3,6 +3,7 @@
 #include "paint/qt_types.h"
 #include "ui/appearance.h"
 #include "ui/result_field.h"
+#include "ui/screen_fit.h"
 #include "ui/site_law_chart.h"
 #include "ui/vibration_window.h"
 
@@ -12,6 +13,7 @@
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -77,7 +79,13 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     : m_windows(windows), m_form(windows.context()), m_binding(m_form),
       m_layout(new QWidget(this), &m_binding) {
     setWindowTitle(QStringLiteral("爆破振动规律分析"));
-    setCentralWidget(m_layout.root());
+    // The client area scrolls only where the screen is smaller than the window, as in the calculators.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    m_layout.root()->setFixedSize(kClientWidth, kClientHeight);
+    scroll->setWidget(m_layout.root());
+    setCentralWidget(scroll);
     m_layout.add(kControls);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
@@ -154,7 +162,7 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
 
     m_binding.onRefresh([this] { mirror(); });
     m_binding.refresh();
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    FitContent(*this, *scroll, {kClientWidth, kClientHeight}, menuBar()->sizeHint().height());
 }
 
 void SiteLawWindow::cellEdited(int row, int column) {
