@@ -5,6 +5,7 @@
 #include "cli/csv.h"
 #include "cli/face_layout_json.h"
 #include "cli/site_law_command.h"
+#include "forms/blasting_form.h"
 #include "forms/scripted.h"
 #include "io/dxf.h"
 #include "io/file_access.h"
@@ -30,7 +31,7 @@ Usage:
   tunnelcalc-cli blasting [...] [--layout FILE.dxf] [--cut wedge|parallel] [--delays GROUP=N,...]
   tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
   tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line design|mean]
-                 [--distance R] [--charge Q]
+                 [--distance R] [--charge Q] [--report FILE]
   tunnelcalc-cli --help
 
 CALCULATOR is one of: {calculators}.
@@ -66,7 +67,9 @@ header) and prints JSON: n, alpha, K, r2, s, confidence (default 0.95), z, Kc (t
 K e^(z s)), every record (its line, x = ln(Q^(1/3)/R), residual and outlier mark, or why it was
 skipped), and the twelve structure classes with V of the frequency band (1: f <= 10 Hz, 2 (default):
 10-50 Hz, 3: f > 50 Hz), with Qmax (kg) at --distance and Rmin (m) for --charge on the design or mean
-line. Numbers have 17 significant digits. Exit codes: 0 done, 1 no fit could be made, 2 misuse.
+line. Numbers have 17 significant digits. --report FILE also writes the window's report
+"爆破振动规律分析计算书" of the same records and options as FILE, and its full path as "report".
+Exit codes: 0 done, 1 no fit could be made or the report could not be written, 2 misuse.
 )";
 
 // Standard output, with the reason of the first write that failed.
@@ -306,7 +309,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     if (args[0] == "--help" || args[0] == "-h") return Help(out);
     if (args[0] == "sitelaw") {
         std::string json;
-        const int code = RunSiteLaw({args.begin() + 1, args.end()}, json, err);
+        const int code = RunSiteLaw({args.begin() + 1, args.end()}, json, err, programDir, pictures);
         if (code == 0) out.write(json);
         return code;
     }
@@ -376,6 +379,11 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     if (auto problem = LoadParameters(run, options.ini)) return Misuse(err, *problem);
     ApplyInputs(*run.form, *options.calculator, inputs);
     options.calculator->press(*run.form);
+    if (auto* blasting = dynamic_cast<BlastingForm*>(run.form.get()))
+        blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen) {
+            chosen.cut = options.cut;
+            chosen.delays = options.delays;
+        });
     std::optional<std::string> report;
     if (options.report) {
         const std::filesystem::path file = std::filesystem::absolute(Utf8Path(*options.report));

@@ -2,10 +2,13 @@
 
 #include "calc/vibration_calculator.h"
 #include "cli/json_writer.h"
+#include "forms/scripted.h"
+#include "forms/site_law_form.h"
 #include "io/program_paths.h"
 #include "io/site_records.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <ostream>
 
@@ -22,6 +25,9 @@ struct Options {
     Line line = Line::Design;
     std::optional<double> distance;
     std::optional<double> charge;
+    std::optional<std::string> report;
+    // The options as given, for the report's fields.
+    std::map<std::string_view, std::string> texts;
 };
 
 int Misuse(std::ostream& err, const std::string& problem) {
@@ -46,11 +52,16 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
         }
         if (i + 1 >= args.size()) return arg + " needs a value";
         const std::string& value = args[++i];
+        if (arg == "--report") {
+            o.report = value;
+            continue;
+        }
         if (arg == "--confidence") {
             const std::optional<double> c = CellNumber(value);
             if (!c || CheckConfidence(*c))
                 return "--confidence must lie between 0.5 and 1 (exclusive): " + value;
             o.confidence = *c;
+            o.texts[SiteLawForm::kConfidence] = value;
         } else if (arg == "--band") {
             if (value != "1" && value != "2" && value != "3") return "--band is 1, 2 or 3: " + value;
             o.band = static_cast<VibrationStandard::Band>(value[0] - '1');
@@ -59,8 +70,10 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
             o.line = value == "design" ? Line::Design : Line::Mean;
         } else if (arg == "--distance") {
             if (!(o.distance = Positive(value))) return "--distance needs a number above 0: " + value;
+            o.texts[SiteLawForm::kDistance] = value;
         } else if (arg == "--charge") {
             if (!(o.charge = Positive(value))) return "--charge needs a number above 0: " + value;
+            o.texts[SiteLawForm::kCharge] = value;
         } else {
             return "unknown option: " + arg;
         }
@@ -123,9 +136,27 @@ void WriteClasses(JsonWriter& json, const Options& o, const Fit& fit) {
     json.endArray();
 }
 
+// The window's report of the same records and choices; the message when it could not be written.
+std::optional<std::string> WriteSiteLawReport(const Options& o, const std::filesystem::path& file,
+                                              const std::filesystem::path& programDir,
+                                              PicturePainter* pictures) {
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    files.answer(o.records);
+    SiteLawForm form({messages, files, programDir, pictures});
+    form.openRecords();
+    if (!messages.shown().empty()) return messages.shown().front().text;
+    for (const auto& [field, value] : o.texts)
+        form.write(field, value);
+    form.select(SiteLawForm::kBandList, static_cast<int>(o.band));
+    form.select(SiteLawForm::kLineList, o.line == Line::Mean ? 1 : 0);
+    return form.writeReport(file);
+}
+
 } // namespace
 
-int RunSiteLaw(const std::vector<std::string>& args, std::string& text, std::ostream& err) {
+int RunSiteLaw(const std::vector<std::string>& args, std::string& text, std::ostream& err,
+               const std::filesystem::path& programDir, PicturePainter* pictures) {
     Options o;
     if (std::string problem = Parse(args, o); !problem.empty()) return Misuse(err, problem);
     const RecordsRead read = ReadRecordsFile(Utf8Path(o.records));
@@ -157,6 +188,15 @@ int RunSiteLaw(const std::vector<std::string>& args, std::string& text, std::ost
     json.value(o.line == Line::Design ? "design" : "mean");
     WriteRecords(json, read.records, fit);
     WriteClasses(json, o, fit);
+    if (o.report) {
+        const std::filesystem::path file = std::filesystem::absolute(Utf8Path(*o.report));
+        if (const auto failure = WriteSiteLawReport(o, file, programDir, pictures)) {
+            err << "tunnelcalc-cli: " << *failure << "\n";
+            return 1;
+        }
+        json.key("report");
+        json.value(PathText(file));
+    }
     json.endObject();
     text = json.text() + "\n";
     return 0;

@@ -1,5 +1,8 @@
 #include "forms/blasting_form.h"
 
+#include "forms/face_layout_form.h"
+#include "io/report.h"
+
 using namespace BlastingCalculator;
 
 namespace {
@@ -170,7 +173,65 @@ ReportRecipe BlastingForm::reportRecipe() const {
         recipe.placeholders.push_back({std::string(field), std::string(field)});
     recipe.pictures.push_back(
         chartPicture("〔图：炮眼数量及装药量柱状图〕", m_chart, "各类炮眼数量及装药量柱状图"));
+    addLayout(recipe);
     return recipe;
+}
+
+FaceLayout::Inputs BlastingForm::layoutInputs() const {
+    FaceLayout::Inputs inputs = m_layoutSource.value_or(FaceLayout::ReadInputs(*this));
+    if (m_layoutChoice) m_layoutChoice(inputs);
+    return inputs;
+}
+
+FaceLayout::Layout BlastingForm::reportLayout() const {
+    return FaceLayout::Build(layoutInputs());
+}
+
+// The drill pattern and the charge per delay after the bar chart; a pattern that cannot be drawn leaves
+// the reason in their place.
+void BlastingForm::addLayout(ReportRecipe& recipe) const {
+    constexpr std::string_view kLead = "〔炮眼布置说明〕", kPicture = "〔炮眼布置图〕",
+                               kPictureCaption = "〔炮眼布置图题〕", kTableCaption = "〔分段装药表题〕",
+                               kTable = "〔分段装药表〕", kNote = "〔分段装药注〕";
+    const auto text = [&recipe](std::string_view placeholder, std::string value) {
+        recipe.texts.push_back({std::string(placeholder), std::move(value)});
+    };
+    const FaceLayout::Inputs inputs = layoutInputs();
+    const FaceLayout::Layout layout = FaceLayout::Build(inputs);
+    if (!layout.drawable()) {
+        text(kLead, "未能绘制炮眼布置图：" + layout.error + "。请核对断面参数后重新计算。");
+        for (std::string_view gone : {kPicture, kPictureCaption, kTableCaption, kTable, kNote})
+            text(gone, "");
+        return;
+    }
+    const std::string_view cut = FaceLayoutForm::kCutNames[inputs.cut == FaceLayout::CutType::Parallel];
+    std::string lead = "按上述计算成果在开挖断面上布置炮眼（" + std::string(cut) +
+                       "），各组炮眼的位置及起爆段别见图2，各段的炮眼数及装药量见表3。";
+    if (!layout.warnings.empty()) {
+        lead += "布置提示：";
+        for (std::size_t i = 0; i < layout.warnings.size(); ++i)
+            lead += (i ? "；" : "") + layout.warnings[i];
+        lead += "。";
+    }
+    text(kLead, lead);
+    text(kPictureCaption, "图2  炮眼布置图");
+    text(kTableCaption, "表3  分段装药表");
+    std::vector<std::vector<std::string>> rows;
+    const FaceLayout::DelayCharge* largest = nullptr;
+    for (const FaceLayout::DelayCharge& d : layout.delays) {
+        rows.push_back(
+            {std::to_string(d.delay), std::to_string(d.timeMs), std::to_string(d.holes), ToText(d.charge)});
+        if (!largest || d.charge > largest->charge) largest = &d;
+    }
+    recipe.tables.push_back(
+        {std::string(kTable), ReportTableOf({"段别", "时间（ms）", "炮眼数（个）", "药量（kg）"}, rows)});
+    text(kNote, largest ? "注：最大单段药量为第" + std::to_string(largest->delay) + "段的 " +
+                              ToText(layout.maxDelayCharge) + " kg。" + std::string(FaceLayoutForm::kNote)
+                        : std::string("注：") + std::string(FaceLayoutForm::kNote));
+    constexpr PictureSize kSize{15, 9};
+    ReportPicture picture{std::string(kPicture), {{}, kSize.widthCm, kSize.heightCm, "炮眼布置图"}};
+    if (context().pictures) picture.picture.png = context().pictures->faceLayout(layout, kSize);
+    recipe.pictures.push_back(std::move(picture));
 }
 
 void BlastingForm::pressCalculate() {

@@ -6,6 +6,7 @@
 #include "forms/form.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -43,13 +44,24 @@ public:
     // Counts the calculations, so that a drawing knows when to follow.
     int calculations() const { return m_calculations; }
 
+    // The report's drill pattern takes the cut type and the delays the user chose for the drawing (in the
+    // drawing window while it is open, or on the command line); the choice sets them in the inputs given.
+    using LayoutChoice = std::function<void(FaceLayout::Inputs&)>;
+    void setLayoutChoice(LayoutChoice choice) { m_layoutChoice = std::move(choice); }
+    // The drill pattern the report shows: the latest calculation (the fields before the first one) with the
+    // user's choice, else the default cut and delays.
+    FaceLayout::Layout reportLayout() const;
+
 private:
     void calculate();
     void fillChart();
+    FaceLayout::Inputs layoutInputs() const;
+    void addLayout(ReportRecipe& recipe) const;
 
     std::string m_caption{kCaptionCalculate};
     bool m_wide = false;
     ChartModel m_chart;
     std::optional<FaceLayout::Inputs> m_layoutSource;
     int m_calculations = 0;
+    LayoutChoice m_layoutChoice;
 };

@@ -37,6 +37,8 @@ public:
 
     const FaceLayout::Layout& layout() const { return m_layout; }
     FaceLayout::CutType cut() const { return m_source.cut; }
+    // The delays the user set, by group key.
+    const std::map<std::string, int, std::less<>>& chosenDelays() const { return m_source.delays; }
     double holeDiameterMm() const { return m_source.holeDiameterMm; }
     // Row of the largest charge in layout().delays (the first of equals); -1 when there is none.
     int largestDelayRow() const;

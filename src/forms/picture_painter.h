@@ -3,6 +3,10 @@
 #include <string>
 
 class ChartModel;
+class SiteLawForm;
+namespace FaceLayout {
+struct Layout;
+}
 
 // The size of a report picture on the page.
 struct PictureSize {
@@ -17,4 +21,8 @@ public:
     virtual ~PicturePainter() = default;
     // The bar chart as the window shows it; empty when it cannot be painted.
     virtual std::string barChart(const ChartModel& chart, PictureSize size) = 0;
+    // The drill pattern as the window "炮眼布置图" draws it; a layout that cannot be drawn gives its reason.
+    virtual std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) = 0;
+    // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.
+    virtual std::string siteLawChart(const SiteLawForm& form, PictureSize size) = 0;
 };

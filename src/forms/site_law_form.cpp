@@ -3,12 +3,13 @@
 #include "calc/numeric.h"
 #include "calc/vibration_calculator.h"
 #include "io/program_paths.h"
+#include "io/report.h"
 #include "io/site_records.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <functional>
 
 using namespace SiteLaw;
@@ -76,7 +77,131 @@ const std::vector<std::string_view>& SiteLawForm::keyTable() const {
 }
 
 ReportRecipe SiteLawForm::reportRecipe() const {
-    return {"zdgl.dotx", "爆破振动规律分析计算书.doc", {}, 20, "自动生成计算书成功！"};
+    ReportRecipe recipe{"zdgl.dotx", "爆破振动规律分析计算书.doc", {}, 20, "自动生成计算书成功！"};
+    // Kc before K: "编辑框_K" is the start of "编辑框_Kc".
+    for (std::string_view field : {kCount, kAlpha, kKc, kK, kR2, kS, kConfidence})
+        recipe.placeholders.push_back({std::string(field), std::string(field)});
+    const auto say = [&recipe](std::string placeholder, std::string value) {
+        recipe.texts.push_back({std::move(placeholder), std::move(value)});
+    };
+    // The project's details are left to be filled in by hand. 计算日期 before 计算, which starts it.
+    for (std::string_view item :
+         {"工程名称", "隧道名称", "起止里程", "施工部位", "编制单位", "计算日期", "计算", "复核", "审核"})
+        say("工程信息_" + std::string(item), "");
+    addRecords(recipe);
+
+    const Fit* fit = m_fit.fit ? &*m_fit.fit : nullptr;
+    if (fit) {
+        say("〔回归说明〕", "回归得到本场地的场地系数 K = " + Rounded(fit->K, 2) +
+                                "、衰减指数 α = " + Rounded(fit->alpha, 3) + "；按置信度 " +
+                                ToText(fit->confidence) + " 的设计线场地系数 Kc = " + Rounded(fit->Kc, 2) +
+                                "。监测数据与回归线见图1。");
+        constexpr PictureSize kSize{15, 8};
+        ReportPicture picture{"〔振动规律图〕",
+                              {{}, kSize.widthCm, kSize.heightCm, "监测数据与回归线（双对数坐标）"}};
+        if (context().pictures) picture.picture.png = context().pictures->siteLawChart(*this, kSize);
+        recipe.pictures.push_back(std::move(picture));
+    } else {
+        say("〔回归说明〕", "监测数据不能回归：" + m_fit.error + "。");
+        say("〔振动规律图〕", "");
+    }
+
+    const std::vector<SafetyRow> safe = safety();
+    const bool charges = safe.front().charge.has_value(), distances = safe.front().distance.has_value();
+    std::vector<std::vector<std::string>> rows;
+    const auto figure = [](const std::optional<double>& x) { return x ? Rounded(*x, 2) : std::string("—"); };
+    for (std::size_t k = 0; k < safe.size(); ++k)
+        rows.push_back({std::to_string(k + 1), std::string(safe[k].structure), ToText(safe[k].permissible),
+                        figure(safe[k].charge), figure(safe[k].distance)});
+    ReportTable table{
+        "〔安全计算表〕",
+        ReportTableOf({"序号", "保护对象类别", "V（cm/s）", "Qmax（kg）", "Rmin（m）"}, std::move(rows))};
+    table.table.columnWidthsCm = {1.2, 5.6, 2.2, 2.8, 2.85};
+    recipe.tables.push_back(std::move(table));
+    std::string method =
+        "安全允许振速 V 取 GB 6722—2014 中主振频率 " + selectedText(kBandList) + " 的取值范围上限。";
+    if (fit) {
+        method += "反算采用" +
+                  std::string(line() == Line::Design ? "设计线（K = Kc = " + Rounded(fit->Kc, 2) + "）"
+                                                     : "回归线（K = " + Rounded(fit->K, 2) + "）") +
+                  "和 α = " + Rounded(fit->alpha, 3) + "。";
+        if (charges) method += "表3 中 Qmax 为距离 R = " + text(kDistance) + " m 处的最大单段药量";
+        if (charges && distances) method += "，";
+        if (distances)
+            method += std::string(charges ? "" : "表3 中 ") + "Rmin 为单段药量 Q = " + text(kCharge) +
+                      " kg 时的最小安全距离";
+        method +=
+            charges || distances ? "。" : "未给定距离 R 和单段药量 Q，表3 仅列出各类保护对象的安全允许振速。";
+    } else {
+        method += "监测数据不能回归，表3 仅列出各类保护对象的安全允许振速。";
+    }
+    say("〔安全计算说明〕", method);
+    say("〔结论〕", conclusion());
+    return recipe;
+}
+
+// One row per record of the table, as the window lists them, with what became of each.
+void SiteLawForm::addRecords(ReportRecipe& recipe) const {
+    std::vector<std::vector<std::string>> rows;
+    int valid = 0, excluded = 0;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        if (Empty(row)) continue;
+        const RowState& state = m_states[i];
+        std::string status = state.error     ? "无效：" + *state.error
+                             : !row.included ? "未参与回归"
+                             : state.outlier ? "异常点"
+                                             : "参与回归";
+        valid += !state.error;
+        excluded += !state.error && !row.included;
+        if (!row.cells[kNote].empty()) status += "；" + row.cells[kNote];
+        rows.push_back({std::to_string(i + 1), row.cells[kQ], row.cells[kR], row.cells[kV],
+                        row.cells[kF].empty() ? "—" : row.cells[kF],
+                        state.scaledCharge ? Rounded(*state.scaledCharge, 4) : "—", std::move(status)});
+    }
+    ReportTable table{"〔监测数据表〕",
+                      ReportTableOf({"序号", "Q（kg）", "R（m）", "v（cm/s）", "f（Hz）", "比例药量", "说明"},
+                                    std::move(rows))};
+    table.table.columnWidthsCm = {1.1, 1.6, 1.6, 1.8, 1.6, 1.9, 5.05};
+    recipe.tables.push_back(std::move(table));
+    recipe.texts.push_back(
+        {"〔监测数据说明〕",
+         "本次分析共有爆破振动监测数据 " + std::to_string(m_records.size()) + " 组，其中有效数据 " +
+             std::to_string(valid) + " 组" +
+             (excluded ? "（其中 " + std::to_string(excluded) + " 组经计算人员剔除，不参与回归）"
+                       : std::string()) +
+             "，见表1。表中 Q 为单段最大药量，R 为测点至爆源的距离，v 为质点峰值振动速度，f 为主振频率，"
+             "比例药量为 Q 的立方根与 R 之比（kg^(1/3)/m）。"});
+}
+
+std::string SiteLawForm::conclusion() const {
+    if (!m_fit.fit)
+        return "监测数据不能回归（" + m_fit.error +
+               "），本计算书未能给出场地系数和衰减指数，应补充或核对监测数据后重新分析。";
+    const Fit& fit = *m_fit.fit;
+    std::string text =
+        "根据 " + std::to_string(fit.n) +
+        " 组参与回归的监测数据，按萨道夫斯基公式回归得到本场地的场地系数 K = " + Rounded(fit.K, 2) +
+        "、衰减指数 α = " + Rounded(fit.alpha, 3) +
+        (fit.r2 ? "（决定系数 r² = " + Rounded(*fit.r2, 4) + "）"
+                : std::string("（各组振速相同，r² 无定义）")) +
+        "，设计线场地系数 Kc = " + Rounded(fit.Kc, 2) + "（置信度 " + ToText(fit.confidence) + "）。";
+    int outliers = 0;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        outliers += m_rows[i].included && m_states[i].outlier;
+    if (outliers > 0)
+        text += "其中 " + std::to_string(outliers) +
+                " 组数据为异常点（标准化残差绝对值大于 2），宜核查其监测记录。";
+    if (fit.alpha <= 0)
+        return text + "衰减指数不大于 0，振速不随距离衰减，不能据此反算安全药量和安全距离，应核查监测数据。";
+    const std::vector<SafetyRow> safe = safety();
+    if (safe.front().charge) text += "爆破设计时，各保护对象处的单段药量不应超过表3 所列最大单段药量";
+    if (safe.front().charge && safe.front().distance) text += "，";
+    if (safe.front().distance)
+        text += std::string(safe.front().charge ? "" : "爆破设计时，") +
+                "爆源至保护对象的距离不应小于表3 所列最小安全距离";
+    if (safe.front().charge || safe.front().distance) text += "。";
+    return text;
 }
 
 void SiteLawForm::setCell(std::size_t row, Column column, std::string text) {
@@ -140,8 +265,7 @@ void SiteLawForm::refit() {
         record->line = static_cast<int>(i + 1);
         m_states[i].error = Invalidity(*record);
         if (!m_states[i].error)
-            m_states[i].scaledCharge =
-                std::pow(record->charge, kCubeRootExponent) / record->distance;
+            m_states[i].scaledCharge = std::pow(record->charge, kCubeRootExponent) / record->distance;
         m_records.push_back(std::move(*record));
         rowOf.push_back(i);
     }

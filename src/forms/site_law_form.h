@@ -86,6 +86,8 @@ public:
 
 private:
     void refit();
+    void addRecords(ReportRecipe& recipe) const;
+    std::string conclusion() const;
     void readFile(bool replace);
     void writeFile(const std::string& path);
 

@@ -1,7 +1,9 @@
 #include "paint/qt_picture_painter.h"
 
 #include "paint/bar_chart_painter.h"
+#include "paint/face_layout_painter.h"
 #include "paint/qt_types.h"
+#include "paint/site_law_chart_painter.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -34,6 +36,17 @@ template <class Paint> std::string Png(PictureSize size, Paint paint) {
     return bytes.toStdString();
 }
 
+// The windows' pictures are laid out in screen pixels: painted at 96 dots per inch on the report's page
+// size, then scaled to the file's resolution, their texts print at the size the window shows them.
+template <class Paint> std::string ScreenPng(PictureSize size, Paint paint) {
+    return Png(size, [&](QPainter& p, const QRectF& area, const QFont&) {
+        constexpr double kScreenPixelsPerCm = 96 / 2.54;
+        const double scale = kPixelsPerCm / kScreenPixelsPerCm;
+        p.scale(scale, scale);
+        paint(p, QRectF(0, 0, area.width() / scale, area.height() / scale));
+    });
+}
+
 } // namespace
 
 QtPicturePainter::QtPicturePainter() = default;
@@ -54,4 +67,14 @@ std::string QtPicturePainter::barChart(const ChartModel& chart, PictureSize size
     return Png(size, [&](QPainter& p, const QRectF& area, const QFont& font) {
         PaintBarChart(p, &chart, area, font);
     });
+}
+
+std::string QtPicturePainter::faceLayout(const FaceLayout::Layout& layout, PictureSize size) {
+    ensureApplication();
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, layout, area); });
+}
+
+std::string QtPicturePainter::siteLawChart(const SiteLawForm& form, PictureSize size) {
+    ensureApplication();
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintSiteLawChart(p, area, form); });
 }

@@ -14,6 +14,8 @@ public:
     ~QtPicturePainter() override;
 
     std::string barChart(const ChartModel& chart, PictureSize size) override;
+    std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) override;
+    std::string siteLawChart(const SiteLawForm& form, PictureSize size) override;
 
 private:
     void ensureApplication();

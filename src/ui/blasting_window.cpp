@@ -260,6 +260,14 @@ BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(window
         this->windows().open<FaceLayoutWindow>()->follow(*form().layoutSource());
     });
 
+    // The report draws the pattern with the cut type and delays of the drawing window while it is open.
+    form().setLayoutChoice([this](FaceLayout::Inputs& inputs) {
+        if (auto* pattern = this->windows().find<FaceLayoutWindow>()) {
+            inputs.cut = pattern->form().cut();
+            inputs.delays = pattern->form().chosenDelays();
+        }
+    });
+
     auto* results = layout().get<QGroupBox>(kResultPanel);
     binding().onRefresh([this, calculate, results, chart, drawing] {
         drawing->setEnabled(form().layoutSource().has_value());

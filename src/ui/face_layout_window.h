@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/face_layout_form.h"
-#include "ui/face_layout_painter.h"
+#include "paint/face_layout_painter.h"
 #include "ui/window_manager.h"
 
 #include <QWidget>

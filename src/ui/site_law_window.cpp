@@ -1,6 +1,7 @@
 #include "ui/site_law_window.h"
 
 #include "paint/qt_types.h"
+#include "paint/site_law_chart_painter.h"
 #include "ui/appearance.h"
 #include "ui/result_field.h"
 #include "ui/screen_fit.h"
@@ -61,6 +62,7 @@ constexpr LayoutItem kControls[] = {
     {Control::Label, "标签_Q", {476, 26, 0, 0}, "药量Q(kg)", "分组框_安全"},
     {Control::Field, F::kCharge, {534, 22, 56, 24}, {}, "分组框_安全"},
 
+    {Control::Button, "按钮_生成计算书", {942, 758, 112, 32}, "生成计算书"},
     {Control::Button, "按钮_用于振速计算", {1060, 758, 112, 32}, "用于振速计算"},
 };
 
@@ -158,6 +160,7 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
             if (!saveChart(ToQString(*path)))
                 m_windows.context().messages.show("图片保存失败：" + *path, Buttons::Ok, kDefaultCaption);
     });
+    m_binding.onClick(button("按钮_生成计算书"), [this] { m_form.exportReport(); });
     connect(button("按钮_用于振速计算"), &QPushButton::clicked, this, &SiteLawWindow::useForVibration);
 
     m_binding.onRefresh([this] { mirror(); });

@@ -461,12 +461,29 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
         const auto rows = fixture::WorkedExampleTexts(c.report);
         auto document = fixture::Open(fixture::ReadFile(std::filesystem::path(TC_PROGRAM_DIR) / "mban" /
                                                         (std::string(c.report) + ".dotx")));
+        // The report's own texts and tables come from the same run in a window.
         ScriptedMessages messages;
         ScriptedFiles files;
-        const ReportRecipe recipe =
-            FindCalculator(c.args[0])->open({messages, files, TC_PROGRAM_DIR})->reportRecipe();
+        const CalculatorEntry& entry = *FindCalculator(c.args[0]);
+        const std::unique_ptr<Form> form = entry.open({messages, files, TC_PROGRAM_DIR});
+        for (std::size_t i = 1; i < c.args.size(); ++i) {
+            const std::string name = c.args[i].substr(0, c.args[i].find('='));
+            const std::string value = c.args[i].substr(name.size() + 1);
+            if (!form->hasList(name))
+                form->write(name, value);
+            else if (entry.choose)
+                entry.choose(*form, name, form->storedSelection(name, std::stoi(value)));
+            else
+                form->restoreSelection(name, form->storedSelection(name, std::stoi(value)));
+        }
+        entry.press(*form);
+        const ReportRecipe recipe = form->reportRecipe();
         for (const auto& [placeholder, text] : rows)
             ReplacePlaceholder(document, placeholder, text, recipe.passes);
+        for (const ReportText& text : recipe.texts)
+            ReplacePlaceholder(document, text.placeholder, text.text, recipe.passes);
+        for (const ReportTable& table : recipe.tables)
+            document.insertTable(table.placeholder, table.table);
         // Without a painter the pictures' paragraphs are left empty.
         for (const ReportPicture& picture : recipe.pictures)
             document.replaceFirst(picture.placeholder, "");
@@ -615,6 +632,35 @@ TEST(Cli, SiteLawFailuresAndMisuse) {
     }
     EXPECT_EQ(RunTool({"sitelaw"}).code, 2);
     EXPECT_EQ(RunTool({"sitelaw", "/nonexistent/records.csv"}).code, 2);
+}
+
+TEST(Cli, SiteLawReportIsTheWindowsReportOfTheSameRecordsAndChoices) {
+    TempFolder folder;
+    WriteBytes(folder / "records.csv", kFourRecords + "64,20,0\n");
+    const std::filesystem::path file = folder / "规律.docx";
+    // With the shipped templates.
+    const auto run = [&folder](std::vector<std::string> options) {
+        std::vector<std::string> args = {"sitelaw", PathText(folder / "records.csv")};
+        args.insert(args.end(), options.begin(), options.end());
+        std::istringstream in;
+        std::ostringstream out, err;
+        const int code = RunCli(args, in, out, err, TC_PROGRAM_DIR);
+        return Result{code, out.str(), err.str()};
+    };
+    const Result r = run({"--band", "3", "--line", "mean", "--distance", "60", "--report", PathText(file)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"report\": \"" + PathText(file) + "\""), std::string::npos) << r.out;
+    fixture::Open(fixture::ReadFile(file)); // a Word document that opens
+    const std::string text = fixture::Text(fixture::Body(fixture::ReadFile(file)));
+    for (const char* shown : {"1810", "22720", "36420", "412550", "56420", "无效：振速v须大于0", "f > 50 Hz",
+                              "回归线（K = 156.01）", "距离 R = 60 m 处的最大单段药量", "根据 4 组参与回归"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+
+    // A report that cannot be written is the run's failure, with nothing on standard output.
+    const Result failed = run({"--report", PathText(folder.path())}); // a folder, not a file
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_NE(failed.err.find("无法写入计算书"), std::string::npos) << failed.err;
 }
 
 } // namespace

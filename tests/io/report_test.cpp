@@ -160,15 +160,16 @@ TEST_F(ReportExportTest, AnsweringNoLeavesFolderAndEarlierReportAlone) {
 TEST_F(ReportExportTest, PicturesAndTablesTakeTheirPlaceholdersAfterTheTextPassesAndTheReportIsDated) {
     // The table's cell holds a text placeholder: the passes come first, so the cell keeps its text.
     WriteFile(templatePath, Template(Paragraph("v=P") + Paragraph("〔表〕") + Paragraph("〔图〕") +
-                                     Paragraph("〔未画的图〕") + Paragraph("末")));
+                                     Paragraph("〔未画的图〕") + Paragraph("〔文〕末")));
     addRow("P", "1");
+    recipe.texts.push_back({"〔文〕", "文字"});
     recipe.tables.push_back({"〔表〕", ReportTableOf({"量"}, {{"P"}})});
     recipe.pictures.push_back({"〔图〕", {"\x89PNG", 4, 3, "图"}});
     recipe.pictures.push_back({"〔未画的图〕", {"", 4, 3, "图"}});
     const auto before = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     exportReport();
     const auto after = std::chrono::system_clock::now();
-    EXPECT_EQ(reportText(), "v=1量P末");
+    EXPECT_EQ(reportText(), "v=1量P文字末");
     const std::string report = ReadFile(output);
     EXPECT_EQ(Part(report, "word/media/image1.png"), "\x89PNG");
     EXPECT_EQ(Count(Body(report), "<w:drawing>"), 1u);

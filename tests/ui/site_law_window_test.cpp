@@ -99,4 +99,13 @@ TEST(SiteLawWindowRegistration, TheVibrationWindowOpensIt) {
     FlushDeletes();
 }
 
+TEST_F(SiteLawWindowTest, TheReportButtonExportsTheSiteLawReportFromItsOwnTemplate) {
+    paste(kRecords);
+    control<QPushButton>("按钮_生成计算书")->click();
+    // The test program has no templates: the export stops at the missing one, named.
+    ASSERT_EQ(services.messages.texts().size(), 1u);
+    EXPECT_NE(services.messages.texts()[0].find("zdgl.dotx"), std::string::npos)
+        << services.messages.texts()[0];
+}
+
 } // namespace

@@ -1,4 +1,4 @@
-#include "ui/svg_device.h"
+#include "paint/svg_device.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>

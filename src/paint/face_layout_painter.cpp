@@ -1,8 +1,7 @@
-#include "ui/face_layout_painter.h"
+#include "paint/face_layout_painter.h"
 
 #include "paint/qt_types.h"
-#include "ui/appearance.h"
-#include "ui/svg_device.h"
+#include "paint/svg_device.h"
 
 #include <QBuffer>
 #include <QPainter>
