@@ -194,7 +194,7 @@ void BlastingForm::addLayout(ReportRecipe& recipe) const {
                                kPictureCaption = "〔炮眼布置图题〕", kTableCaption = "〔分段装药表题〕",
                                kTable = "〔分段装药表〕", kNote = "〔分段装药注〕";
     const auto text = [&recipe](std::string_view placeholder, std::string value) {
-        recipe.texts.push_back({std::string(placeholder), std::move(value)});
+        recipe.values.push_back({std::string(placeholder), std::move(value)});
     };
     const FaceLayout::Inputs inputs = layoutInputs();
     const FaceLayout::Layout layout = FaceLayout::Build(inputs);

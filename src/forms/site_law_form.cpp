@@ -82,7 +82,7 @@ ReportRecipe SiteLawForm::reportRecipe() const {
     for (std::string_view field : {kCount, kAlpha, kKc, kK, kR2, kS, kConfidence})
         recipe.placeholders.push_back({std::string(field), std::string(field)});
     const auto say = [&recipe](std::string placeholder, std::string value) {
-        recipe.texts.push_back({std::move(placeholder), std::move(value)});
+        recipe.values.push_back({std::move(placeholder), std::move(value)});
     };
     // The project's details are left to be filled in by hand. 计算日期 before 计算, which starts it.
     for (std::string_view item :
@@ -164,7 +164,7 @@ void SiteLawForm::addRecords(ReportRecipe& recipe) const {
                                     std::move(rows))};
     table.table.columnWidthsCm = {1.1, 1.6, 1.6, 1.8, 1.6, 1.9, 5.05};
     recipe.tables.push_back(std::move(table));
-    recipe.texts.push_back(
+    recipe.values.push_back(
         {"〔监测数据说明〕",
          "本次分析共有爆破振动监测数据 " + std::to_string(m_records.size()) + " 组，其中有效数据 " +
              std::to_string(valid) + " 组" +

@@ -480,8 +480,8 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
         const ReportRecipe recipe = form->reportRecipe();
         for (const auto& [placeholder, text] : rows)
             ReplacePlaceholder(document, placeholder, text, recipe.passes);
-        for (const ReportText& text : recipe.texts)
-            ReplacePlaceholder(document, text.placeholder, text.text, recipe.passes);
+        for (const ReportValue& value : recipe.values)
+            ReplacePlaceholder(document, value.text, value.value, recipe.passes);
         for (const ReportTable& table : recipe.tables)
             document.insertTable(table.placeholder, table.table);
         // Without a painter the pictures' paragraphs are left empty.

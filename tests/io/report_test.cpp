@@ -162,7 +162,7 @@ TEST_F(ReportExportTest, PicturesAndTablesTakeTheirPlaceholdersAfterTheTextPasse
     WriteFile(templatePath, Template(Paragraph("v=P") + Paragraph("〔表〕") + Paragraph("〔图〕") +
                                      Paragraph("〔未画的图〕") + Paragraph("〔文〕末")));
     addRow("P", "1");
-    recipe.texts.push_back({"〔文〕", "文字"});
+    recipe.values.push_back({"〔文〕", "文字"});
     recipe.tables.push_back({"〔表〕", ReportTableOf({"量"}, {{"P"}})});
     recipe.pictures.push_back({"〔图〕", {"\x89PNG", 4, 3, "图"}});
     recipe.pictures.push_back({"〔未画的图〕", {"", 4, 3, "图"}});
