@@ -60,13 +60,16 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
     if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);
-    for (const Placeholder& placeholder : recipe.placeholders) {
-        const std::string value = text(placeholder.control);
+    std::vector<ReportValue> values;
+    values.reserve(recipe.placeholders.size() + recipe.values.size());
+    for (const Placeholder& placeholder : recipe.placeholders)
+        values.push_back({placeholder.text, text(placeholder.control)});
+    values.insert(values.end(), recipe.values.begin(), recipe.values.end());
+    for (const ReportValue& value : values) {
         // XML readers would refuse the report, or read an overlong form as another character ("<").
-        if (!IsValidUtf8(value))
-            return "“" + placeholder.text + "”的文字不是有效的 UTF-8 文本，无法生成计算书：\n" +
-                   PathText(output);
-        ReplacePlaceholder(document, placeholder.text, value, recipe.passes);
+        if (!IsValidUtf8(value.value))
+            return "“" + value.text + "”的文字不是有效的 UTF-8 文本，无法生成计算书：\n" + PathText(output);
+        ReplacePlaceholder(document, value.text, value.value, recipe.passes);
     }
     for (const ReportTable& table : recipe.tables)
         document.insertTable(table.placeholder, table.table);

@@ -12,6 +12,12 @@ struct Placeholder {
     std::string control; // the field (its text) or drop-down list (its displayed item) that replaces it
 };
 
+// A value the report shows that no control holds, worked out when the recipe is made.
+struct ReportValue {
+    std::string text; // the placeholder, as it stands in the template
+    std::string value;
+};
+
 // A picture or a table that takes the place of the paragraph holding its placeholder.
 struct ReportPicture {
     std::string placeholder;
@@ -29,6 +35,7 @@ struct ReportRecipe {
     int passes = 20;                       // replacements per placeholder
     std::string successMessage;
     std::string missingCaption{kDefaultCaption}; // caption of the template-missing message
-    std::vector<ReportPicture> pictures{};       // put in after the placeholders' passes
+    std::vector<ReportValue> values{};           // replaced after the placeholders, with the same passes
+    std::vector<ReportPicture> pictures{};       // put in after the text passes
     std::vector<ReportTable> tables{};
 };

@@ -141,4 +141,50 @@ TEST_F(FormReportTest, VibrationReportTakesWhateverTheEvaluationBoxHolds) {
     }
 }
 
+// The conclusion is worded for the case the window is in, never as a verdict on numbers it does not have.
+TEST_F(FormReportTest, VibrationReportConcludesForTheCaseAtHand) {
+    using namespace VibrationCalculator;
+    useTemplate("yinx.dotx", Template(Paragraph("计算书_保护对象类别|计算书_最大段药量|计算书_结论")));
+    const struct {
+        const char* name;
+        const char* charge;
+        const char* distance;
+        const char* coefficient;
+        bool changedSince;
+        const char* shown;
+    } cases[] = {
+        {"within", "100", "50", "200", false,
+         "交通隧道|703.13|保护对象为“交通隧道”，爆源距离 R = 50 m、一次起爆炸药量 Q = 100 kg "
+         "时，计算质点振动速度 "
+         "v = 5.66 cm/s，不大于安全允许质点振速上限 15 cm/s，爆破振动满足安全要求。"},
+        {"exceeding", "100", "10", "200", false,
+         "交通隧道|5.63|保护对象为“交通隧道”，爆源距离 R = 10 m、一次起爆炸药量 Q = 100 kg "
+         "时，计算质点振动速度 "
+         "v = 63.25 cm/s，大于安全允许质点振速上限 15 "
+         "cm/s，爆破振动不满足安全要求。应减少最大一段装药量（该距离下"
+         "不大于 5.63 kg），或增大爆源与保护对象的距离，并重新验算。"},
+        {"inputs missing", "100", "", "", false,
+         "交通隧道||爆破参数未填写完整（未填写：爆源距离 R、场地系数 "
+         "K），未计算振速，本计算书不作评价；请补全参数并重新"
+         "计算后再导出。"},
+        {"a negative input", "-100", "50", "200", false,
+         "交通隧道|703.13|爆破参数中有负值，计算结果无效，本计算书不作评价；请核对参数并重新计算后再导出。"},
+        {"changed since", "100", "50", "200", true,
+         "交通隧道|703.13|参数已修改，尚未重新计算，本计算书不作评价；请重新计算后再导出。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VibrationForm form(context);
+        form.write(kCharge, c.charge);
+        form.write(kDistance, c.distance);
+        form.write(kCoefficient, c.coefficient);
+        form.write(kAttenuation, "1.5");
+        form.select(kClassList, 6); // 交通隧道
+        form.pressCalculate();
+        if (c.changedSince) form.write(kCharge, "1000");
+        form.exportReport();
+        EXPECT_EQ(reportText("爆破影响评价计算书new.doc"), c.shown);
+    }
+}
+
 } // namespace
