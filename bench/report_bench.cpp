@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +70,32 @@ void BM_PeriodReportWritten(benchmark::State& state) {
     std::filesystem::remove(output);
 }
 BENCHMARK(BM_PeriodReportWritten)->Unit(benchmark::kMillisecond);
+
+// A 5 MB value that holds its own placeholder, filled with 20 passes: the paragraph grows to 100 MB. Memory
+// stays a small multiple of that output (peak_rss_mb; run this benchmark alone for a meaningful figure).
+void BM_LargeValueRepeatedByPasses(benchmark::State& state) {
+    PeriodWindow window;
+    const ReportRecipe recipe = window.form.reportRecipe();
+    const FileBytes read =
+        ReadWholeFile(TemplateDir(window.programDir) / recipe.templateName, ooxml::kMaxExpandedSize);
+    if (read.error) {
+        state.SkipWithError("the shipped template gqi.dotx is missing");
+        return;
+    }
+    const std::string& placeholder = recipe.placeholders.front().text;
+    const std::string value = placeholder + std::string(5'000'000, 'x');
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto document = std::get<ooxml::Document>(ooxml::Document::Open(read.bytes));
+        ReplacePlaceholder(document, placeholder, value, 20);
+        size = document.saveAsDocument().size();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["document_mb"] = static_cast<double>(size) / 1e6;
+}
+BENCHMARK(BM_LargeValueRepeatedByPasses)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
