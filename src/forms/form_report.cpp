@@ -26,6 +26,12 @@ std::string Form::reportNumber(std::initializer_list<std::string_view> from, dou
     return ToText(Round(value, decimals));
 }
 
+std::string Form::textWithoutUnit(std::string_view field, std::string_view unit) const {
+    std::string shown = text(field);
+    if (shown.ends_with(unit)) shown.resize(shown.size() - unit.size());
+    return shown;
+}
+
 void Form::exportReport() {
     updateView();
     ExportReport(

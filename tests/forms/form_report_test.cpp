@@ -1,6 +1,7 @@
 #include "../io/fixtures.h"
 
 #include "forms/blasting_form.h"
+#include "forms/period_form.h"
 #include "forms/scripted.h"
 #include "forms/vibration_form.h"
 #include "io/program_paths.h"
@@ -138,6 +139,81 @@ TEST_F(FormReportTest, VibrationReportTakesWhateverTheEvaluationBoxHolds) {
         EXPECT_EQ(messages.texts(),
                   (std::vector<std::string>{std::string(kReportNotice), "自动生成计算书成功！"}));
         EXPECT_EQ(reportText("爆破影响评价计算书new.doc"), s.shown);
+    }
+}
+
+// The limit case, where the other groups use up the cycle's charge, is a failed check, not a list of totals.
+TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
+    using namespace BlastingCalculator;
+    useTemplate("bpo.dotx", Template(Paragraph("计算书_炮眼总数|计算书_结论")));
+    const struct {
+        const char* name;
+        const char* area;
+        bool calculated;
+        const char* shown;
+    } cases[] = {
+        {"the worked example", "60", true,
+         "160|满足：辅助眼装药量和辅助眼数量均不小于 0，各组炮眼的装药分配成立。"},
+        // Q 14 kg, of which the perimeter and floor holes take 25: Q辅 -15, N辅 -18.
+        {"the limit case", "10", true,
+         "44|不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。"},
+        {"not calculated", "60", false, "|尚未计算，本计算书不作结论；请计算后再导出。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlastingForm form(context);
+        for (auto [field, text] : {std::pair{kArea, c.area},
+                                   {kAdvance, "2"},
+                                   {kArcLength, "18"},
+                                   {kFloorLength, "10"},
+                                   {kCutHoleCount, "5"}})
+            form.write(field, text);
+        if (c.calculated) form.pressCalculate();
+        form.exportReport();
+        EXPECT_EQ(reportText("光面爆破参数及成果表new.doc"), c.shown);
+    }
+}
+
+// A row left out of the durations is named, with its rock class, so the total is not read as the whole
+// tunnel's.
+TEST_F(FormReportTest, PeriodReportNamesTheRowsLeftOutOfTheDuration) {
+    using namespace PeriodCalculator;
+    useTemplate("gqi.dotx",
+                Template(Paragraph("计算书_工期说明|计算书_总长度|计算书_总循环次数|计算书_总工期天")));
+    const std::string totals = "各项合计为各段保留两位小数后的结果之和，总循环次数和总天数再取整。";
+    const struct {
+        const char* name;
+        const char* advance;   // of row 2
+        const char* cycleTime; // of row 4, whose other inputs are empty
+        std::string shown;
+    } cases[] = {
+        {"every row counts", "2.5", "", totals + "|200|90|28"},
+        {"an invalid row", "", "",
+         "第 2 段（Ⅲ级围岩）的段长、每循环进尺或每循环用时未填写或不大于 0，未参加计算：总工期不含该段工期"
+         "（其段长仍计入总长度），应补全参数后重新计算。" +
+             totals + "|200|50|17"},
+        {"two", "0", "7",
+         "第 2 段（Ⅲ级围岩）、第 4 段的段长、每循环进尺或每循环用时未填写或不大于 "
+         "0，未参加计算：总工期不含该段工期"
+         "（其段长仍计入总长度），应补全参数后重新计算。" +
+             totals + "|200|50|17"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeriodForm form(context);
+        form.select(Field(kRockClass, 0), 1); // Ⅳ级围岩
+        form.write(Field(kLength, 0), "100");
+        form.write(Field(kAdvance, 0), "2");
+        form.write(Field(kCycleTime, 0), "8");
+        form.select(Field(kRockClass, 1), 0); // Ⅲ级围岩
+        form.write(Field(kLength, 1), "100");
+        form.write(Field(kAdvance, 1), c.advance);
+        form.write(Field(kCycleTime, 1), "7");
+        form.select(Field(kRockClass, 2), 5); // a class alone does not make a row
+        form.write(Field(kCycleTime, 3), c.cycleTime);
+        form.pressCalculate();
+        form.exportReport();
+        EXPECT_EQ(reportText("隧道进尺及工期计算书new.doc"), c.shown);
     }
 }
 
