@@ -60,9 +60,8 @@ void BM_PeriodReportFilledAndSavedInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PeriodReportFilledAndSavedInMemory)->Unit(benchmark::kMillisecond);
 
-// The same from the template file to the report file, with its atomic replace (flushed to the disk).
-void BM_PeriodReportWritten(benchmark::State& state) {
-    PeriodWindow window;
+// Writes the window's report again and again, from the template file to the report file.
+void WriteReports(benchmark::State& state, const PeriodWindow& window) {
     const std::filesystem::path output =
         std::filesystem::temp_directory_path() / ("tc-bench-" + std::to_string(::getpid()) + ".doc");
     for (auto _ : state) {
@@ -73,22 +72,18 @@ void BM_PeriodReportWritten(benchmark::State& state) {
     }
     std::filesystem::remove(output);
 }
+
+// The same from the template file to the report file, with its atomic replace (flushed to the disk).
+void BM_PeriodReportWritten(benchmark::State& state) {
+    WriteReports(state, PeriodWindow());
+}
 BENCHMARK(BM_PeriodReportWritten)->Unit(benchmark::kMillisecond);
 
 #ifdef TC_PAINT
 // The same with the chart painted into the report, as the window's export button writes it.
 void BM_PeriodReportWithChartWritten(benchmark::State& state) {
     QtPicturePainter painter;
-    PeriodWindow window(&painter);
-    const std::filesystem::path output =
-        std::filesystem::temp_directory_path() / ("tc-bench-chart-" + std::to_string(::getpid()) + ".doc");
-    for (auto _ : state) {
-        if (const auto failure = window.form.writeReport(output)) {
-            state.SkipWithError(failure->c_str());
-            break;
-        }
-    }
-    std::filesystem::remove(output);
+    WriteReports(state, PeriodWindow(&painter));
 }
 BENCHMARK(BM_PeriodReportWithChartWritten)->Unit(benchmark::kMillisecond);
 #endif
