@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <sys/resource.h>
@@ -41,16 +42,22 @@ public:
     PeriodForm form;
 };
 
+// The shipped template of the recipe, or nothing with the benchmark skipped.
+std::optional<std::string> ShippedTemplate(benchmark::State& state, const PeriodWindow& window,
+                                           const ReportRecipe& recipe) {
+    FileBytes read =
+        ReadWholeFile(TemplateDir(window.programDir) / recipe.templateName, ooxml::kMaxExpandedSize);
+    if (!read.error) return std::move(read.bytes);
+    state.SkipWithError("the shipped template gqi.dotx is missing");
+    return std::nullopt;
+}
+
 void BM_PeriodReportFilledAndSavedInMemory(benchmark::State& state) {
     PeriodWindow window;
     const ReportRecipe recipe = window.form.reportRecipe();
-    const FileBytes read =
-        ReadWholeFile(TemplateDir(window.programDir) / recipe.templateName, ooxml::kMaxExpandedSize);
-    if (read.error) {
-        state.SkipWithError("the shipped template gqi.dotx is missing");
-        return;
-    }
-    const std::string& bytes = read.bytes;
+    const auto shipped = ShippedTemplate(state, window, recipe);
+    if (!shipped) return;
+    const std::string& bytes = *shipped;
     for (auto _ : state) {
         auto document = std::get<ooxml::Document>(ooxml::Document::Open(bytes));
         for (const Placeholder& row : recipe.placeholders)
@@ -93,17 +100,13 @@ BENCHMARK(BM_PeriodReportWithChartWritten)->Unit(benchmark::kMillisecond);
 void BM_LargeValueRepeatedByPasses(benchmark::State& state) {
     PeriodWindow window;
     const ReportRecipe recipe = window.form.reportRecipe();
-    const FileBytes read =
-        ReadWholeFile(TemplateDir(window.programDir) / recipe.templateName, ooxml::kMaxExpandedSize);
-    if (read.error) {
-        state.SkipWithError("the shipped template gqi.dotx is missing");
-        return;
-    }
+    const auto shipped = ShippedTemplate(state, window, recipe);
+    if (!shipped) return;
     const std::string& placeholder = recipe.placeholders.front().text;
     const std::string value = placeholder + std::string(5'000'000, 'x');
     std::size_t size = 0;
     for (auto _ : state) {
-        auto document = std::get<ooxml::Document>(ooxml::Document::Open(read.bytes));
+        auto document = std::get<ooxml::Document>(ooxml::Document::Open(*shipped));
         ReplacePlaceholder(document, placeholder, value, 20);
         size = document.saveAsDocument().size();
     }
