@@ -53,6 +53,8 @@ public:
     FaceLayout::Layout reportLayout() const;
 
 private:
+    // The report's verdict on the charge distribution, for the limit case too.
+    std::string reportConclusion() const;
     void calculate();
     void fillChart();
     FaceLayout::Inputs layoutInputs() const;

@@ -61,6 +61,7 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);
     std::vector<ReportValue> values;
+    values.reserve(recipe.placeholders.size() + recipe.values.size());
     for (const Placeholder& placeholder : recipe.placeholders)
         values.push_back({placeholder.text, text(placeholder.control)});
     values.insert(values.end(), recipe.values.begin(), recipe.values.end());

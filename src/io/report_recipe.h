@@ -12,10 +12,10 @@ struct Placeholder {
     std::string control; // the field (its text) or drop-down list (its displayed item) that replaces it
 };
 
-// A value made for the report alone, which no control shows.
+// A value the report shows that no control holds, worked out when the recipe is made.
 struct ReportValue {
-    std::string text;  // the placeholder, as it stands in the template
-    std::string value; // what replaces it
+    std::string text; // the placeholder, as it stands in the template
+    std::string value;
 };
 
 // A picture or a table that takes the place of the paragraph holding its placeholder.
@@ -35,7 +35,7 @@ struct ReportRecipe {
     int passes = 20;                       // replacements per placeholder
     std::string successMessage;
     std::string missingCaption{kDefaultCaption}; // caption of the template-missing message
-    std::vector<ReportValue> values{};           // replaced after the placeholders, as they are
-    std::vector<ReportPicture> pictures{};       // put in after the texts' passes
+    std::vector<ReportValue> values{};           // replaced after the placeholders, with the same passes
+    std::vector<ReportPicture> pictures{};       // put in after the text passes
     std::vector<ReportTable> tables{};
 };
