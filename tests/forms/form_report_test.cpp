@@ -297,6 +297,7 @@ TEST_F(FormReportTest, SiteLawReportWithoutAFitSaysWhyAndHasNoChart) {
     const std::string text = Text(Body(report));
     EXPECT_NE(text.find("监测数据不能回归：有效监测数据不足3组，无法回归。"), std::string::npos) << text;
     EXPECT_EQ(text.find("〔"), std::string::npos) << text;
+}
 
 // The limit case, where the other groups use up the cycle's charge, is a failed check, not a list of totals.
 TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
