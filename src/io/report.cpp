@@ -60,14 +60,18 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
     if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);
-    for (const Placeholder& placeholder : recipe.placeholders) {
-        const std::string value = text(placeholder.control);
-        // XML readers would refuse the report, or read an overlong form as another character ("<").
+    // XML readers would refuse the report, or read an overlong form as another character ("<").
+    auto fill = [&](const std::string& placeholder, const std::string& value) -> std::string {
         if (!IsValidUtf8(value))
-            return "“" + placeholder.text + "”的文字不是有效的 UTF-8 文本，无法生成计算书：\n" +
-                   PathText(output);
-        ReplacePlaceholder(document, placeholder.text, value, recipe.passes);
-    }
+            return "“" + placeholder + "”的文字不是有效的 UTF-8 文本，无法生成计算书：\n" + PathText(output);
+        ReplacePlaceholder(document, placeholder, value, recipe.passes);
+        return {};
+    };
+    for (const Placeholder& placeholder : recipe.placeholders)
+        if (std::string failure = fill(placeholder.text, text(placeholder.control)); !failure.empty())
+            return failure;
+    for (const ReportValue& value : recipe.values)
+        if (std::string failure = fill(value.placeholder, value.text); !failure.empty()) return failure;
     for (const ReportTable& table : recipe.tables)
         document.insertTable(table.placeholder, table.table);
     for (const ReportPicture& picture : recipe.pictures)

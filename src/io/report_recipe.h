@@ -21,6 +21,11 @@ struct ReportTable {
     std::string placeholder;
     ooxml::Table table;
 };
+// A placeholder replaced by a text made for the report rather than by a control's text.
+struct ReportValue {
+    std::string placeholder;
+    std::string text;
+};
 
 struct ReportRecipe {
     std::string templateName; // in mban/, e.g. "bpo.dotx"
@@ -31,4 +36,5 @@ struct ReportRecipe {
     std::string missingCaption{kDefaultCaption}; // caption of the template-missing message
     std::vector<ReportPicture> pictures{};       // put in after the placeholders' passes
     std::vector<ReportTable> tables{};
+    std::vector<ReportValue> values{}; // replaced after the placeholders, in this order, with as many passes
 };

@@ -1,15 +1,19 @@
 #include "../io/fixtures.h"
 
 #include "forms/blasting_form.h"
+#include "forms/period_form.h"
 #include "forms/scripted.h"
+#include "forms/ventilation_form.h"
 #include "forms/vibration_form.h"
 #include "io/program_paths.h"
+#include "io/project_details.h"
 #include "io/report.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -72,6 +76,42 @@ TEST_F(FormReportTest, BlastingWindowMakesTwentyPassesForEachOfItsPlaceholders) 
     EXPECT_EQ(recipe.placeholders.size(), 28u);
     for (const Placeholder& row : recipe.placeholders)
         EXPECT_EQ(Count(text, row.text), 5u) << row.text;
+}
+
+// The project details as the dialog stores them in mban/pz.ini, read back from every calculator's report:
+// the title block shows each after its label, the sign-off table each name in its row, and an empty field
+// an empty cell.
+TEST_F(FormReportTest, EveryReportShowsTheProjectDetailsOfTheParameterFile) {
+    ProjectDetails details = ExampleProject();
+    details.set("隧道名称", "");
+    details.set("复核", "");
+    ASSERT_FALSE(SaveProjectDetails(ParameterFilePath(programDir), details));
+    const struct {
+        const char* templateName;
+        std::function<std::unique_ptr<Form>(const FormContext&)> open;
+    } cases[] = {
+        {"bpo", [](const FormContext& c) { return std::make_unique<BlastingForm>(c); }},
+        {"yinx", [](const FormContext& c) { return std::make_unique<VibrationForm>(c); }},
+        {"tof", [](const FormContext& c) { return std::make_unique<VentilationForm>(c); }},
+        {"gqi", [](const FormContext& c) { return std::make_unique<PeriodForm>(c); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        const std::string name = std::string(c.templateName) + ".dotx";
+        fs::copy_file(fs::path(TC_PROGRAM_DIR) / "mban" / name, TemplateDir(programDir) / name);
+        const std::unique_ptr<Form> form = c.open(context);
+        messages.clear();
+        form->exportReport();
+        ASSERT_EQ(messages.texts().size(), 2u);
+        std::string text = reportText(form->reportRecipe().outputName);
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; }); // the template's indentation
+        for (const char* shown :
+             {"工程名称：沪昆高速公路某段改扩建工程隧道名称：起止里程：K12+300～K13+450",
+              "施工部位：进口上台阶", "编制单位：某某隧道工程有限公司计算日期：2026年11月28日",
+              "职责姓名签字日期计算张三2026年11月28日复核审核王五"})
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+        EXPECT_EQ(text.find("工程信息_"), std::string::npos);
+    }
 }
 
 // A window with a drop-down list: its placeholder takes the list's displayed item.
