@@ -11,6 +11,7 @@
 #include "ui/help_window.h"
 #include "ui/offscreen_screen.h"
 #include "ui/period_window.h"
+#include "ui/project_dialog.h"
 #include "ui/reference_windows.h"
 #include "ui/site_law_window.h"
 #include "ui/start_window.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextStream>
 
@@ -69,6 +71,25 @@ QWidget* SiteLawExample(WindowManager& windows) {
     return window;
 }
 
+// The dialog 工程信息 filled in for a project, unsaved.
+QWidget* ProjectExample(WindowManager& windows) {
+    auto* dialog = new ProjectDialog(windows.context(), nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const char* texts[] = {"沪昆高速公路某段改扩建工程",
+                           "大岭隧道",
+                           "K12+300～K13+450",
+                           "进口上台阶",
+                           "某某隧道工程有限公司",
+                           "张三",
+                           "李四",
+                           "王五",
+                           "2026年3月1日"};
+    for (std::size_t k = 0; k < kProjectFields.size(); ++k)
+        dialog->field(kProjectFields[k])->setText(QString::fromUtf8(texts[k]));
+    dialog->show();
+    return dialog;
+}
+
 struct Shot {
     std::string_view name;
     WindowOpener open;
@@ -84,6 +105,7 @@ constexpr Shot kOtherWindows[] = {
     {"vibration_exceeds", &VibrationVerdict<1>}, // 一般民用建筑物
     {"vibration_within", &VibrationVerdict<6>},  // 交通隧道
     {"site_law", &SiteLawExample},
+    {"project", &ProjectExample},
 };
 // The blasting window wide, with the worked example calculated and its chart drawn.
 bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::string& suffix) {
