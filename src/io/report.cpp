@@ -71,7 +71,7 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
         if (std::string failure = fill(placeholder.text, text(placeholder.control)); !failure.empty())
             return failure;
     for (const ReportValue& value : recipe.values)
-        if (std::string failure = fill(value.placeholder, value.text); !failure.empty()) return failure;
+        if (std::string failure = fill(value.text, value.value); !failure.empty()) return failure;
     for (const ReportTable& table : recipe.tables)
         document.insertTable(table.placeholder, table.table);
     for (const ReportPicture& picture : recipe.pictures)

@@ -23,8 +23,8 @@ struct ReportTable {
 };
 // A placeholder replaced by a text made for the report rather than by a control's text.
 struct ReportValue {
-    std::string placeholder;
-    std::string text;
+    std::string text;  // the placeholder, as it stands in the template
+    std::string value; // what replaces it
 };
 
 struct ReportRecipe {

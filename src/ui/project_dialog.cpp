@@ -25,6 +25,8 @@ ProjectDialog::ProjectDialog(const FormContext& context, QWidget* parent) : QDia
         const std::string_view name = kProjectFields[k];
         auto* label = new QLabel(ToQString(name) + QStringLiteral("："), this);
         label->setObjectName(QStringLiteral("标签_") + ToQString(name));
+        // One label column across both groups, so that the fields line up.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("编制单位：")));
         auto* edit = new QLineEdit(ToQString(m_form.text(name)), this);
         edit->setObjectName(ToQString(name));
         edit->setMinimumWidth(360);

@@ -502,7 +502,7 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
         AddProjectDetails(project, ProjectDetails::Defaults({std::chrono::year{2026}, std::chrono::month{11},
                                                              std::chrono::day{28}}));
         for (const ReportValue& value : project.values)
-            ReplacePlaceholder(document, value.placeholder, value.text, recipe.passes);
+            ReplacePlaceholder(document, value.text, value.value, recipe.passes);
         // Without a painter the pictures' paragraphs are left empty.
         for (const ReportPicture& picture : recipe.pictures)
             document.replaceFirst(picture.placeholder, "");

@@ -130,8 +130,8 @@ TEST(ShippedTemplates, FilledWithTheWorkedExamplesOpenInLibreOffice) {
             }
         }
         for (const ReportValue& value : example.recipe.values)
-            EXPECT_NE(text.find(Comparable(value.text)), std::string::npos)
-                << value.text << " is missing from the PDF";
+            EXPECT_NE(text.find(Comparable(value.value)), std::string::npos)
+                << value.value << " is missing from the PDF";
         EXPECT_EQ(text.find("编辑框"), std::string::npos);
         EXPECT_EQ(text.find(Comparable("工程信息_")), std::string::npos);
     }
