@@ -75,17 +75,16 @@ QWidget* SiteLawExample(WindowManager& windows) {
 QWidget* ProjectExample(WindowManager& windows) {
     auto* dialog = new ProjectDialog(windows.context(), nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const char* texts[] = {"沪昆高速公路某段改扩建工程",
-                           "大岭隧道",
-                           "K12+300～K13+450",
-                           "进口上台阶",
-                           "某某隧道工程有限公司",
-                           "张三",
-                           "李四",
-                           "王五",
-                           "2026年3月1日"};
-    for (std::size_t k = 0; k < kProjectFields.size(); ++k)
-        dialog->field(kProjectFields[k])->setText(QString::fromUtf8(texts[k]));
+    for (const auto& [field, text] : {std::pair{"工程名称", "杭绍台高速公路第五合同段"},
+                                      {"隧道名称", "青龙山隧道"},
+                                      {"起止里程", "ZK36+120～ZK38+905"},
+                                      {"施工部位", "左线出口 上台阶"},
+                                      {"编制单位", "某某交通工程有限公司项目经理部"},
+                                      {"计算", "张工"},
+                                      {"复核", "李工"},
+                                      {"审核", ""},
+                                      {"计算日期", "2026年3月1日"}})
+        dialog->field(field)->setText(QString::fromUtf8(text));
     dialog->show();
     return dialog;
 }
