@@ -10,8 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -36,16 +38,22 @@ public:
     PeriodForm form{FormContext{messages, files, programDir}};
 };
 
+// The shipped template of the recipe, or nothing with the benchmark skipped.
+std::optional<std::string> ShippedTemplate(benchmark::State& state, const PeriodWindow& window,
+                                           const ReportRecipe& recipe) {
+    FileBytes read =
+        ReadWholeFile(TemplateDir(window.programDir) / recipe.templateName, ooxml::kMaxExpandedSize);
+    if (!read.error) return std::move(read.bytes);
+    state.SkipWithError("the shipped template gqi.dotx is missing");
+    return std::nullopt;
+}
+
 void BM_PeriodReportFilledAndSavedInMemory(benchmark::State& state) {
     PeriodWindow window;
     const ReportRecipe recipe = window.form.reportRecipe();
-    const FileBytes read =
-        ReadWholeFile(TemplateDir(window.programDir) / recipe.templateName, ooxml::kMaxExpandedSize);
-    if (read.error) {
-        state.SkipWithError("the shipped template gqi.dotx is missing");
-        return;
-    }
-    const std::string& bytes = read.bytes;
+    const auto shipped = ShippedTemplate(state, window, recipe);
+    if (!shipped) return;
+    const std::string& bytes = *shipped;
     for (auto _ : state) {
         auto document = std::get<ooxml::Document>(ooxml::Document::Open(bytes));
         for (const Placeholder& row : recipe.placeholders)
@@ -69,6 +77,28 @@ void BM_PeriodReportWritten(benchmark::State& state) {
     std::filesystem::remove(output);
 }
 BENCHMARK(BM_PeriodReportWritten)->Unit(benchmark::kMillisecond);
+
+// A 5 MB value that holds its own placeholder, filled with 20 passes: the paragraph grows to 100 MB. Memory
+// stays a small multiple of that output (peak_rss_mb; run this benchmark alone for a meaningful figure).
+void BM_LargeValueRepeatedByPasses(benchmark::State& state) {
+    PeriodWindow window;
+    const ReportRecipe recipe = window.form.reportRecipe();
+    const auto shipped = ShippedTemplate(state, window, recipe);
+    if (!shipped) return;
+    const std::string& placeholder = recipe.placeholders.front().text;
+    const std::string value = placeholder + std::string(5'000'000, 'x');
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto document = std::get<ooxml::Document>(ooxml::Document::Open(*shipped));
+        ReplacePlaceholder(document, placeholder, value, 20);
+        size = document.saveAsDocument().size();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["document_mb"] = static_cast<double>(size) / 1e6;
+}
+BENCHMARK(BM_LargeValueRepeatedByPasses)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -14,6 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Boost.Math's headers (see scripts/windows.sh).
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${TC_WIN_PREFIX}/boost-headers)
 set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-static.cmake)
 
 # The executables need no DLL beyond Windows' own: the compiler's runtime is linked in.

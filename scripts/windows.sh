@@ -17,6 +17,10 @@ TC_WIN_DEP_TOOLCHAIN="$TC_WIN_CACHE/toolchain/mingw-w64-x86_64.cmake"
 # Third-party builds yield to the other work on the machine.
 TC_WIN_NICE=(nice -n 19)
 mkdir -p "$TC_WIN_CACHE/src" "$TC_WIN_PREFIX" "$TC_WIN_CACHE/toolchain"
+# Boost.Math is header-only and the same on every platform: Debian's headers serve the cross-build too, from a
+# folder that holds nothing else, so that no other Linux header is seen.
+mkdir -p "$TC_WIN_PREFIX/boost-headers"
+ln -sfn /usr/include/boost "$TC_WIN_PREFIX/boost-headers/boost"
 for f in cmake/mingw-w64-*.cmake; do cmp -s "$f" "$TC_WIN_CACHE/toolchain/${f##*/}" || cp "$f" "$TC_WIN_CACHE/toolchain/"; done
 # Builds of the project itself share the compiler cache when there is one.
 TC_WIN_LAUNCHER=()

@@ -312,10 +312,12 @@ void NumberDelays(Layout& layout, const Inputs& in) {
         g.delay = std::clamp(g.delay, 1, kMaxDelay);
     }
     if (clamped) layout.warnings.push_back("段别超过20段，超出的炮眼按第20段起爆");
-    for (const auto& [key, delay] : in.delays)
+    for (const auto& entry : in.delays) {
+        const std::string& key = entry.first; // a named variable: older compilers cannot capture a binding
         if (key != "auxiliary" && std::none_of(layout.groups.begin(), layout.groups.end(),
                                                [&key](const Group& g) { return g.key == key; }))
             layout.warnings.push_back("本布置中没有炮眼组" + key + "，其段别未采用");
+    }
 
     for (Hole& h : layout.holes)
         for (const Group& g : layout.groups)

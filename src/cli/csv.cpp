@@ -104,7 +104,9 @@ std::string CsvRecord(const CsvRow& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) record += ',';
         const std::string& cell = cells[i];
-        if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+        // A cell that starts with U+FEFF is quoted too: first in the file, it would be read as a byte-order
+        // mark.
+        if (cell.find_first_of(",\"\r\n") == std::string::npos && !cell.starts_with("\xEF\xBB\xBF")) {
             record += cell;
             continue;
         }

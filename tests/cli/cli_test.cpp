@@ -512,13 +512,23 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
 }
 
 TEST(Csv, QuotedCellsRoundTrip) {
-    const std::vector<CsvRow> rows = {{"a,b", "say \"hi\"", "line\r\nbreak", "", "平"}, {""}, {"", ""}};
-    std::string text;
-    for (const CsvRow& row : rows)
-        text += CsvRecord(row);
-    const CsvParse parsed = ParseCsv(text);
-    ASSERT_TRUE(parsed.error.empty());
-    EXPECT_EQ(parsed.rows, rows);
+    const std::vector<CsvRow> cases[] = {
+        {{"a,b", "say \"hi\"", "line\r\nbreak", "", "平"}, {""}, {"", ""}},
+        // A first cell that starts with U+FEFF would be taken for a byte-order mark.
+        {{"\xEF\xBB\xBF", "x"}, {"\xEF\xBB\xBF平"}},
+        {{""},
+         {"\xEF\xBB\xBF"
+          "a",
+          "b"}},
+    };
+    for (const std::vector<CsvRow>& rows : cases) {
+        std::string text;
+        for (const CsvRow& row : rows)
+            text += CsvRecord(row);
+        const CsvParse parsed = ParseCsv(text);
+        ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+        EXPECT_EQ(parsed.rows, rows);
+    }
 }
 
 TEST(Csv, BlankLinesAreSkippedAndLinesCountedAcrossThem) {

@@ -30,22 +30,40 @@ char32_t FoldCase(char32_t c) {
     return c;
 }
 
-std::u32string Folded(std::u32string text) {
-    std::transform(text.begin(), text.end(), text.begin(), FoldCase);
-    return text;
+// Folding keeps every character's UTF-8 length, so offsets into the folded text are offsets into the text.
+std::string Folded(std::string_view text) {
+    std::string folded;
+    folded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (const unsigned char byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
+            folded += static_cast<char>(FoldCase(byte)); // the common case, without decoding
+            ++i;
+        } else {
+            AppendUtf8(folded, FoldCase(NextCodePoint(text, i)));
+        }
+    }
+    return folded;
+}
+
+// The text of a w:t element, as UTF-8 the engine can rely on.
+std::string TextOf(pugi::xml_node element) {
+    std::string utf8;
+    for (pugi::xml_node piece = element.first_child(); piece; piece = piece.next_sibling())
+        if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) utf8 += piece.value();
+    return ValidUtf8(utf8);
 }
 
 // Characters standing for run content other than text: a match can only cover them if the search text
 // holds the same character.
-constexpr char32_t kTabMark = U'\t';
-constexpr char32_t kBreakMark = U'\v';
-constexpr char32_t kObjectMark = U'\uFFFC';
+constexpr std::string_view kTabMark = "\t";
+constexpr std::string_view kBreakMark = "\v";
+constexpr std::string_view kObjectMark = "\xEF\xBF\xBC"; // U+FFFC
 
 } // namespace
 
 struct Document::Impl {
     // A piece of a paragraph's text: the text of one w:t element, or one character standing for a tab, a
-    // break or another object in a run.
+    // break or another object in a run. Offsets and lengths are in bytes of UTF-8.
     struct Atom {
         pugi::xml_node node;
         std::size_t begin;
@@ -55,8 +73,9 @@ struct Document::Impl {
     struct Paragraph {
         pugi::xml_node node;
         std::vector<Atom> atoms;
-        std::u32string text;   // the atoms' characters, one after another
-        std::u32string folded; // the same with Latin letters in lower case
+        // The atoms' characters one after another, with Latin letters in lower case. Only this is kept:
+        // a run's own text is read from its element when it changes, so a large value is held once.
+        std::string folded;
     };
 
     explicit Impl(WordPackage opened) : package(std::move(opened)) {}
@@ -73,7 +92,7 @@ struct Document::Impl {
     std::vector<Paragraph> paragraphs;
     // The last search that found nothing; the same search finds nothing again until the text changes, so
     // the many passes of a report over a missing placeholder cost nothing.
-    std::optional<std::u32string> lastMiss;
+    std::optional<std::string> lastMiss;
     unsigned nextDrawingId = 0; // 0 until the drawings of the template were counted
 
     std::optional<Error> load();
@@ -91,15 +110,15 @@ struct Document::Impl {
     };
     std::optional<Match> locate(std::string_view find);
     void replace(std::size_t paragraph, std::size_t at, std::size_t length, std::string_view value);
-    void writeText(pugi::xml_node piece, std::u32string_view lead, std::string_view value,
-                   std::u32string_view tail) const;
+    void writeText(pugi::xml_node piece, std::string_view lead, std::string_view value,
+                   std::string_view tail) const;
     void restructured();
     void clearParagraph(pugi::xml_node paragraph) const;
     unsigned drawingId();
     void appendDrawing(pugi::xml_node run, const std::string& relationship, const Picture& picture);
     long textWidth(pugi::xml_node paragraph) const;
     void appendCell(pugi::xml_node row, long width, std::string_view style, std::string_view value) const;
-    void setText(pugi::xml_node element, std::u32string_view text) const;
+    void setText(pugi::xml_node element, std::string_view text) const;
     void removeFromRun(pugi::xml_node content) const;
 };
 
@@ -162,10 +181,10 @@ void Document::Impl::index() {
 }
 
 Document::Impl::Paragraph Document::Impl::readParagraph(pugi::xml_node node) const {
-    Paragraph paragraph{node, {}, {}, {}};
-    const auto mark = [&](pugi::xml_node content, char32_t character) {
-        paragraph.atoms.push_back({content, paragraph.text.size(), 1, false});
-        paragraph.text += character;
+    Paragraph paragraph{node, {}, {}};
+    const auto mark = [&](pugi::xml_node content, std::string_view character) {
+        paragraph.atoms.push_back({content, paragraph.folded.size(), character.size(), false});
+        paragraph.folded += character;
     };
     Walk(node, [&](pugi::xml_node element) {
         if (skipped(element) || element.name() == p) return false;
@@ -174,13 +193,9 @@ Document::Impl::Paragraph Document::Impl::readParagraph(pugi::xml_node node) con
             if (content.type() != pugi::node_element) continue;
             const std::string_view name = content.name();
             if (name == t) {
-                std::string utf8;
-                for (pugi::xml_node piece = content.first_child(); piece; piece = piece.next_sibling())
-                    if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata)
-                        utf8 += piece.value();
-                const std::u32string codes = ToCodePoints(utf8);
-                paragraph.atoms.push_back({content, paragraph.text.size(), codes.size(), true});
-                paragraph.text += codes;
+                const std::string folded = Folded(TextOf(content));
+                paragraph.atoms.push_back({content, paragraph.folded.size(), folded.size(), true});
+                paragraph.folded += folded;
             } else if (name == tab) {
                 mark(content, kTabMark);
             } else if (name == br || name == cr) {
@@ -191,15 +206,13 @@ Document::Impl::Paragraph Document::Impl::readParagraph(pugi::xml_node node) con
         }
         return false;
     });
-    paragraph.folded = Folded(paragraph.text);
     return paragraph;
 }
 
-void Document::Impl::setText(pugi::xml_node element, std::u32string_view text) const {
+void Document::Impl::setText(pugi::xml_node element, std::string_view text) const {
     while (pugi::xml_node child = element.first_child())
         element.remove_child(child);
-    const std::string utf8 = ToUtf8(text);
-    element.append_child(pugi::node_pcdata).set_value(utf8.c_str(), utf8.size());
+    element.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
     pugi::xml_attribute space = element.attribute("xml:space");
     if (!space) space = element.append_attribute("xml:space");
     space.set_value("preserve");
@@ -221,10 +234,10 @@ void Document::Impl::replace(std::size_t index, std::size_t at, std::size_t leng
     for (const Atom& atom : paragraph.atoms) {
         const std::size_t atomEnd = atom.begin + atom.length;
         if (atom.length == 0 || atomEnd <= at || atom.begin >= end) continue;
-        const std::u32string_view text = std::u32string_view(paragraph.text).substr(atom.begin, atom.length);
+        const std::string text = atom.text ? TextOf(atom.node) : std::string();
         const std::size_t from = std::max(at, atom.begin) - atom.begin;
         const std::size_t to = std::min(end, atomEnd) - atom.begin;
-        const std::u32string_view after = atom.text ? text.substr(to) : std::u32string_view();
+        const std::string_view after = atom.text ? std::string_view(text).substr(to) : std::string_view();
         if (!first) {
             // Later runs lose only the characters of the match.
             if (atom.text && !after.empty())
@@ -237,32 +250,34 @@ void Document::Impl::replace(std::size_t index, std::size_t at, std::size_t leng
         // The value goes where the match starts, in that run, so it takes that run's formatting.
         pugi::xml_node piece = atom.node.parent().insert_child_before(t.c_str(), atom.node);
         atom.node.parent().remove_child(atom.node);
-        writeText(piece, atom.text ? text.substr(0, from) : std::u32string_view(), value, after);
+        writeText(piece, std::string_view(text).substr(0, atom.text ? from : 0), value, after);
     }
-    paragraph = readParagraph(paragraph.node);
+    // The old index goes before the new one is read: a paragraph may hold megabytes.
+    const pugi::xml_node node = paragraph.node;
+    paragraph = {};
+    paragraph = readParagraph(node);
     mainChanged = true;
 }
 
 // Fills `piece`, an empty text element of a run, with lead + value + tail. Tabs and line breaks of the
 // value become run content of their own between pieces of text; pieces left empty go.
-void Document::Impl::writeText(pugi::xml_node piece, std::u32string_view lead, std::string_view value,
-                               std::u32string_view tail) const {
+void Document::Impl::writeText(pugi::xml_node piece, std::string_view lead, std::string_view value,
+                               std::string_view tail) const {
     pugi::xml_node run = piece.parent();
-    std::u32string pending(lead);
+    std::string pending(lead);
     std::vector<pugi::xml_node> pieces{piece};
-    const std::u32string codes = ToCodePoints(value);
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const char32_t c = codes[i];
+    for (std::size_t i = 0; i < value.size();) {
+        const char32_t c = NextCodePoint(value, i);
         const bool lineBreak = c == U'\r' || c == U'\n' || c == U'\v';
         if (c == U'\t' || lineBreak) {
-            if (c == U'\r' && i + 1 < codes.size() && codes[i + 1] == U'\n') ++i;
+            if (c == U'\r' && i < value.size() && value[i] == '\n') ++i;
             setText(piece, pending);
             pending.clear();
             piece = run.insert_child_after(c == U'\t' ? tab.c_str() : br.c_str(), piece);
             piece = run.insert_child_after(t.c_str(), piece);
             pieces.push_back(piece);
         } else if ((c >= 0x20 && c < 0xD800) || (c > 0xDFFF && c < 0xFFFE) || (c > 0xFFFF && c <= 0x10FFFF)) {
-            pending += c;
+            AppendUtf8(pending, c);
         } // other control characters cannot be stored in XML: they are left out
     }
     pending += tail;
@@ -272,11 +287,12 @@ void Document::Impl::writeText(pugi::xml_node piece, std::u32string_view lead, s
 }
 
 std::optional<Document::Impl::Match> Document::Impl::locate(std::string_view find) {
-    const std::u32string needle = Folded(ToCodePoints(find));
+    const std::string needle = Folded(ValidUtf8(find));
     if (needle.empty() || lastMiss == needle) return std::nullopt;
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        // A match of valid UTF-8 in valid UTF-8 starts and ends on character boundaries.
         const std::size_t at = paragraphs[i].folded.find(needle);
-        if (at != std::u32string::npos) return Match{i, at, needle.size()};
+        if (at != std::string::npos) return Match{i, at, needle.size()};
     }
     lastMiss = needle;
     return std::nullopt;
