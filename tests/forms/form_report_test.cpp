@@ -149,15 +149,19 @@ TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
     const struct {
         const char* name;
         const char* area;
+        const char* auxConcentration;
         bool calculated;
         const char* shown;
     } cases[] = {
-        {"the worked example", "60", true,
+        {"the worked example", "60", "0.3", true,
          "160|满足：辅助眼装药量和辅助眼数量均不小于 0，各组炮眼的装药分配成立。"},
         // Q 14 kg, of which the perimeter and floor holes take 25: Q辅 -15, N辅 -18.
-        {"the limit case", "10", true,
+        {"the limit case", "10", "0.3", true,
          "44|不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。"},
-        {"not calculated", "60", false, "|尚未计算，本计算书不作结论；请计算后再导出。"},
+        // Q辅 56 kg, but a negative charge per hole gives N辅 -98.
+        {"fewer than no auxiliary holes", "60", "-0.3", true,
+         "-36|不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。"},
+        {"not calculated", "60", "0.3", false, "|尚未计算，本计算书不作结论；请计算后再导出。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +170,8 @@ TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
                                    {kAdvance, "2"},
                                    {kArcLength, "18"},
                                    {kFloorLength, "10"},
-                                   {kCutHoleCount, "5"}})
+                                   {kCutHoleCount, "5"},
+                                   {kAuxConcentration, c.auxConcentration}})
             form.write(field, text);
         if (c.calculated) form.pressCalculate();
         form.exportReport();
