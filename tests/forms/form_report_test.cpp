@@ -245,7 +245,7 @@ TEST_F(FormReportTest, VibrationReportConcludesForTheCaseAtHand) {
          "cm/s，爆破振动不满足安全要求。应减少最大一段装药量（该距离下"
          "不大于 5.63 kg），或增大爆源与保护对象的距离，并重新验算。"},
         {"inputs missing", "100", "", "", false,
-         "交通隧道||爆破参数未填写完整（未填写：爆源距离 R、场地系数 "
+         "交通隧道|—|爆破参数未填写完整（未填写：爆源距离 R、场地系数 "
          "K），未计算振速，本计算书不作评价；请补全参数并重新"
          "计算后再导出。"},
         {"a negative input", "-100", "50", "200", false,
