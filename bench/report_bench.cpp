@@ -6,6 +6,9 @@
 #include "io/ooxml/document.h"
 #include "io/program_paths.h"
 #include "io/report.h"
+#ifdef TC_PAINT
+#include "paint/qt_picture_painter.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +26,8 @@ using namespace PeriodCalculator;
 // The period window after a calculation of all six rows, beside the shipped templates.
 class PeriodWindow {
 public:
-    PeriodWindow() {
+    explicit PeriodWindow(PicturePainter* pictures = nullptr)
+        : form{FormContext{messages, files, programDir, pictures}} {
         for (int row = 0; row < kRows; ++row) {
             form.select(Field(kRockClass, row), 1);
             form.write(Field(kLength, row), "850");
@@ -35,7 +39,7 @@ public:
     const std::filesystem::path programDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     ScriptedMessages messages;
     ScriptedFiles files;
-    PeriodForm form{FormContext{messages, files, programDir}};
+    PeriodForm form;
 };
 
 // The shipped template of the recipe, or nothing with the benchmark skipped.
@@ -63,9 +67,8 @@ void BM_PeriodReportFilledAndSavedInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PeriodReportFilledAndSavedInMemory)->Unit(benchmark::kMillisecond);
 
-// The same from the template file to the report file, with its atomic replace (flushed to the disk).
-void BM_PeriodReportWritten(benchmark::State& state) {
-    PeriodWindow window;
+// Writes the window's report again and again, from the template file to the report file.
+void WriteReports(benchmark::State& state, const PeriodWindow& window) {
     const std::filesystem::path output =
         std::filesystem::temp_directory_path() / ("tc-bench-" + std::to_string(::getpid()) + ".doc");
     for (auto _ : state) {
@@ -76,7 +79,21 @@ void BM_PeriodReportWritten(benchmark::State& state) {
     }
     std::filesystem::remove(output);
 }
+
+// The same from the template file to the report file, with its atomic replace (flushed to the disk).
+void BM_PeriodReportWritten(benchmark::State& state) {
+    WriteReports(state, PeriodWindow());
+}
 BENCHMARK(BM_PeriodReportWritten)->Unit(benchmark::kMillisecond);
+
+#ifdef TC_PAINT
+// The same with the chart painted into the report, as the window's export button writes it.
+void BM_PeriodReportWithChartWritten(benchmark::State& state) {
+    QtPicturePainter painter;
+    WriteReports(state, PeriodWindow(&painter));
+}
+BENCHMARK(BM_PeriodReportWithChartWritten)->Unit(benchmark::kMillisecond);
+#endif
 
 // A 5 MB value that holds its own placeholder, filled with 20 passes: the paragraph grows to 100 MB. Memory
 // stays a small multiple of that output (peak_rss_mb; run this benchmark alone for a meaningful figure).

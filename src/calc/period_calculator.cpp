@@ -14,9 +14,7 @@ void CalculateRow(Sheet& s, int row) {
         s.write(Field(family, row), ToText(Round(value, 2)));
     };
 
-    // The tests stop at the first failure: length, then time, then advance.
-    const bool valid = n(kLength) > kTolerance && n(kCycleTime) > kTolerance && n(kAdvance) > kTolerance;
-    if (!valid) {
+    if (!RowCounts(s, row)) {
         for (std::string_view family : kResultFamilies)
             s.write(Field(family, row), std::string());
         return;
@@ -44,6 +42,12 @@ double Sum(const Sheet& s, std::string_view family) {
 }
 
 } // namespace
+
+bool RowCounts(const Sheet& s, int row) {
+    const auto n = [&s, row](std::string_view family) { return s.number(Field(family, row)); };
+    // The tests stop at the first failure: length, then time, then advance.
+    return n(kLength) > kTolerance && n(kCycleTime) > kTolerance && n(kAdvance) > kTolerance;
+}
 
 std::string Field(std::string_view family, int row) {
     return std::string(family) + std::to_string(row);

@@ -43,6 +43,8 @@ inline constexpr std::string_view kTotalCycles = "编辑框2_总循环次数";
 
 // The name of a family's member in a row: 0 to 5, or kTotalsRow for the duration totals.
 std::string Field(std::string_view family, int row);
+// A row takes part in the durations only with a length, an advance and a cycle time above 0.
+bool RowCounts(const Sheet& s, int row);
 
 // The six rows in order, then the totals. An invalid row (length, time per cycle or advance per cycle
 // not above 1e-7) gets its eight results emptied. Never fails, shows nothing.

@@ -116,9 +116,13 @@ double KUsed(const Fit& fit, Line line) {
     return line == Line::Design ? fit.Kc : fit.K;
 }
 
+std::optional<double> MaxCharge(double k, double alpha, double permissible, double distance) {
+    if (!(alpha > 0)) return std::nullopt;
+    return distance * distance * distance * std::pow(permissible / k, 3 / alpha);
+}
+
 std::optional<double> MaxCharge(const Fit& fit, Line line, double permissible, double distance) {
-    if (!(fit.alpha > 0)) return std::nullopt;
-    return distance * distance * distance * std::pow(permissible / KUsed(fit, line), 3 / fit.alpha);
+    return MaxCharge(KUsed(fit, line), fit.alpha, permissible, distance);
 }
 
 std::optional<double> MinDistance(const Fit& fit, Line line, double permissible, double charge) {

@@ -68,6 +68,7 @@ enum class Line { Design, Mean }; // K_c or K
 double KUsed(const Fit& fit, Line line);
 // Q_max = R³ (V / K)^(3/α), kg. Nothing unless α > 0: a velocity that does not fall with distance
 // has no largest charge.
+std::optional<double> MaxCharge(double k, double alpha, double permissible, double distance);
 std::optional<double> MaxCharge(const Fit& fit, Line line, double permissible, double distance);
 // R_min = Q^(1/3) (K / V)^(1/α), m; nothing unless α > 0.
 std::optional<double> MinDistance(const Fit& fit, Line line, double permissible, double charge);

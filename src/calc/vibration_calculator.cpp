@@ -4,13 +4,11 @@
 
 namespace VibrationCalculator {
 
-namespace {
-const BuildingClass* FindClass(std::string_view text) {
+const BuildingClass* FindClass(std::string_view classText) {
     for (const BuildingClass& c : kClasses)
-        if (c.text == text) return &c;
+        if (c.text == classText) return &c;
     return nullptr;
 }
-} // namespace
 
 std::optional<std::string_view> RangeTextFor(std::string_view classText) {
     if (const BuildingClass* c = FindClass(classText)) return c->range;

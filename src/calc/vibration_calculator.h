@@ -67,6 +67,8 @@ inline constexpr std::array<BuildingClass, 12> kClasses = {{
     {"新浇大体积混凝土(C20)7d～28d", 10, "≤8.0～10.0cm/s"},
 }};
 
+// The class with exactly this text; nothing for any other text.
+const BuildingClass* FindClass(std::string_view classText);
 // The range text of the class with exactly this text; nothing for any other text.
 std::optional<std::string_view> RangeTextFor(std::string_view classText);
 

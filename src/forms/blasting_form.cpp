@@ -1,5 +1,7 @@
 #include "forms/blasting_form.h"
 
+#include <cmath>
+
 using namespace BlastingCalculator;
 
 namespace {
@@ -168,9 +170,24 @@ ReportRecipe BlastingForm::reportRecipe() const {
                                    kFloorCharge,
                                    kTotalCharge})
         recipe.placeholders.push_back({std::string(field), std::string(field)});
+    recipe.values = {{"计算书_炮眼总数", textWithoutUnit(kTotalHoles, "个")},
+                     {"计算书_结论", reportConclusion()}};
     recipe.pictures.push_back(
         chartPicture("〔图：炮眼数量及装药量柱状图〕", m_chart, "各类炮眼数量及装药量柱状图"));
     return recipe;
+}
+
+std::string BlastingForm::reportConclusion() const {
+    if (text(kAuxCharge).empty() || text(kAuxHoles).empty())
+        return "尚未计算，本计算书不作结论；请计算后再导出。";
+    const double charge = number(kAuxCharge);
+    const double holes = number(kAuxHoles);
+    // The limit case: the other three groups use up the whole charge of the cycle.
+    if (charge < -kTolerance || holes < -kTolerance)
+        return "不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。";
+    if (!std::isfinite(charge) || !std::isfinite(holes))
+        return "不满足：辅助眼装药量或数量无法计算，请核对为 0 或未填写的输入参数后重新计算。";
+    return "满足：辅助眼装药量和辅助眼数量均不小于 0，各组炮眼的装药分配成立。";
 }
 
 void BlastingForm::pressCalculate() {

@@ -44,6 +44,8 @@ public:
     int calculations() const { return m_calculations; }
 
 private:
+    // The report's verdict on the charge distribution, for the limit case too.
+    std::string reportConclusion() const;
     void calculate();
     void fillChart();
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -106,6 +107,11 @@ protected:
     // A chart of the window as a report picture, once the window shows it and if the program can paint.
     ReportPicture chartPicture(std::string placeholder, const ChartModel& chart,
                                std::string description) const;
+    // A number worked out for the report from fields, as ToText(Round(value, decimals)); empty while one of
+    // the fields is empty or when the value is not finite, like a result not yet calculated.
+    std::string reportNumber(std::initializer_list<std::string_view> from, double value, int decimals) const;
+    // A result's text without the unit the program appends to it, for a report cell whose heading gives it.
+    std::string textWithoutUnit(std::string_view field, std::string_view unit) const;
     // Shows a message box after bringing the window up to date behind it.
     int showMessage(std::string_view text, Buttons buttons = Buttons::Ok,
                     std::string_view caption = kDefaultCaption);

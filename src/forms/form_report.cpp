@@ -1,7 +1,11 @@
 #include "forms/form.h"
 
+#include "calc/numeric.h"
 #include "io/program_paths.h"
 #include "io/report.h"
+
+#include <algorithm>
+#include <cmath>
 
 ReportPicture Form::chartPicture(std::string placeholder, const ChartModel& chart,
                                  std::string description) const {
@@ -20,6 +24,20 @@ ReportRecipe Form::fullRecipe() const {
         recipe, m_project ? *m_project
                           : LoadProjectDetails(ParameterFilePath(context().programDir), Today()).details);
     return recipe;
+}
+
+std::string Form::reportNumber(std::initializer_list<std::string_view> from, double value,
+                               int decimals) const {
+    if (!std::isfinite(value) ||
+        std::any_of(from.begin(), from.end(), [this](std::string_view field) { return text(field).empty(); }))
+        return {};
+    return ToText(Round(value, decimals));
+}
+
+std::string Form::textWithoutUnit(std::string_view field, std::string_view unit) const {
+    std::string shown = text(field);
+    if (shown.ends_with(unit)) shown.resize(shown.size() - unit.size());
+    return shown;
 }
 
 void Form::exportReport() {

@@ -72,9 +72,36 @@ ReportRecipe PeriodForm::reportRecipe() const {
     controls.emplace_back(kTotalLength);
     for (const std::string& control : controls)
         recipe.placeholders.push_back({control, control});
+    // The totals without the units the window appends: the table headings give them.
+    recipe.values = {{"计算书_总长度", textWithoutUnit(kTotalLength, "m")},
+                     {"计算书_总循环次数", textWithoutUnit(kTotalCycles, "循环")},
+                     {"计算书_总工期天", textWithoutUnit(PeriodCalculator::Field(kDays, kTotalsRow), "天")},
+                     {"计算书_总工期月", textWithoutUnit(PeriodCalculator::Field(kMonths, kTotalsRow), "月")},
+                     {"计算书_总工期年", textWithoutUnit(PeriodCalculator::Field(kYears, kTotalsRow), "年")},
+                     {"计算书_工期说明", reportDurationNote()}};
     recipe.pictures.push_back(
         chartPicture("〔图：循环工期长度占比柱状图〕", m_chart, "各级围岩循环次数、工期与长度柱状图"));
     return recipe;
+}
+
+std::string PeriodForm::reportDurationNote() const {
+    std::string left;
+    for (int row = 0; row < kRows; ++row) {
+        const bool used = std::ranges::any_of(kInputFamilies, [&](std::string_view family) {
+            return !text(PeriodCalculator::Field(family, row)).empty();
+        });
+        if (!used || RowCounts(*this, row)) continue;
+        left += (left.empty() ? "第 " : "、第 ") + std::to_string(row + 1) + " 段";
+        if (const std::string rock = selectedText(PeriodCalculator::Field(kRockClass, row)); !rock.empty())
+            left += "（" + rock + "）";
+    }
+    std::string note = "各项合计为各段保留两位小数后的结果之和，总循环次数和总天数再取整。";
+    if (left.empty()) return note;
+    return left +
+           "的段长、每循环进尺或每循环用时未填写或不大于 "
+           "0，未参加计算：总工期不含该段工期（其段长仍计入总长度），"
+           "应补全参数后重新计算。" +
+           note;
 }
 
 void PeriodForm::pressCalculate() {

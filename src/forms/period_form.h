@@ -36,6 +36,8 @@ public:
     const ChartModel& chart() const { return m_chart; }
 
 private:
+    // Which sections the durations leave out, and how the totals are made.
+    std::string reportDurationNote() const;
     void redrawChart();
 
     std::string m_caption{kCaptionCalculate};

@@ -6,9 +6,9 @@
 #include "io/site_records.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <functional>
 
 using namespace SiteLaw;
@@ -140,8 +140,7 @@ void SiteLawForm::refit() {
         record->line = static_cast<int>(i + 1);
         m_states[i].error = Invalidity(*record);
         if (!m_states[i].error)
-            m_states[i].scaledCharge =
-                std::pow(record->charge, kCubeRootExponent) / record->distance;
+            m_states[i].scaledCharge = std::pow(record->charge, kCubeRootExponent) / record->distance;
         m_records.push_back(std::move(*record));
         rowOf.push_back(i);
     }

@@ -23,6 +23,9 @@ constexpr RangeHint kRangeHints[] = {
     {kLeakageRate, 0.015, 0.025, "1.5%～2.5%", 0.1, "百米漏风率按小数填写：1.5% 填 0.015"},
 };
 
+// The fan efficiency the report assumes for the shaft power.
+constexpr double kFanEfficiency = 0.8;
+
 constexpr std::string_view kInputGroup = "参数录入";
 constexpr InputName kInputNames[] = {
     {kArea, kInputGroup, "隧道开挖面积"},
@@ -120,6 +123,14 @@ ReportRecipe VentilationForm::reportRecipe() const {
                                    kOtherLoss,
                                    kTotalPressure})
         recipe.placeholders.push_back({std::string(field), std::string(field)});
+    // The duct velocity at the fan and the fan's power: checks an engineer makes by hand to choose a fan.
+    const double supply = number(kFanSupply);                        // m³/min
+    const double airPower = supply * number(kTotalPressure) / 60000; // kW
+    recipe.values = {
+        {"计算书_风管风速",
+         reportNumber({kFanSupply, kDuctSection}, supply / (60 * number(kDuctSection)), 2)},
+        {"计算书_风机有效功率", reportNumber({kFanSupply, kTotalPressure}, airPower, 2)},
+        {"计算书_风机轴功率", reportNumber({kFanSupply, kTotalPressure}, airPower / kFanEfficiency, 2)}};
     return recipe;
 }
 

@@ -1,5 +1,9 @@
 #include "forms/vibration_form.h"
 
+#include "calc/site_law.h"
+
+#include <cmath>
+
 using namespace VibrationCalculator;
 
 // The calculation's view of this form: field texts through the form (so every write runs its reaction),
@@ -76,18 +80,58 @@ const std::vector<std::string_view>& VibrationForm::keyTable() const {
 }
 
 ReportRecipe VibrationForm::reportRecipe() const {
-    // The class text itself is not in the report; its range text is.
-    return {"yinx.dotx",
-            "爆破影响评价计算书new.doc",
-            {{"Q炸药量", std::string(kCharge)},
-             {"K系数", std::string(kCoefficient)},
-             {"α衰减指数", std::string(kAttenuation)},
-             {"R距离", std::string(kDistance)},
-             {"安全质点振速v", std::string(kVelocity)},
-             {"规范临界值V", std::string(kRange)},
-             {"评价结果Z", std::string(kEvaluation)}},
-            20,
-            "自动生成计算书成功！"};
+    ReportRecipe recipe{"yinx.dotx",
+                        "爆破影响评价计算书new.doc",
+                        {{"Q炸药量", std::string(kCharge)},
+                         {"K系数", std::string(kCoefficient)},
+                         {"α衰减指数", std::string(kAttenuation)},
+                         {"R距离", std::string(kDistance)},
+                         {"安全质点振速v", std::string(kVelocity)},
+                         {"规范临界值V", std::string(kRange)},
+                         {"评价结果Z", std::string(kEvaluation)}},
+                        20,
+                        "自动生成计算书成功！"};
+    const BuildingClass* chosen = FindClass(selectedText(kClassList));
+    std::string maxCharge;
+    if (chosen) {
+        const auto charge = SiteLaw::MaxCharge(number(kCoefficient), number(kAttenuation),
+                                               chosen->permissible, number(kDistance));
+        maxCharge = reportNumber({kDistance, kCoefficient, kAttenuation}, charge.value_or(NAN), 2);
+    }
+    recipe.values = {{"计算书_保护对象类别", selectedText(kClassList)},
+                     // A dash rather than a formula that ends in "= kg".
+                     {"计算书_最大段药量", maxCharge.empty() ? "—" : maxCharge},
+                     {"计算书_结论", reportConclusion(chosen, maxCharge)}};
+    return recipe;
+}
+
+std::string VibrationForm::reportConclusion(const BuildingClass* chosen, const std::string& maxCharge) const {
+    std::string missing;
+    for (const auto& [field, name] : {std::pair{kCharge, "炸药量 Q"},
+                                      {kDistance, "爆源距离 R"},
+                                      {kCoefficient, "场地系数 K"},
+                                      {kAttenuation, "衰减指数 α"}})
+        if (text(field).empty()) missing += (missing.empty() ? "" : "、") + std::string(name);
+    if (!missing.empty())
+        return "爆破参数未填写完整（未填写：" + missing +
+               "），未计算振速，本计算书不作评价；请补全参数并重新计算后再导出。";
+    if (m_caption == kCaptionStale) return "参数已修改，尚未重新计算，本计算书不作评价；请重新计算后再导出。";
+    const std::string evaluation = text(kEvaluation);
+    if (evaluation == kNegativeInput)
+        return "爆破参数中有负值，计算结果无效，本计算书不作评价；请核对参数并重新计算后再导出。";
+    if (text(kVelocity).empty() || (evaluation != kWithin && evaluation != kExceeds) || !chosen)
+        return "尚未按所选保护对象类别验算振速，本计算书不作评价；请选择保护对象类别并重新计算后再导出。";
+    const std::string found = "保护对象为“" + std::string(chosen->text) +
+                              "”，爆源距离 R = " + text(kDistance) +
+                              " m、一次起爆炸药量 Q = " + text(kCharge) +
+                              " kg 时，计算质点振动速度 v = " + text(kVelocity) + " cm/s，";
+    const std::string limit = ToText(chosen->permissible) + " cm/s";
+    if (evaluation == kWithin)
+        return found + "不大于安全允许质点振速上限 " + limit + "，爆破振动满足安全要求。";
+    std::string advice = "应减少最大一段装药量";
+    if (!maxCharge.empty()) advice += "（该距离下不大于 " + maxCharge + " kg）";
+    return found + "大于安全允许质点振速上限 " + limit + "，爆破振动不满足安全要求。" + advice +
+           "，或增大爆源与保护对象的距离，并重新验算。";
 }
 
 void VibrationForm::pressCalculate() {

@@ -26,6 +26,10 @@ public:
 private:
     class Window;
 
+    // The report's conclusion for the case at hand: verdict, missing inputs, negative inputs or no verdict
+    // yet.
+    std::string reportConclusion(const VibrationCalculator::BuildingClass* chosen,
+                                 const std::string& maxCharge) const;
     // The range text of the selected class; a selection matching no class leaves the field as it was.
     void showRange();
 

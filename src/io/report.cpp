@@ -60,18 +60,17 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
     if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);
-    // XML readers would refuse the report, or read an overlong form as another character ("<").
-    auto fill = [&](const std::string& placeholder, const std::string& value) -> std::string {
-        if (!IsValidUtf8(value))
-            return "“" + placeholder + "”的文字不是有效的 UTF-8 文本，无法生成计算书：\n" + PathText(output);
-        ReplacePlaceholder(document, placeholder, value, recipe.passes);
-        return {};
-    };
+    std::vector<ReportValue> values;
+    values.reserve(recipe.placeholders.size() + recipe.values.size());
     for (const Placeholder& placeholder : recipe.placeholders)
-        if (std::string failure = fill(placeholder.text, text(placeholder.control)); !failure.empty())
-            return failure;
-    for (const ReportValue& value : recipe.values)
-        if (std::string failure = fill(value.text, value.value); !failure.empty()) return failure;
+        values.push_back({placeholder.text, text(placeholder.control)});
+    values.insert(values.end(), recipe.values.begin(), recipe.values.end());
+    for (const ReportValue& value : values) {
+        // XML readers would refuse the report, or read an overlong form as another character ("<").
+        if (!IsValidUtf8(value.value))
+            return "“" + value.text + "”的文字不是有效的 UTF-8 文本，无法生成计算书：\n" + PathText(output);
+        ReplacePlaceholder(document, value.text, value.value, recipe.passes);
+    }
     for (const ReportTable& table : recipe.tables)
         document.insertTable(table.placeholder, table.table);
     for (const ReportPicture& picture : recipe.pictures)

@@ -12,6 +12,12 @@ struct Placeholder {
     std::string control; // the field (its text) or drop-down list (its displayed item) that replaces it
 };
 
+// A value the report shows that no control holds, worked out when the recipe is made.
+struct ReportValue {
+    std::string text; // the placeholder, as it stands in the template
+    std::string value;
+};
+
 // A picture or a table that takes the place of the paragraph holding its placeholder.
 struct ReportPicture {
     std::string placeholder;
@@ -21,11 +27,6 @@ struct ReportTable {
     std::string placeholder;
     ooxml::Table table;
 };
-// A placeholder replaced by a text made for the report rather than by a control's text.
-struct ReportValue {
-    std::string text;  // the placeholder, as it stands in the template
-    std::string value; // what replaces it
-};
 
 struct ReportRecipe {
     std::string templateName; // in mban/, e.g. "bpo.dotx"
@@ -34,7 +35,7 @@ struct ReportRecipe {
     int passes = 20;                       // replacements per placeholder
     std::string successMessage;
     std::string missingCaption{kDefaultCaption}; // caption of the template-missing message
-    std::vector<ReportPicture> pictures{};       // put in after the placeholders' passes
+    std::vector<ReportValue> values{};           // replaced after the placeholders, with the same passes
+    std::vector<ReportPicture> pictures{};       // put in after the text passes
     std::vector<ReportTable> tables{};
-    std::vector<ReportValue> values{}; // replaced after the placeholders, in this order, with as many passes
 };

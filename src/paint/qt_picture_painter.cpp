@@ -30,7 +30,8 @@ template <class Paint> std::string Png(PictureSize size, Paint paint) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
+    // Light compression: the flat colours of a chart pack well anyway, and the report is written at once.
+    if (!image.save(&buffer, "PNG", 80)) return {};
     return bytes.toStdString();
 }
 

@@ -181,4 +181,130 @@ TEST_F(FormReportTest, VibrationReportTakesWhateverTheEvaluationBoxHolds) {
     }
 }
 
+// The limit case, where the other groups use up the cycle's charge, is a failed check, not a list of totals.
+TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
+    using namespace BlastingCalculator;
+    useTemplate("bpo.dotx", Template(Paragraph("计算书_炮眼总数|计算书_结论")));
+    const struct {
+        const char* name;
+        const char* area;
+        const char* auxConcentration;
+        bool calculated;
+        const char* shown;
+    } cases[] = {
+        {"the worked example", "60", "0.3", true,
+         "160|满足：辅助眼装药量和辅助眼数量均不小于 0，各组炮眼的装药分配成立。"},
+        // Q 14 kg, of which the perimeter and floor holes take 25: Q辅 -15, N辅 -18.
+        {"the limit case", "10", "0.3", true,
+         "44|不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。"},
+        // Q辅 56 kg, but a negative charge per hole gives N辅 -98.
+        {"fewer than no auxiliary holes", "60", "-0.3", true,
+         "-36|不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。"},
+        {"not calculated", "60", "0.3", false, "|尚未计算，本计算书不作结论；请计算后再导出。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlastingForm form(context);
+        for (auto [field, text] : {std::pair{kArea, c.area},
+                                   {kAdvance, "2"},
+                                   {kArcLength, "18"},
+                                   {kFloorLength, "10"},
+                                   {kCutHoleCount, "5"},
+                                   {kAuxConcentration, c.auxConcentration}})
+            form.write(field, text);
+        if (c.calculated) form.pressCalculate();
+        form.exportReport();
+        EXPECT_EQ(reportText("光面爆破参数及成果表new.doc"), c.shown);
+    }
+}
+
+// A row left out of the durations is named, with its rock class, so the total is not read as the whole
+// tunnel's.
+TEST_F(FormReportTest, PeriodReportNamesTheRowsLeftOutOfTheDuration) {
+    using namespace PeriodCalculator;
+    useTemplate("gqi.dotx",
+                Template(Paragraph("计算书_工期说明|计算书_总长度|计算书_总循环次数|计算书_总工期天")));
+    const std::string totals = "各项合计为各段保留两位小数后的结果之和，总循环次数和总天数再取整。";
+    const struct {
+        const char* name;
+        const char* advance;   // of row 2
+        const char* cycleTime; // of row 4, whose other inputs are empty
+        std::string shown;
+    } cases[] = {
+        {"every row counts", "2.5", "", totals + "|200|90|28"},
+        {"an invalid row", "", "",
+         "第 2 段（Ⅲ级围岩）的段长、每循环进尺或每循环用时未填写或不大于 0，未参加计算：总工期不含该段工期"
+         "（其段长仍计入总长度），应补全参数后重新计算。" +
+             totals + "|200|50|17"},
+        {"two", "0", "7",
+         "第 2 段（Ⅲ级围岩）、第 4 段的段长、每循环进尺或每循环用时未填写或不大于 "
+         "0，未参加计算：总工期不含该段工期"
+         "（其段长仍计入总长度），应补全参数后重新计算。" +
+             totals + "|200|50|17"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeriodForm form(context);
+        form.select(Field(kRockClass, 0), 1); // Ⅳ级围岩
+        form.write(Field(kLength, 0), "100");
+        form.write(Field(kAdvance, 0), "2");
+        form.write(Field(kCycleTime, 0), "8");
+        form.select(Field(kRockClass, 1), 0); // Ⅲ级围岩
+        form.write(Field(kLength, 1), "100");
+        form.write(Field(kAdvance, 1), c.advance);
+        form.write(Field(kCycleTime, 1), "7");
+        form.select(Field(kRockClass, 2), 5); // a class alone does not make a row
+        form.write(Field(kCycleTime, 3), c.cycleTime);
+        form.pressCalculate();
+        form.exportReport();
+        EXPECT_EQ(reportText("隧道进尺及工期计算书new.doc"), c.shown);
+    }
+}
+
+// The conclusion is worded for the case the window is in, never as a verdict on numbers it does not have.
+TEST_F(FormReportTest, VibrationReportConcludesForTheCaseAtHand) {
+    using namespace VibrationCalculator;
+    useTemplate("yinx.dotx", Template(Paragraph("计算书_保护对象类别|计算书_最大段药量|计算书_结论")));
+    const struct {
+        const char* name;
+        const char* charge;
+        const char* distance;
+        const char* coefficient;
+        bool changedSince;
+        const char* shown;
+    } cases[] = {
+        {"within", "100", "50", "200", false,
+         "交通隧道|703.13|保护对象为“交通隧道”，爆源距离 R = 50 m、一次起爆炸药量 Q = 100 kg "
+         "时，计算质点振动速度 "
+         "v = 5.66 cm/s，不大于安全允许质点振速上限 15 cm/s，爆破振动满足安全要求。"},
+        {"exceeding", "100", "10", "200", false,
+         "交通隧道|5.63|保护对象为“交通隧道”，爆源距离 R = 10 m、一次起爆炸药量 Q = 100 kg "
+         "时，计算质点振动速度 "
+         "v = 63.25 cm/s，大于安全允许质点振速上限 15 "
+         "cm/s，爆破振动不满足安全要求。应减少最大一段装药量（该距离下"
+         "不大于 5.63 kg），或增大爆源与保护对象的距离，并重新验算。"},
+        {"inputs missing", "100", "", "", false,
+         "交通隧道|—|爆破参数未填写完整（未填写：爆源距离 R、场地系数 "
+         "K），未计算振速，本计算书不作评价；请补全参数并重新"
+         "计算后再导出。"},
+        {"a negative input", "-100", "50", "200", false,
+         "交通隧道|703.13|爆破参数中有负值，计算结果无效，本计算书不作评价；请核对参数并重新计算后再导出。"},
+        {"changed since", "100", "50", "200", true,
+         "交通隧道|703.13|参数已修改，尚未重新计算，本计算书不作评价；请重新计算后再导出。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VibrationForm form(context);
+        form.write(kCharge, c.charge);
+        form.write(kDistance, c.distance);
+        form.write(kCoefficient, c.coefficient);
+        form.write(kAttenuation, "1.5");
+        form.select(kClassList, 6); // 交通隧道
+        form.pressCalculate();
+        if (c.changedSince) form.write(kCharge, "1000");
+        form.exportReport();
+        EXPECT_EQ(reportText("爆破影响评价计算书new.doc"), c.shown);
+    }
+}
+
 } // namespace
