@@ -11,6 +11,7 @@
 #include "ui/help_window.h"
 #include "ui/offscreen_screen.h"
 #include "ui/period_window.h"
+#include "ui/project_dialog.h"
 #include "ui/reference_windows.h"
 #include "ui/site_law_window.h"
 #include "ui/start_window.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextStream>
 
@@ -69,6 +71,24 @@ QWidget* SiteLawExample(WindowManager& windows) {
     return window;
 }
 
+// The dialog 工程信息 filled in for a project, unsaved.
+QWidget* ProjectExample(WindowManager& windows) {
+    auto* dialog = new ProjectDialog(windows.context(), nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& [field, text] : {std::pair{"工程名称", "杭绍台高速公路第五合同段"},
+                                      {"隧道名称", "青龙山隧道"},
+                                      {"起止里程", "ZK36+120～ZK38+905"},
+                                      {"施工部位", "左线出口 上台阶"},
+                                      {"编制单位", "某某交通工程有限公司项目经理部"},
+                                      {"计算", "张工"},
+                                      {"复核", "李工"},
+                                      {"审核", ""},
+                                      {"计算日期", "2026年3月1日"}})
+        dialog->field(field)->setText(QString::fromUtf8(text));
+    dialog->show();
+    return dialog;
+}
+
 struct Shot {
     std::string_view name;
     WindowOpener open;
@@ -84,6 +104,7 @@ constexpr Shot kOtherWindows[] = {
     {"vibration_exceeds", &VibrationVerdict<1>}, // 一般民用建筑物
     {"vibration_within", &VibrationVerdict<6>},  // 交通隧道
     {"site_law", &SiteLawExample},
+    {"project", &ProjectExample},
 };
 // The blasting window wide, with the worked example calculated and its chart drawn.
 bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::string& suffix) {

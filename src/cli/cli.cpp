@@ -10,6 +10,7 @@
 #include "io/dxf.h"
 #include "io/file_access.h"
 #include "io/program_paths.h"
+#include "io/project_details.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +28,7 @@ constexpr std::string_view kUsage =
     R"(tunnelcalc-cli: the tunnel calculators of tunnelcalc, for scripts and batches.
 
 Usage:
-  tunnelcalc-cli CALCULATOR [--ini FILE] [NAME=TEXT ...] [--report FILE]
+  tunnelcalc-cli CALCULATOR [--ini FILE] [NAME=TEXT ...] [--report FILE [--project KEY=TEXT ...]]
   tunnelcalc-cli blasting [...] [--layout FILE.dxf] [--cut wedge|parallel] [--delays GROUP=N,...]
   tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
   tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line design|mean]
@@ -52,7 +53,9 @@ per row, and prints CSV: the case's input columns, then every result field.
 --report FILE writes the calculator's calculation report after the run, as the window's export
 button does but without asking: its Word template in mban/ beside the program, filled with the
 field texts, is saved as FILE (a Word document; an existing FILE is replaced), and the JSON object
-gets its full path as "report".
+gets its full path as "report". The report's project details (title block and sign-off table) are those
+of the section 工程信息 of the --ini file, with the date today when it has none; each --project KEY=TEXT
+sets one of them over it. KEY is one of {project}.
 --layout, --cut and --delays add the face's drill pattern to a blasting run's JSON as "layout":
 the profile, the holes (metres from the middle of the floor), the empty holes, the charge per delay
 and warnings. --cut chooses the cut (wedge by default); --delays sets delay numbers 1 to 20 of the
@@ -108,7 +111,8 @@ struct Options {
     std::optional<std::string> ini;
     std::optional<std::string> report;
     std::vector<std::pair<std::string, std::string>> inputs;
-    bool layout = false; // any of the three drill-pattern options
+    std::vector<std::pair<std::string, std::string>> project; // --project KEY=TEXT, in order
+    bool layout = false;                                      // any of the three drill-pattern options
     std::optional<std::string> layoutFile;
     FaceLayout::CutType cut = FaceLayout::CutType::Wedge;
     std::map<std::string, int, std::less<>> delays;
@@ -189,15 +193,35 @@ std::optional<std::string> LoadParameters(Run& run, const std::optional<std::str
     return problem;
 }
 
+// The project fields by name, for the usage text and the misuse message.
+std::string ProjectKeys() {
+    std::string keys;
+    for (std::string_view field : kProjectFields) {
+        if (!keys.empty()) keys += ' ';
+        keys += field;
+    }
+    return keys;
+}
+
+// The report's project details: the --ini file's, then each --project over them.
+ProjectDetails ProjectOf(const Options& options) {
+    ProjectDetails details = options.ini ? LoadProjectDetails(Utf8Path(*options.ini), Today()).details
+                                         : ProjectDetails::Defaults(Today());
+    for (const auto& [key, text] : options.project)
+        details.set(key, text);
+    return details;
+}
+
 int Help(Output& out) {
-    constexpr std::string_view kPlaceholder = "{calculators}";
     std::string names;
     for (const CalculatorEntry& entry : Calculators()) {
         if (!names.empty()) names += ' ';
         names += entry.name;
     }
     std::string usage(kUsage);
-    usage.replace(usage.find(kPlaceholder), kPlaceholder.size(), names);
+    for (const auto& [placeholder, text] :
+         {std::pair<std::string_view, std::string>{"{calculators}", names}, {"{project}", ProjectKeys()}})
+        usage.replace(usage.find(placeholder), placeholder.size(), text);
     out.write(usage);
     return 0;
 }
@@ -335,6 +359,18 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             options.report = args[++i];
             continue;
         }
+        if (arg == "--project") {
+            if (i + 1 >= args.size()) return Misuse(err, "--project 需要一项工程信息：--project 项名=文字");
+            const std::string& value = args[++i];
+            const auto equals = value.find('=');
+            if (equals == std::string::npos)
+                return Misuse(err, "--project 的值缺少“=”：" + value + "（应为 项名=文字）");
+            std::string key = value.substr(0, equals);
+            if (!ProjectDetails::IndexOf(key))
+                return Misuse(err, "未知的工程信息项：" + key + "（可用：" + ProjectKeys() + "）");
+            options.project.emplace_back(std::move(key), value.substr(equals + 1));
+            continue;
+        }
         if (arg == "--layout" || arg == "--cut" || arg == "--delays") {
             if (i + 1 >= args.size()) return Misuse(err, arg + " needs a value");
             const std::string& value = args[++i];
@@ -361,6 +397,8 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     }
     if (options.layout && options.calculator->name != "blasting")
         return Misuse(err, "--layout, --cut and --delays belong to the blasting calculator");
+    if (!options.project.empty() && !options.report)
+        return Misuse(err, "--project 填入计算书，须与 --report 同用");
     if (options.csv) {
         if (options.layout) return Misuse(err, "--layout, --cut and --delays draw a single run, not a batch");
         if (!options.inputs.empty())
@@ -387,6 +425,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     std::optional<std::string> report;
     if (options.report) {
         const std::filesystem::path file = std::filesystem::absolute(Utf8Path(*options.report));
+        run.form->setProjectDetails(ProjectOf(options));
         if (auto failure = run.form->writeReport(file)) {
             err << "tunnelcalc-cli: " << *failure << "\n";
             return 1;

@@ -5,6 +5,7 @@
 #include "forms/form_context.h"
 #include "forms/input_checks.h"
 #include "io/parameter_controls.h"
+#include "io/project_details.h"
 #include "io/report_recipe.h"
 
 #include <filesystem>
@@ -75,6 +76,8 @@ public:
     void exportReport();
     // The same report written to `file` without asking; the message for the user if it could not be made.
     std::optional<std::string> writeReport(const std::filesystem::path& file) const;
+    // The project details of the reports: those of mban/pz.ini at the time of export, unless set here.
+    void setProjectDetails(ProjectDetails details) { m_project = std::move(details); }
     // The text a placeholder takes from a control: a field's text, or a list's displayed item.
     std::string displayText(std::string_view control) const {
         return hasList(control) ? selectedText(control) : text(control);
@@ -131,6 +134,8 @@ private:
     };
     Field& field(std::string_view name);
     const Field& field(std::string_view name) const;
+    // The window's recipe with the project details added.
+    ReportRecipe fullRecipe() const;
     List& list(std::string_view name);
     const List& list(std::string_view name) const;
 
@@ -142,4 +147,5 @@ private:
     std::function<void()> m_viewUpdate;
     std::span<const RangeHint> m_rangeHints;
     std::string m_lastOpened; // the file last confirmed in this window's open dialog
+    std::optional<ProjectDetails> m_project;
 };

@@ -18,6 +18,14 @@ ReportPicture Form::chartPicture(std::string placeholder, const ChartModel& char
     return picture;
 }
 
+ReportRecipe Form::fullRecipe() const {
+    ReportRecipe recipe = reportRecipe();
+    AddProjectDetails(
+        recipe, m_project ? *m_project
+                          : LoadProjectDetails(ParameterFilePath(context().programDir), Today()).details);
+    return recipe;
+}
+
 std::string Form::reportNumber(std::initializer_list<std::string_view> from, double value,
                                int decimals) const {
     if (!std::isfinite(value) ||
@@ -35,12 +43,12 @@ std::string Form::textWithoutUnit(std::string_view field, std::string_view unit)
 void Form::exportReport() {
     updateView();
     ExportReport(
-        reportRecipe(), [this](std::string_view control) { return displayText(control); }, context().messages,
+        fullRecipe(), [this](std::string_view control) { return displayText(control); }, context().messages,
         context().programDir);
 }
 
 std::optional<std::string> Form::writeReport(const std::filesystem::path& file) const {
-    const ReportRecipe recipe = reportRecipe();
+    const ReportRecipe recipe = fullRecipe();
     return WriteReport(
         TemplateDir(context().programDir) / Utf8Path(recipe.templateName), recipe,
         [this](std::string_view control) { return displayText(control); }, file);

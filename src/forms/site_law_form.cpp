@@ -84,10 +84,6 @@ ReportRecipe SiteLawForm::reportRecipe() const {
     const auto say = [&recipe](std::string placeholder, std::string value) {
         recipe.values.push_back({std::move(placeholder), std::move(value)});
     };
-    // The project's details are left to be filled in by hand. 计算日期 before 计算, which starts it.
-    for (std::string_view item :
-         {"工程名称", "隧道名称", "起止里程", "施工部位", "编制单位", "计算日期", "计算", "复核", "审核"})
-        say("工程信息_" + std::string(item), "");
     addRecords(recipe);
 
     const Fit* fit = m_fit.fit ? &*m_fit.fit : nullptr;

@@ -99,7 +99,8 @@ ReportRecipe VibrationForm::reportRecipe() const {
         maxCharge = reportNumber({kDistance, kCoefficient, kAttenuation}, charge.value_or(NAN), 2);
     }
     recipe.values = {{"计算书_保护对象类别", selectedText(kClassList)},
-                     {"计算书_最大段药量", maxCharge},
+                     // A dash rather than a formula that ends in "= kg".
+                     {"计算书_最大段药量", maxCharge.empty() ? "—" : maxCharge},
                      {"计算书_结论", reportConclusion(chosen, maxCharge)}};
     return recipe;
 }

@@ -1,5 +1,6 @@
 #include "ui/calculator_window.h"
 
+#include "ui/project_dialog.h"
 #include "ui/screen_fit.h"
 
 #include <QKeySequence>
@@ -23,6 +24,11 @@ FormWindow::FormWindow(WindowManager& windows, std::unique_ptr<Form> form)
         m_form->save();
         m_binding.refresh();
     });
+    file->addAction(QStringLiteral("工程信息…"), this, [this] {
+        ProjectDialog dialog(m_windows.context(), this);
+        dialog.exec();
+    });
+    file->addSeparator();
     file->addAction(QStringLiteral("退出"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
 }
 

@@ -14,8 +14,9 @@ class QScrollArea;
 
 // The frame of a calculator window: its form, the binding that keeps the widgets in step with the form,
 // a layout on the client area, and the menu "文件" with "打开" (Ctrl+O, Form::open), "保存" (Ctrl+S,
-// Form::save) and "退出" (Ctrl+Q, closes this window only). The client area lies below the menu bar, so
-// the positions of the layout tables count from the top of the client area.
+// Form::save), "工程信息…" (the project details of the reports) and "退出" (Ctrl+Q, closes this window only).
+// The client area lies below the menu bar, so the positions of the layout tables count from the top of the
+// client area.
 class FormWindow : public QMainWindow {
     Q_OBJECT
 public:

@@ -3,7 +3,9 @@
 #include "cli/csv.h"
 #include "forms/scripted.h"
 #include "io/program_paths.h"
+#include "io/project_details.h"
 #include "io/report.h"
+#include "io/text_codec.h"
 
 #include "../io/fixtures.h"
 
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -109,6 +112,12 @@ TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
         {{"blasting", "--csv", "-", "--report", "r.doc"}, "not of a batch"},
         {{"blasting", "编辑框1_断面面积=6\xC0\xBC"}, "not valid UTF-8: 编辑框1_断面面积=6\\xC0\\xBC"},
         {{"blasting", "--ini", "\xED\xA0\x80.ini"}, "not valid UTF-8: \\xED\\xA0\\x80.ini"},
+        {{"blasting", "--report", "r.doc", "--project", "业主=某局"}, "未知的工程信息项：业主"},
+        {{"blasting", "--report", "r.doc", "--project", "工程名称"}, "缺少“=”"},
+        {{"blasting", "--report", "r.doc", "--project"}, "--project 需要"},
+        {{"blasting", "--project", "工程名称=大岭"}, "须与 --report 同用"},
+        {{"blasting", "--report", "r.doc", "--project", "工程名称=大\xC0\xBC"},
+         "not valid UTF-8: 工程名称=大\\xC0\\xBC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -176,6 +185,28 @@ TEST_F(CliIni, LoadsBeforeEachRowOfABatch) {
 std::string Squeezed(std::string text) {
     std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
     return text;
+}
+
+// The report's project details come from the file's section 工程信息, each --project over it, and the
+// calculator's own section is loaded as before.
+TEST_F(CliIni, ReportTakesTheProjectDetailsOfTheIniWithEachProjectOverIt) {
+    std::ofstream(folder / "pz.ini", std::ios::app | std::ios::binary)
+        << Utf8ToCp936("[工程信息]\r\n工程名称=大岭隧道工程\r\n隧道名称=大岭隧道\r\n计算=张三\r\n"
+                       "计算日期=2026年11月28日\r\n");
+    const std::filesystem::path file = folder / "r.doc";
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli({"blasting", "--ini", ini, "--report", PathText(file), "--project", "计算=李四",
+                      "--project", "审核=王五", "--project", "隧道名称="},
+                     in, out, err, TC_PROGRAM_DIR),
+              0)
+        << err.str();
+    // Squeezed: the template's indentation goes.
+    const std::string text = Squeezed(fixture::Text(fixture::Body(fixture::ReadFile(file))));
+    for (const char* shown : {"工程名称：大岭隧道工程隧道名称：起止里程：", "计算日期：2026年11月28日",
+                              "计算李四2026年11月28日", "审核王五", "160个"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(text.find("张三"), std::string::npos);
 }
 
 TEST(Cli, VibrationChoosesTheClassAsTheUserWouldAndPrintsTheVerdict) {
@@ -452,7 +483,7 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--report", PathText(file)});
+        args.insert(args.end(), {"--report", PathText(file), "--project", "计算日期=2026年11月28日"});
         std::istringstream in;
         std::ostringstream out, err;
         ASSERT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 0) << err.str();
@@ -481,6 +512,11 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
         for (const auto& [placeholder, text] : rows)
             ReplacePlaceholder(document, placeholder, text, recipe.passes);
         for (const ReportValue& value : recipe.values)
+            ReplacePlaceholder(document, value.text, value.value, recipe.passes);
+        ReportRecipe project;
+        AddProjectDetails(project, ProjectDetails::Defaults({std::chrono::year{2026}, std::chrono::month{11},
+                                                             std::chrono::day{28}}));
+        for (const ReportValue& value : project.values)
             ReplacePlaceholder(document, value.text, value.value, recipe.passes);
         for (const ReportTable& table : recipe.tables)
             document.insertTable(table.placeholder, table.table);

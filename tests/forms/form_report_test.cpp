@@ -6,8 +6,10 @@
 #include "forms/period_form.h"
 #include "forms/scripted.h"
 #include "forms/site_law_form.h"
+#include "forms/ventilation_form.h"
 #include "forms/vibration_form.h"
 #include "io/program_paths.h"
+#include "io/project_details.h"
 #include "io/report.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -104,6 +107,42 @@ TEST_F(FormReportTest, BlastingWindowMakesTwentyPassesForEachOfItsPlaceholders) 
     EXPECT_EQ(recipe.placeholders.size(), 28u);
     for (const Placeholder& row : recipe.placeholders)
         EXPECT_EQ(Count(text, row.text), 5u) << row.text;
+}
+
+// The project details as the dialog stores them in mban/pz.ini, read back from every calculator's report:
+// the title block shows each after its label, the sign-off table each name in its row, and an empty field
+// an empty cell.
+TEST_F(FormReportTest, EveryReportShowsTheProjectDetailsOfTheParameterFile) {
+    ProjectDetails details = ExampleProject();
+    details.set("隧道名称", "");
+    details.set("复核", "");
+    ASSERT_FALSE(SaveProjectDetails(ParameterFilePath(programDir), details));
+    const struct {
+        const char* templateName;
+        std::function<std::unique_ptr<Form>(const FormContext&)> open;
+    } cases[] = {
+        {"bpo", [](const FormContext& c) { return std::make_unique<BlastingForm>(c); }},
+        {"yinx", [](const FormContext& c) { return std::make_unique<VibrationForm>(c); }},
+        {"tof", [](const FormContext& c) { return std::make_unique<VentilationForm>(c); }},
+        {"gqi", [](const FormContext& c) { return std::make_unique<PeriodForm>(c); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        const std::string name = std::string(c.templateName) + ".dotx";
+        fs::copy_file(fs::path(TC_PROGRAM_DIR) / "mban" / name, TemplateDir(programDir) / name);
+        const std::unique_ptr<Form> form = c.open(context);
+        messages.clear();
+        form->exportReport();
+        ASSERT_EQ(messages.texts().size(), 2u);
+        std::string text = reportText(form->reportRecipe().outputName);
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; }); // the template's indentation
+        for (const char* shown :
+             {"工程名称：沪昆高速公路某段改扩建工程隧道名称：起止里程：K12+300～K13+450",
+              "施工部位：进口上台阶", "编制单位：某某隧道工程有限公司计算日期：2026年11月28日",
+              "职责姓名签字日期计算张三2026年11月28日复核审核王五"})
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+        EXPECT_EQ(text.find("工程信息_"), std::string::npos);
+    }
 }
 
 // A window with a drop-down list: its placeholder takes the list's displayed item.
@@ -306,15 +345,19 @@ TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
     const struct {
         const char* name;
         const char* area;
+        const char* auxConcentration;
         bool calculated;
         const char* shown;
     } cases[] = {
-        {"the worked example", "60", true,
+        {"the worked example", "60", "0.3", true,
          "160|满足：辅助眼装药量和辅助眼数量均不小于 0，各组炮眼的装药分配成立。"},
         // Q 14 kg, of which the perimeter and floor holes take 25: Q辅 -15, N辅 -18.
-        {"the limit case", "10", true,
+        {"the limit case", "10", "0.3", true,
          "44|不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。"},
-        {"not calculated", "60", false, "|尚未计算，本计算书不作结论；请计算后再导出。"},
+        // Q辅 56 kg, but a negative charge per hole gives N辅 -98.
+        {"fewer than no auxiliary holes", "60", "-0.3", true,
+         "-36|不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。"},
+        {"not calculated", "60", "0.3", false, "|尚未计算，本计算书不作结论；请计算后再导出。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +366,8 @@ TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
                                    {kAdvance, "2"},
                                    {kArcLength, "18"},
                                    {kFloorLength, "10"},
-                                   {kCutHoleCount, "5"}})
+                                   {kCutHoleCount, "5"},
+                                   {kAuxConcentration, c.auxConcentration}})
             form.write(field, text);
         if (c.calculated) form.pressCalculate();
         form.exportReport();
@@ -397,7 +441,7 @@ TEST_F(FormReportTest, VibrationReportConcludesForTheCaseAtHand) {
          "cm/s，爆破振动不满足安全要求。应减少最大一段装药量（该距离下"
          "不大于 5.63 kg），或增大爆源与保护对象的距离，并重新验算。"},
         {"inputs missing", "100", "", "", false,
-         "交通隧道||爆破参数未填写完整（未填写：爆源距离 R、场地系数 "
+         "交通隧道|—|爆破参数未填写完整（未填写：爆源距离 R、场地系数 "
          "K），未计算振速，本计算书不作评价；请补全参数并重新"
          "计算后再导出。"},
         {"a negative input", "-100", "50", "200", false,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/ooxml/document.h"
+#include "io/project_details.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,23 @@ inline std::vector<std::pair<std::string, std::string>> WorkedExampleTexts(std::
         rows.emplace_back(line.substr(0, tab), line.substr(tab + 1));
     }
     return rows;
+}
+
+// The project of the reports' examples, every field filled.
+inline ProjectDetails ExampleProject() {
+    ProjectDetails details;
+    const char* texts[] = {"沪昆高速公路某段改扩建工程",
+                           "大岭隧道",
+                           "K12+300～K13+450",
+                           "进口上台阶",
+                           "某某隧道工程有限公司",
+                           "张三",
+                           "李四",
+                           "王五",
+                           "2026年11月28日"};
+    for (std::size_t k = 0; k < kProjectFields.size(); ++k)
+        details.set(kProjectFields[k], texts[k]);
+    return details;
 }
 
 } // namespace fixture

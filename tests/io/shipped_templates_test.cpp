@@ -41,6 +41,7 @@ Example WorkedExample(const Shipped& shipped) {
         example.recipe.placeholders.push_back({placeholder, placeholder});
         example.texts[placeholder] = text;
     }
+    AddProjectDetails(example.recipe, ExampleProject());
     return example;
 }
 
@@ -89,6 +90,7 @@ TEST(ShippedTemplates, HoldEveryPlaceholderOfTheirTableAndNothingElseThatLooksLi
         for (const Placeholder& row : example.recipe.placeholders)
             EXPECT_FALSE(filled.replaceFirst(row.text, "")) << row.text << " is left in the report";
         const std::string report = Text(Body(filled.saveAsDocument()));
+        EXPECT_EQ(report.find("工程信息_"), std::string::npos);
         EXPECT_EQ(report.find("编辑框"), std::string::npos);
         EXPECT_EQ(report.find("组合框"), std::string::npos);
     }
@@ -127,7 +129,11 @@ TEST(ShippedTemplates, FilledWithTheWorkedExamplesOpenInLibreOffice) {
                 EXPECT_NE(text.find(value), std::string::npos) << value << " is missing from the PDF";
             }
         }
+        for (const ReportValue& value : example.recipe.values)
+            EXPECT_NE(text.find(Comparable(value.value)), std::string::npos)
+                << value.value << " is missing from the PDF";
         EXPECT_EQ(text.find("编辑框"), std::string::npos);
+        EXPECT_EQ(text.find(Comparable("工程信息_")), std::string::npos);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ui/face_layout_window.h"
 #include "ui/help_window.h"
 #include "ui/period_window.h"
+#include "ui/project_dialog.h"
 #include "ui/reference_windows.h"
 #include "ui/site_law_window.h"
 #include "ui/start_window.h"
@@ -129,6 +130,15 @@ std::vector<Shown> EveryWindow() {
                  }
                  window.form().pressCalculate();
              });
+         }},
+        {"project",
+         [](WindowManager& windows) -> QWidget* {
+             auto* dialog = new ProjectDialog(windows.context(), nullptr);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->field("工程名称")
+                 ->setText(QStringLiteral("沪昆高速公路某段改扩建工程第三合同段大岭隧道"));
+             dialog->show();
+             return dialog;
          }},
     };
     // Every calculator as it opens, those added later too.

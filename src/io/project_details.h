@@ -1,0 +1,53 @@
+#pragma once
+
+#include "io/file_access.h"
+#include "io/report_recipe.h"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The project every report belongs to, shared by all calculators: kept in the parameter file's section
+// "工程信息" (one key per field, the key being the field's name) and filled into each report's title block
+// and sign-off table.
+inline constexpr std::string_view kProjectSection = "工程信息";
+inline constexpr std::string_view kProjectDate = "计算日期";
+inline constexpr std::array<std::string_view, 9> kProjectFields = {
+    "工程名称", "隧道名称", "起止里程", "施工部位", "编制单位", "计算", "复核", "审核", kProjectDate};
+
+struct ProjectDetails {
+    std::array<std::string, kProjectFields.size()> texts; // in the order of kProjectFields
+
+    // Every field empty but the date, which is `today`.
+    static ProjectDetails Defaults(std::chrono::year_month_day today);
+    // Nothing for a name that is no field.
+    static std::optional<std::size_t> IndexOf(std::string_view field);
+    // The field must be one of kProjectFields.
+    const std::string& text(std::string_view field) const { return texts.at(IndexOf(field).value()); }
+    void set(std::string_view field, std::string text) { texts.at(IndexOf(field).value()) = std::move(text); }
+};
+
+// A date as the reports write it: "2026年12月3日".
+std::string DateText(std::chrono::year_month_day date);
+// The date of the local calendar now.
+std::chrono::year_month_day Today();
+
+struct ProjectLoad {
+    ProjectDetails details;
+    std::optional<FileError> error; // nothing could be read (a missing file too); details are the defaults
+    bool damaged = false;           // some values held bytes that are not text and read as empty
+};
+// A field missing from the file takes its default; one stored empty stays empty, as the user left it.
+ProjectLoad LoadProjectDetails(const std::filesystem::path& parameterFile, std::chrono::year_month_day today);
+// Writes the section alone: every other byte of the file stays as it was.
+std::optional<FileError> SaveProjectDetails(const std::filesystem::path& parameterFile,
+                                            const ProjectDetails& details);
+
+// The placeholder of a field in the report templates, e.g. "工程信息_工程名称".
+std::string ProjectPlaceholder(std::string_view field);
+// Adds the nine project values to a report's fixed texts. An empty field leaves its line empty, to be filled
+// in by hand.
+void AddProjectDetails(ReportRecipe& recipe, const ProjectDetails& details);
