@@ -88,7 +88,7 @@ TEST(ProjectDetails, ReportsGetEveryFieldInItsPlaceAndEmptyOnesLeaveEmptyCells) 
     } cases[] = {{"filled", ExampleProject()}, {"empty", ProjectDetails{}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ReportRecipe recipe{"t.dotx", "r.doc", {}, 1, "好"};
+        ReportRecipe recipe{"t.dotx", "r.doc", {}, 20, "好"};
         AddProjectDetails(recipe, c.details);
         ASSERT_FALSE(WriteReport(
             folder / "t.dotx", recipe, [](std::string_view) { return std::string(); }, folder / "r.doc"));

@@ -101,6 +101,14 @@ def order_faults(xml):
     return faults
 
 
+# The example project of every report's title block and sign-off table, so that the pages show them filled
+# (and do not change with the day they are made on).
+PROJECT = ["--project", "工程名称=沪昆高速公路某段改扩建工程", "--project", "隧道名称=大岭隧道",
+           "--project", "起止里程=K12+300～K13+450", "--project", "施工部位=进口上台阶",
+           "--project", "编制单位=某某隧道工程有限公司", "--project", "计算=张三", "--project", "复核=李四",
+           "--project", "审核=王五", "--project", "计算日期=2026年11月28日"]
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -118,7 +126,7 @@ def main():
     files = {}
     for name, (args, shown, pictures) in REPORTS.items():
         path = os.path.join(out, name + ".docx")
-        run = subprocess.run([cli] + args + ["--report", path], capture_output=True)
+        run = subprocess.run([cli] + args + ["--report", path] + PROJECT, capture_output=True)
         if run.returncode != 0:
             failures.append(f"{name}: the tool failed: {run.stderr.decode()}")
             continue
