@@ -32,7 +32,7 @@ Usage:
   tunnelcalc-cli blasting [...] [--layout FILE.dxf] [--cut wedge|parallel] [--delays GROUP=N,...]
   tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
   tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line design|mean]
-                 [--distance R] [--charge Q] [--report FILE]
+                 [--distance R] [--charge Q] [--report FILE [--project KEY=TEXT ...]]
   tunnelcalc-cli --help
 
 CALCULATOR is one of: {calculators}.

@@ -5,6 +5,7 @@
 #include "forms/scripted.h"
 #include "forms/site_law_form.h"
 #include "io/program_paths.h"
+#include "io/project_details.h"
 #include "io/site_records.h"
 
 #include <cmath>
@@ -26,6 +27,7 @@ struct Options {
     std::optional<double> distance;
     std::optional<double> charge;
     std::optional<std::string> report;
+    std::vector<std::pair<std::string, std::string>> project; // --project KEY=TEXT for the report
     // The options as given, for the report's fields.
     std::map<std::string_view, std::string> texts;
 };
@@ -54,6 +56,13 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
         const std::string& value = args[++i];
         if (arg == "--report") {
             o.report = value;
+            continue;
+        }
+        if (arg == "--project") {
+            const auto equals = value.find('=');
+            if (equals == std::string::npos || !ProjectDetails::IndexOf(value.substr(0, equals)))
+                return "--project needs KEY=TEXT with a project field as KEY: " + value;
+            o.project.emplace_back(value.substr(0, equals), value.substr(equals + 1));
             continue;
         }
         if (arg == "--confidence") {
@@ -150,6 +159,10 @@ std::optional<std::string> WriteSiteLawReport(const Options& o, const std::files
         form.write(field, value);
     form.select(SiteLawForm::kBandList, static_cast<int>(o.band));
     form.select(SiteLawForm::kLineList, o.line == Line::Mean ? 1 : 0);
+    ProjectDetails project = ProjectDetails::Defaults(Today());
+    for (const auto& [key, text] : o.project)
+        project.set(key, text);
+    form.setProjectDetails(std::move(project));
     return form.writeReport(file);
 }
 
