@@ -695,7 +695,7 @@ TEST(Cli, SiteLawReportIsTheWindowsReportOfTheSameRecordsAndChoices) {
     };
     const Result r = run({"--band", "3", "--line", "mean", "--distance", "60", "--report", PathText(file)});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("\"report\": \"" + PathText(file) + "\""), std::string::npos) << r.out;
+    EXPECT_EQ(JsonText(r.out, "report"), PathText(file)) << r.out;
     fixture::Open(fixture::ReadFile(file)); // a Word document that opens
     const std::string text = fixture::Text(fixture::Body(fixture::ReadFile(file)));
     for (const char* shown : {"1810", "22720", "36420", "412550", "56420", "无效：振速v须大于0", "f > 50 Hz",
