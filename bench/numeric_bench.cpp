@@ -1,6 +1,7 @@
 #include "calc/blasting_calculator.h"
 #include "calc/memory_sheet.h"
 #include "calc/numeric.h"
+#include "../tests/support/blasting_example.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,24 +40,7 @@ BENCHMARK(BM_ToText);
 void BM_BlastingCalculation(benchmark::State& state) {
     using namespace BlastingCalculator;
     for (auto _ : state) {
-        MemorySheet s;
-        const std::pair<std::string_view, const char*> inputs[] = {{kArea, "60"},
-                                                                   {kAdvance, "2"},
-                                                                   {kArcLength, "18"},
-                                                                   {kFloorLength, "10"},
-                                                                   {kSpecificCharge, "0.7"},
-                                                                   {kCutHoleCount, "5"},
-                                                                   {kCutConcentration, "0.35"},
-                                                                   {kAuxConcentration, "0.3"},
-                                                                   {kPerimeterSpacing, "50"},
-                                                                   {kBurden, "62.5"},
-                                                                   {kPerimeterConcentration, "0.15"},
-                                                                   {kFloorSpacing, "50"},
-                                                                   {kFloorConcentration, "0.35"},
-                                                                   {kDecoupling, "1.5"},
-                                                                   {kHoleDiameter, "35"}};
-        for (const auto& [field, text] : inputs)
-            s.write(field, text);
+        MemorySheet s = BlastingWorkedExampleInputs();
         Calculate(s);
         benchmark::DoNotOptimize(ChartData(s));
         benchmark::DoNotOptimize(LimitExceeded(s));
