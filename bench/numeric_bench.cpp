@@ -1,7 +1,7 @@
+#include "../tests/support/blasting_example.h"
 #include "calc/blasting_calculator.h"
 #include "calc/memory_sheet.h"
 #include "calc/numeric.h"
-#include "../tests/support/blasting_example.h"
 
 #include <benchmark/benchmark.h>
 
