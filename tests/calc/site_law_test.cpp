@@ -173,11 +173,9 @@ TEST(SiteLaw, InversionsGiveThePermissibleVelocityBack) {
             const double V = VibrationStandard::Permissible(k, VibrationStandard::Band::Middle);
             const double K = KUsed(f, line);
             const double q = *MaxCharge(f, line, V, 60);
-            ExpectNear(K * std::pow(std::pow(q, kCubeRootExponent) / 60, f.alpha), V,
-                       1e-12);
+            ExpectNear(K * std::pow(std::pow(q, kCubeRootExponent) / 60, f.alpha), V, 1e-12);
             const double r = *MinDistance(f, line, V, 250);
-            ExpectNear(K * std::pow(std::pow(250, kCubeRootExponent) / r, f.alpha), V,
-                       1e-12);
+            ExpectNear(K * std::pow(std::pow(250, kCubeRootExponent) / r, f.alpha), V, 1e-12);
         }
     }
     EXPECT_LT(*MaxCharge(f, Line::Design, 2.5, 60), *MaxCharge(f, Line::Mean, 2.5, 60));

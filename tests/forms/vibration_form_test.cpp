@@ -139,7 +139,6 @@ TEST_F(VibrationFormTest, LoadedClassIndexIsClampedAndShowsItsRangeText) {
     }
 }
 
-
 TEST_F(VibrationFormTest, SavingWithoutAClassStoresMinusOneAndLoadsBackToNone) {
     enterFirstWorkedRow();
     form.write(kDistance, "abc");

@@ -2,9 +2,9 @@
 
 #include "forms/form.h"
 #include "forms/scripted.h"
+#include "paint/qt_types.h"
 #include "ui/calculator_window.h"
 #include "ui/calculator_windows.h"
-#include "paint/qt_types.h"
 
 #include <QApplication>
 #include <QColor>
