@@ -3,6 +3,9 @@
 #include "io/profile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <ctime>
 
 ProjectDetails ProjectDetails::Defaults(std::chrono::year_month_day today) {
@@ -23,8 +26,24 @@ std::string DateText(std::chrono::year_month_day date) {
            std::to_string(static_cast<unsigned>(date.day())) + "日";
 }
 
+std::optional<std::chrono::sys_seconds> SourceDateEpoch(std::string_view text) {
+    std::int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    // Before the year 3000, the last one Windows' local calendar functions take.
+    if (text.empty() || text.front() == '-' || error != std::errc{} || end != text.data() + text.size() ||
+        seconds > 32503679999)
+        return std::nullopt;
+    return std::chrono::sys_seconds{std::chrono::seconds{seconds}};
+}
+
+std::chrono::system_clock::time_point ExportTime() {
+    if (const char* pinned = std::getenv("SOURCE_DATE_EPOCH"))
+        if (const auto when = SourceDateEpoch(pinned)) return *when;
+    return std::chrono::system_clock::now();
+}
+
 std::chrono::year_month_day Today() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = std::chrono::system_clock::to_time_t(ExportTime());
     std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &now);

@@ -32,7 +32,12 @@ struct ProjectDetails {
 
 // A date as the reports write it: "2026年12月3日".
 std::string DateText(std::chrono::year_month_day date);
-// The date of the local calendar now.
+// When a report is made: now, or the time SOURCE_DATE_EPOCH names (seconds since 1970 UTC), the convention
+// of reproducible builds, so that a script or a comparison between systems gets the same bytes every time.
+std::chrono::system_clock::time_point ExportTime();
+// SOURCE_DATE_EPOCH's text as a time; nothing for anything but plain decimal digits that fit.
+std::optional<std::chrono::sys_seconds> SourceDateEpoch(std::string_view text);
+// The date of the local calendar at ExportTime().
 std::chrono::year_month_day Today();
 
 struct ProjectLoad {

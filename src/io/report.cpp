@@ -3,6 +3,7 @@
 #include "calc/utf8.h"
 #include "io/file_access.h"
 #include "io/program_paths.h"
+#include "io/project_details.h"
 
 #include <chrono>
 #include <exception>
@@ -78,7 +79,7 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
             document.replaceFirst(picture.placeholder, "");
         else
             document.insertPicture(picture.placeholder, picture.picture);
-    document.setDates(std::chrono::system_clock::now());
+    document.setDates(ExportTime());
     if (auto error = WriteFileAtomically(output, document.saveAsDocument()))
         return "无法写入计算书：\n" + PathText(output) + "\n（" + error->reason +
                "）\n请确认该文件夹可以写入，并且该文件没有在 Word 等其他程序中打开。已有的同名文件保持不变。";

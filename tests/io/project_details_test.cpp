@@ -113,4 +113,14 @@ TEST(ProjectDetails, AValueThatIsNotUtf8IsRefusedWithItsPlaceholder) {
     EXPECT_FALSE(std::filesystem::exists(folder / "r.doc"));
 }
 
+// A script pins the time of its reports; anything but a plain count of seconds leaves it at now.
+TEST(ProjectDetails, SourceDateEpochIsReadOnlyAsPlainSeconds) {
+    EXPECT_EQ(SourceDateEpoch("1765584000"), sys_days{year{2025} / 12 / 13});
+    EXPECT_EQ(SourceDateEpoch("0"), sys_days{year{1970} / 1 / 1});
+    EXPECT_EQ(SourceDateEpoch("32503679999"), sys_days{year{3000} / 1 / 1} - seconds{1});
+    for (const char* text :
+         {"", "-1", "+1", " 1", "1 ", "1.5", "1e9", "abc", "32503680000", "99999999999999999999"})
+        EXPECT_EQ(SourceDateEpoch(text), std::nullopt) << text;
+}
+
 } // namespace
