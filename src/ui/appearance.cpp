@@ -3,7 +3,6 @@
 #include "ui/picture.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QStyle>
 #include <QStyleFactory>
@@ -11,11 +10,10 @@
 
 bool InstallQtTranslations() {
     // Qt's own texts (the file dialog, standard buttons, context menus) in Simplified Chinese, whatever the
-    // system's language: every text of the program is Chinese. A build that carries the file in its resources
-    // would name that folder here instead.
+    // system's language: every text of the program is Chinese. The file is in the program's resources.
     auto* translator = new QTranslator(qApp);
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                         QStringLiteral("_"), QStringLiteral(":/i18n")) &&
         QCoreApplication::installTranslator(translator))
         return true;
     delete translator;
