@@ -55,7 +55,8 @@ button does but without asking: its Word template in mban/ beside the program, f
 field texts, is saved as FILE (a Word document; an existing FILE is replaced), and the JSON object
 gets its full path as "report". The report's project details (title block and sign-off table) are those
 of the section 工程信息 of the --ini file, with the date today when it has none; each --project KEY=TEXT
-sets one of them over it. KEY is one of {project}.
+sets one of them over it. KEY is one of {project}. With SOURCE_DATE_EPOCH set (seconds since
+1970 UTC), reports are dated by it instead of now, so that the same inputs give the same bytes.
 --layout, --cut and --delays add the face's drill pattern to a blasting run's JSON as "layout":
 the profile, the holes (metres from the middle of the floor), the empty holes, the charge per delay
 and warnings. --cut chooses the cut (wedge by default); --delays sets delay numbers 1 to 20 of the

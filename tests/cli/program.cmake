@@ -22,10 +22,18 @@ if(NOT hex STREQUAL expected)
     message(FATAL_ERROR "the output differs from ${EXPECTED} (Chinese arguments lost, or CR bytes?):\n${out}")
 endif()
 
+# Dated by SOURCE_DATE_EPOCH, as a script pins it to compare reports.
 execute_process(
-    COMMAND ${EMULATOR} "${PROGRAM}" ${example} --report 计算书.doc
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=1765584000 ${EMULATOR} "${PROGRAM}" ${example}
+            --report 计算书.doc
     WORKING_DIRECTORY "${WORK}"
     RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT code EQUAL 0 OR NOT EXISTS "${WORK}/计算书.doc")
     message(FATAL_ERROR "no report written, exit ${code}: ${err}")
+endif()
+file(ARCHIVE_EXTRACT INPUT "${WORK}/计算书.doc" DESTINATION "${WORK}/report" PATTERNS docProps/core.xml)
+file(READ "${WORK}/report/docProps/core.xml" core)
+string(FIND "${core}" ">2025-12-13T00:00:00Z</dcterms:modified>" dated)
+if(dated EQUAL -1)
+    message(FATAL_ERROR "the report is not dated by SOURCE_DATE_EPOCH:\n${core}")
 endif()
