@@ -8,11 +8,10 @@
 #include "ui/blasting_window.h"
 #include "ui/calculator_windows.h"
 #include "ui/face_layout_window.h"
-#include "ui/help_window.h"
+#include "ui/fixed_windows.h"
 #include "ui/offscreen_screen.h"
 #include "ui/period_window.h"
 #include "ui/project_dialog.h"
-#include "ui/reference_windows.h"
 #include "ui/site_law_window.h"
 #include "ui/start_window.h"
 #include "ui/ventilation_window.h"
@@ -89,18 +88,8 @@ QWidget* ProjectExample(WindowManager& windows) {
     return dialog;
 }
 
-struct Shot {
-    std::string_view name;
-    WindowOpener open;
-};
-constexpr Shot kOtherWindows[] = {
-    {"help", &OpenWindow<HelpWindow>},
-    {"author", &OpenWindow<AuthorWindow>},
-    {"wedge_cut", &OpenWindow<WedgeCutWindow>},
-    {"parallel_cut", &OpenWindow<ParallelCutWindow>},
-    {"cycle_time_table", &OpenWindow<CycleTimeTableWindow>},
-    {"advance_table", &OpenWindow<AdvanceTableWindow>},
-    {"vibration_standard", &OpenWindow<VibrationStandardWindow>},
+// The calculators' own pictures, taken at 150 % too.
+constexpr NamedWindow kExampleWindows[] = {
     {"vibration_exceeds", &VibrationVerdict<1>}, // 一般民用建筑物
     {"vibration_within", &VibrationVerdict<6>},  // 交通隧道
     {"site_law", &SiteLawExample},
@@ -217,13 +206,15 @@ int main(int argc, char** argv) {
         }
     ok &= SaveBlastingExample(windows, folder, suffix);
     ok &= SaveVentilationExample(windows, folder, suffix);
-    for (const Shot& shot : kOtherWindows) {
-        // The calculators' own pictures at 150 % too; the reference windows only once.
-        if (scaled && !shot.name.starts_with("vibration_")) continue;
-        if (scaled && shot.name == "vibration_standard") continue;
+    const auto save = [&](const NamedWindow& shot) {
         QWidget* window = shot.open(windows);
         ok &= Save(*window, folder, std::string(shot.name) + suffix);
         window->close();
-    }
+    };
+    if (!scaled)
+        for (const NamedWindow& shot : kFixedWindows)
+            save(shot);
+    for (const NamedWindow& shot : kExampleWindows)
+        if (!scaled || shot.name.starts_with("vibration_")) save(shot);
     return ok ? 0 : 1;
 }

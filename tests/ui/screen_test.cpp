@@ -1,10 +1,9 @@
 #include "test_windows.h"
 #include "ui/blasting_window.h"
 #include "ui/face_layout_window.h"
-#include "ui/help_window.h"
+#include "ui/fixed_windows.h"
 #include "ui/period_window.h"
 #include "ui/project_dialog.h"
-#include "ui/reference_windows.h"
 #include "ui/site_law_window.h"
 #include "ui/start_window.h"
 #include "ui/ventilation_window.h"
@@ -52,13 +51,6 @@ template <class W> QWidget* Calculated(WindowManager& windows, std::function<voi
 
 std::vector<Shown> EveryWindow() {
     std::vector<Shown> shown = {
-        {"help", &OpenWindow<HelpWindow>},
-        {"author", &OpenWindow<AuthorWindow>},
-        {"wedge_cut", &OpenWindow<WedgeCutWindow>},
-        {"parallel_cut", &OpenWindow<ParallelCutWindow>},
-        {"cycle_time_table", &OpenWindow<CycleTimeTableWindow>},
-        {"advance_table", &OpenWindow<AdvanceTableWindow>},
-        {"vibration_standard", &OpenWindow<VibrationStandardWindow>},
         {"blasting_example",
          [](WindowManager& windows) {
              return Calculated<BlastingWindow>(windows, [](BlastingWindow& window) {
@@ -141,6 +133,8 @@ std::vector<Shown> EveryWindow() {
              return dialog;
          }},
     };
+    for (const NamedWindow& fixed : kFixedWindows)
+        shown.push_back({std::string(fixed.name), fixed.open});
     // Every calculator as it opens, those added later too.
     for (const CalculatorWindowEntry& calculator : CalculatorWindows())
         if (calculator.open) shown.push_back({std::string(calculator.name), calculator.open});
