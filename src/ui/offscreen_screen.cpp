@@ -1,5 +1,6 @@
 #include "ui/offscreen_screen.h"
 
+#include <QDir>
 #include <QList>
 
 OffscreenScreen::OffscreenScreen(QSize size) {
@@ -11,6 +12,12 @@ OffscreenScreen::OffscreenScreen(QSize size) {
                             .toUtf8());
     m_description.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + m_description.fileName().toLocal8Bit());
+#ifdef Q_OS_WIN
+    // The offscreen platform reads its fonts from a folder of a Qt installation, which Windows machines lack.
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR",
+                QDir::toNativeSeparators(qEnvironmentVariable("WINDIR") + u"/Fonts").toLocal8Bit());
+#endif
 }
 
 QSize OffscreenScreen::fromEnvironment(const char* variable, QSize fallback) {
