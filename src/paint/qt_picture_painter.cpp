@@ -58,7 +58,13 @@ void QtPicturePainter::ensureApplication() {
     static int argc = 3;
     static char name[] = "tunnelcalc-cli";
     static char option[] = "-platform";
+#ifdef _WIN32
+    // Windows' own platform paints with the system's fonts (微软雅黑) and shows no window; the offscreen one
+    // would look for fonts in a Qt folder that a Windows machine does not have.
+    static char platform[] = "windows";
+#else
     static char platform[] = "offscreen";
+#endif
     static char* argv[] = {name, option, platform, nullptr};
     m_application = std::make_unique<QGuiApplication>(argc, argv);
 }
