@@ -51,8 +51,10 @@ StartWindow::StartWindow(WindowManager& windows, const CalculatorTable& calculat
     setWindowTitle(ToQString(kProductName) + QLatin1Char(' ') + ToQString(kVersion));
     setCentralWidget(m_layout.root());
     m_layout.add(kControls);
-    // The clock label keeps its width even where the window cuts it off; the text never reaches that far.
+    // The clock label keeps its width even where the window cuts it off. A size smaller than the other
+    // texts keeps its longest text ("…12月28日23时58分58秒") on its panel.
     m_layout.get<QLabel>("透明标签1")->setWordWrap(false);
+    m_layout.get<QLabel>("透明标签1")->setFont(UiFont(11));
     m_layout.get<QLabel>("透明标签2_欢迎广告2")->setWordWrap(false);
     // The product's name over the buttons, as a heading of the window rather than a control.
     auto* name = new QLabel(ToQString(kProductName));

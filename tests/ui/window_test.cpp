@@ -97,6 +97,18 @@ TEST_F(ShellTest, ClockIsEmptyUntilItsFirstTick) {
     EXPECT_EQ(clock->text(), "当前时间2026年3月1日9时");
 }
 
+// The clock's longest text stays on its panel (drawn from x 744 to 960) and inside the window.
+TEST_F(ShellTest, TheClocksLongestTextStaysOnItsPanel) {
+    TC_SKIP_WITHOUT_CHINESE_FONT();
+    StartWindow start(windows);
+    start.show();
+    auto* clock = start.findChild<QLabel*>(QStringLiteral("透明标签1"));
+    start.showTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)));
+    const QRect text = clock->fontMetrics().boundingRect(clock->text());
+    const int right = clock->mapTo(&start, clock->contentsRect().topLeft()).x() + text.width();
+    EXPECT_LE(right, 960 - 4) << clock->text().toStdString() << " ends at " << right;
+}
+
 TEST_F(ShellTest, OpeningAnOpenWindowRestoresItWithItsTexts) {
     auto* window = windows.open<TestCalculatorWindow>();
     QTest::keyClicks(window->layout().get<NumberField>(TestForm::kInput), "42");
