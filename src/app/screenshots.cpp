@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
         screen.emplace(laptop ? QSize(1366, 768) : QSize(1920, 1200));
     QApplication app(argc, argv);
+    if (screen) screen->applicationMade();
     SetUpAppearance();
     // Qt's own list: Unicode on every platform, where argv on Windows is in the ANSI code page.
     const QStringList arguments = QCoreApplication::arguments();

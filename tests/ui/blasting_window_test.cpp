@@ -78,6 +78,7 @@ TEST_F(BlastingWindowTest, FieldsShowTheirColours) {
 }
 
 TEST_F(BlastingWindowTest, NoTextRunsIntoAControl) {
+    TC_SKIP_WITHOUT_CHINESE_FONT();
     for (auto* label : window->findChildren<QLabel*>()) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_FALSE(label->text().isEmpty());

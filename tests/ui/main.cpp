@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM") != "xcb")
         screen.emplace(OffscreenScreen::fromEnvironment("TC_TEST_SCREEN", {1920, 1200}));
     QApplication app(argc, argv);
+    if (screen) screen->applicationMade();
     SetUpAppearance();
     // Closing a test's last window must not end the tests.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -263,6 +263,7 @@ protected:
 };
 
 TEST_F(WindowWalk, NoTextIsWiderThanItsControl) {
+    TC_SKIP_WITHOUT_CHINESE_FONT();
     StartWindow start(windows);
     start.show();
     std::vector<std::pair<std::string, QWidget*>> shown = {{"start", &start}};

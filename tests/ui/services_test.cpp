@@ -1,4 +1,5 @@
 #include "forms/scripted.h"
+#include "test_windows.h"
 #include "ui/appearance.h"
 #include "ui/qr_code.h"
 #include "ui/qt_file_chooser.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -18,8 +18,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -171,10 +169,8 @@ TEST(QrCode, TextTooLongForAnyVersionGivesNoCode) {
 }
 
 TEST(Appearance, UiFontHasTheChineseGlyphs) {
+    TC_SKIP_WITHOUT_CHINESE_FONT();
     const QFont font = UiFont();
-    const QStringList installed = QFontDatabase::families();
-    if (std::ranges::none_of(font.families(), [&](const QString& f) { return installed.contains(f); }))
-        GTEST_SKIP() << "none of the program's Chinese fonts is installed here (as under Wine)";
     const QString family = QFontInfo(font).family();
     EXPECT_TRUE(font.families().contains(family)) << family.toStdString();
     const QFontMetrics metrics(font);

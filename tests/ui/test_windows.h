@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,17 @@
 inline void PrintTo(const QColor& colour, std::ostream* out) {
     *out << colour.name().toStdString();
 }
+
+// Whether one of the program's Chinese fonts is here. The windows are laid out for their metrics; where
+// none is installed (under Wine, whose offscreen platform reads no font collections) a test of text against
+// the layout would measure a stand-in font, and skips.
+inline bool ChineseFontInstalled() {
+    const QStringList installed = QFontDatabase::families();
+    return std::ranges::any_of(UiFont().families(), [&](const QString& f) { return installed.contains(f); });
+}
+#define TC_SKIP_WITHOUT_CHINESE_FONT()                                                                       \
+    if (!ChineseFontInstalled())                                                                             \
+    GTEST_SKIP() << "none of the program's Chinese fonts is installed here (as under Wine)"
 
 // Scripted message boxes and file dialogs for the windows under test.
 struct ScriptedServices {
