@@ -1,5 +1,6 @@
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (the posix thread model, which std::thread needs).
-# TC_WIN_PREFIX names the folder with the cross-built third-party libraries (see scripts/windows.sh).
+# TC_WIN_PREFIX names the folder with the cross-built third-party libraries, TC_WIN_QT the static Qt's
+# (see scripts/windows.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(tc_triplet x86_64-w64-mingw32)
@@ -8,8 +9,8 @@ set(CMAKE_CXX_COMPILER ${tc_triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${tc_triplet}-windres)
 
 # Passed on to try_compile projects, which would otherwise not see it.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TC_WIN_PREFIX)
-set(CMAKE_FIND_ROOT_PATH /usr/${tc_triplet} ${TC_WIN_PREFIX})
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TC_WIN_PREFIX TC_WIN_QT)
+set(CMAKE_FIND_ROOT_PATH /usr/${tc_triplet} ${TC_WIN_PREFIX} ${TC_WIN_QT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

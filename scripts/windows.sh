@@ -22,9 +22,11 @@ mkdir -p "$TC_WIN_CACHE/src" "$TC_WIN_PREFIX" "$TC_WIN_CACHE/toolchain"
 mkdir -p "$TC_WIN_PREFIX/boost-headers"
 ln -sfn /usr/include/boost "$TC_WIN_PREFIX/boost-headers/boost"
 for f in cmake/mingw-w64-*.cmake; do cmp -s "$f" "$TC_WIN_CACHE/toolchain/${f##*/}" || cp "$f" "$TC_WIN_CACHE/toolchain/"; done
-# Builds of the project itself share the compiler cache when there is one.
+# Builds share the compiler cache when there is one.
 TC_WIN_LAUNCHER=()
-if command -v ccache >/dev/null; then TC_WIN_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+if command -v ccache >/dev/null; then
+    TC_WIN_LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
 tc_win_install() {
     # apt-get source needs a deb-src entry; add one for the Debian archive the machine already uses.
@@ -90,7 +92,8 @@ tc_win_cmake_dep() {
     echo "== cross-building $name =="
     "${TC_WIN_NICE[@]}" cmake -S "$src" -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TC_WIN_DEP_TOOLCHAIN" -DTC_WIN_PREFIX="$TC_WIN_PREFIX" \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 &&
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF ${TC_WIN_LAUNCHER[@]+"${TC_WIN_LAUNCHER[@]}"} \
+        "$@" >"$build.log" 2>&1 &&
         "${TC_WIN_NICE[@]}" cmake --build "$build" -j "$(nproc)" >>"$build.log" 2>&1 &&
         cmake --install "$build" >>"$build.log" 2>&1 || {
         tail -n 40 "$build.log" >&2
@@ -111,7 +114,10 @@ tc_win_build_deps() {
 }
 
 # The desktop program's libraries: libqrencode and a static Qt (Core, Gui, Widgets, Test) with the Windows
-# and offscreen platform plugins. Qt's host tools come from Debian's own Qt of the same version.
+# and offscreen platform plugins. Qt's host tools come from Debian's own Qt of the same version. Tablet input
+# is left out: Debian's source has no Wintab headers, and the program takes no pen input. Direct2D stays on,
+# as in Qt's own Windows builds: without it the Windows plugin of Qt 6.4 refers to a DirectWrite font
+# database that Qt Gui then does not build.
 tc_win_build_gui_deps() {
     tc_install_packages qt6-base-dev qt6-base-dev-tools
     tc_win_cmake_dep qrencode "$TC_WIN_PREFIX" -DWITH_TOOLS=OFF -DWITH_TESTS=OFF
@@ -121,10 +127,11 @@ tc_win_build_gui_deps() {
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF \
         -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=ON \
-        -DFEATURE_direct2d=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF \
+        -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF \
         -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
         -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
-        -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON
+        -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON \
+        -DFEATURE_tabletevent=OFF
 }
 
 # A private Wine prefix, made once; no display is needed for console programs.
@@ -166,7 +173,7 @@ tc_win_check_imports() {
                 comdlg32.dll | comctl32.dll | winmm.dll | imm32.dll | uxtheme.dll | dwmapi.dll | shlwapi.dll | \
                 ws2_32.dll | version.dll | netapi32.dll | userenv.dll | setupapi.dll | winspool.drv | \
                 dwrite.dll | d3d9.dll | d3d11.dll | dxgi.dll | wtsapi32.dll | authz.dll | mpr.dll | bcrypt.dll | \
-                msvcrt.dll | api-ms-win-*) ;;
+                shcore.dll | msvcrt.dll | api-ms-win-*) ;;
             *)
                 echo "$exe needs $dll, which Windows does not ship" >&2
                 bad=1
@@ -175,4 +182,21 @@ tc_win_check_imports() {
         done < <("$TC_WIN_TRIPLET-objdump" -p "$exe" | awk '/DLL Name:/ {print $3}')
     done
     return $bad
+}
+
+# An X server of its own for the rest of the calling script, stopped when it ends.
+tc_win_display() {
+    local n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    local server=$!
+    # shellcheck disable=SC2064 # the server's process number is fixed now
+    trap "kill $server 2>/dev/null || true" EXIT
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && return 0
+        sleep 0.1
+    done
+    echo "Xvfb did not start on $DISPLAY" >&2
+    return 1
 }
