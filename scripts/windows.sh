@@ -4,7 +4,7 @@
 
 source scripts/setup.sh
 
-# Outside the work tree, so every worktree and every later run reuse the libraries (Qt takes half an hour).
+# Outside the work tree, so every worktree and every later run reuse the libraries (Qt takes a quarter of an hour or more).
 if [ -z "${TC_WIN_CACHE:-}" ]; then
     if [ -w /var/cache ]; then TC_WIN_CACHE=/var/cache/tunnelcalc-win; else TC_WIN_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/tunnelcalc-win"; fi
 fi
@@ -121,7 +121,7 @@ tc_win_build_deps() {
 tc_win_build_gui_deps() {
     tc_install_packages qt6-base-dev qt6-base-dev-tools
     tc_win_cmake_dep qrencode "$TC_WIN_PREFIX" -DWITH_TOOLS=OFF -DWITH_TESTS=OFF
-    # About half an hour on two cores, once per machine.
+    # About 17 minutes on two idle cores, once per machine.
     tc_win_cmake_dep qt6-base "$TC_WIN_QT" -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
