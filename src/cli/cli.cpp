@@ -4,6 +4,7 @@
 #include "cli/calculators.h"
 #include "cli/csv.h"
 #include "cli/face_layout_json.h"
+#include "cli/project_option.h"
 #include "cli/site_law_command.h"
 #include "forms/blasting_form.h"
 #include "forms/scripted.h"
@@ -112,8 +113,8 @@ struct Options {
     std::optional<std::string> ini;
     std::optional<std::string> report;
     std::vector<std::pair<std::string, std::string>> inputs;
-    std::vector<std::pair<std::string, std::string>> project; // --project KEY=TEXT, in order
-    bool layout = false;                                      // any of the three drill-pattern options
+    std::vector<ProjectOption> project; // --project KEY=TEXT, in order
+    bool layout = false;                // any of the three drill-pattern options
     std::optional<std::string> layoutFile;
     FaceLayout::CutType cut = FaceLayout::CutType::Wedge;
     std::map<std::string, int, std::less<>> delays;
@@ -194,23 +195,11 @@ std::optional<std::string> LoadParameters(Run& run, const std::optional<std::str
     return problem;
 }
 
-// The project fields by name, for the usage text and the misuse message.
-std::string ProjectKeys() {
-    std::string keys;
-    for (std::string_view field : kProjectFields) {
-        if (!keys.empty()) keys += ' ';
-        keys += field;
-    }
-    return keys;
-}
-
 // The report's project details: the --ini file's, then each --project over them.
 ProjectDetails ProjectOf(const Options& options) {
-    ProjectDetails details = options.ini ? LoadProjectDetails(Utf8Path(*options.ini), Today()).details
-                                         : ProjectDetails::Defaults(Today());
-    for (const auto& [key, text] : options.project)
-        details.set(key, text);
-    return details;
+    return WithProjectOptions(options.ini ? LoadProjectDetails(Utf8Path(*options.ini), Today()).details
+                                          : ProjectDetails::Defaults(Today()),
+                              options.project);
 }
 
 int Help(Output& out) {
@@ -362,14 +351,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         }
         if (arg == "--project") {
             if (i + 1 >= args.size()) return Misuse(err, "--project 需要一项工程信息：--project 项名=文字");
-            const std::string& value = args[++i];
-            const auto equals = value.find('=');
-            if (equals == std::string::npos)
-                return Misuse(err, "--project 的值缺少“=”：" + value + "（应为 项名=文字）");
-            std::string key = value.substr(0, equals);
-            if (!ProjectDetails::IndexOf(key))
-                return Misuse(err, "未知的工程信息项：" + key + "（可用：" + ProjectKeys() + "）");
-            options.project.emplace_back(std::move(key), value.substr(equals + 1));
+            auto option = ParseProjectOption(args[++i]);
+            if (const std::string* problem = std::get_if<std::string>(&option)) return Misuse(err, *problem);
+            options.project.push_back(std::move(std::get<ProjectOption>(option)));
             continue;
         }
         if (arg == "--layout" || arg == "--cut" || arg == "--delays") {

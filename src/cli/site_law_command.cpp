@@ -2,6 +2,7 @@
 
 #include "calc/vibration_calculator.h"
 #include "cli/json_writer.h"
+#include "cli/project_option.h"
 #include "forms/scripted.h"
 #include "forms/site_law_form.h"
 #include "io/program_paths.h"
@@ -27,7 +28,7 @@ struct Options {
     std::optional<double> distance;
     std::optional<double> charge;
     std::optional<std::string> report;
-    std::vector<std::pair<std::string, std::string>> project; // --project KEY=TEXT for the report
+    std::vector<ProjectOption> project; // --project KEY=TEXT for the report
     // The options as given, for the report's fields.
     std::map<std::string_view, std::string> texts;
 };
@@ -59,10 +60,9 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
             continue;
         }
         if (arg == "--project") {
-            const auto equals = value.find('=');
-            if (equals == std::string::npos || !ProjectDetails::IndexOf(value.substr(0, equals)))
-                return "--project needs KEY=TEXT with a project field as KEY: " + value;
-            o.project.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+            auto option = ParseProjectOption(value);
+            if (std::string* problem = std::get_if<std::string>(&option)) return std::move(*problem);
+            o.project.push_back(std::move(std::get<ProjectOption>(option)));
             continue;
         }
         if (arg == "--confidence") {
@@ -159,10 +159,7 @@ std::optional<std::string> WriteSiteLawReport(const Options& o, const std::files
         form.write(field, value);
     form.select(SiteLawForm::kBandList, static_cast<int>(o.band));
     form.select(SiteLawForm::kLineList, o.line == Line::Mean ? 1 : 0);
-    ProjectDetails project = ProjectDetails::Defaults(Today());
-    for (const auto& [key, text] : o.project)
-        project.set(key, text);
-    form.setProjectDetails(std::move(project));
+    form.setProjectDetails(WithProjectOptions(ProjectDetails::Defaults(Today()), o.project));
     return form.writeReport(file);
 }
 

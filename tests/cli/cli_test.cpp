@@ -668,6 +668,8 @@ TEST(Cli, SiteLawFailuresAndMisuse) {
         {"unknown line", kFourRecords, {"--line", "upper"}, 2, "--line"},
         {"negative distance", kFourRecords, {"--distance", "-5"}, 2, "--distance"},
         {"an option without its value", kFourRecords, {"--charge"}, 2, "--charge"},
+        {"a project field unknown", kFourRecords, {"--project", "业主=某局"}, 2, "未知的工程信息项：业主"},
+        {"a project field without its text", kFourRecords, {"--project", "工程名称"}, 2, "缺少“=”"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
