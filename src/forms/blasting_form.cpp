@@ -187,10 +187,6 @@ FaceLayout::Inputs BlastingForm::layoutInputs() const {
     return inputs;
 }
 
-FaceLayout::Layout BlastingForm::reportLayout() const {
-    return FaceLayout::Build(layoutInputs());
-}
-
 // The drill pattern and the charge per delay after the bar chart; a pattern that cannot be drawn leaves
 // the reason in their place.
 void BlastingForm::addLayout(ReportRecipe& recipe) const {

@@ -48,15 +48,14 @@ public:
     // drawing window while it is open, or on the command line); the choice sets them in the inputs given.
     using LayoutChoice = std::function<void(FaceLayout::Inputs&)>;
     void setLayoutChoice(LayoutChoice choice) { m_layoutChoice = std::move(choice); }
-    // The drill pattern the report shows: the latest calculation (the fields before the first one) with the
-    // user's choice, else the default cut and delays.
-    FaceLayout::Layout reportLayout() const;
 
 private:
     // The report's verdict on the charge distribution, for the limit case too.
     std::string reportConclusion() const;
     void calculate();
     void fillChart();
+    // The drill pattern the report shows: the latest calculation (the fields before the first one) with the
+    // user's choice, else the default cut and delays.
     FaceLayout::Inputs layoutInputs() const;
     void addLayout(ReportRecipe& recipe) const;
 
