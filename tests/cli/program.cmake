@@ -1,11 +1,12 @@
 # The command-line program itself, as a user runs it: Chinese arguments, output bytes as written (no CR LF
 # rewriting on Windows) and the report template found in the program's own folder, from another folder.
-# Run by CTest with PROGRAM (and EMULATOR when cross-built), EXPECTED (the worked example's output, the same
-# bytes on every system) and WORK, an empty folder to run in.
+# Run by CTest with PROGRAM (and EMULATOR when cross-built), EXAMPLE (the worked example: EXAMPLE.args, one
+# argument per line, and EXAMPLE.json, its output, the same bytes on every system) and WORK, an empty folder
+# to run in.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-set(example blasting 编辑框1_断面面积=60 编辑框1_隧道进尺=2 编辑框1_开挖面外弧长=18 编辑框1_底板长=10
-            编辑框2_掏槽眼数量=5)
+file(STRINGS "${EXAMPLE}.args" example ENCODING UTF-8)
+set(EXPECTED "${EXAMPLE}.json")
 execute_process(
     COMMAND ${EMULATOR} "${PROGRAM}" ${example}
     WORKING_DIRECTORY "${WORK}"

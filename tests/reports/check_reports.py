@@ -17,8 +17,9 @@ W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 WP = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
 PIC = "{http://schemas.openxmlformats.org/drawingml/2006/picture}"
 
-BLASTING = ["blasting", "编辑框1_断面面积=60", "编辑框1_隧道进尺=2", "编辑框1_开挖面外弧长=18", "编辑框1_底板长=10",
-            "编辑框2_掏槽眼数量=5"]
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+with open(os.path.join(DATA, "cli", "blasting_example.args"), encoding="utf-8") as args:
+    BLASTING = args.read().splitlines()
 VIBRATION = ["vibration", "编辑框5_炸药总量=100", "编辑框5_距离R=50", "编辑框5_系数K=200", "编辑框5_衰减系数=1.5",
              "组合框5=6"]
 VENTILATION = ["ventilation", "编辑框1_隧道开挖面积=100", "编辑框1_隧道开挖进尺=3", "编辑框1_隧道最大作业人数=50",
@@ -28,7 +29,7 @@ PERIOD = ["period", "组合框1_围岩等级0=1", "编辑框1_各类围岩长度
           "组合框1_围岩等级1=0", "编辑框1_各类围岩长度1=100", "编辑框1_每循环进尺1=2.5", "编辑框1_每循环用时1=7",
           "组合框1_围岩等级2=5", "编辑框1_各类围岩长度2=850", "编辑框1_每循环进尺2=1.2", "编辑框1_每循环用时2=10"]
 
-RECORDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "reports", "zdgl-records.csv")
+RECORDS = os.path.join(DATA, "reports", "zdgl-records.csv")
 SITE_LAW = ["sitelaw", RECORDS, "--distance", "50", "--charge", "20"]
 
 # name: (arguments, a text the report must show, pictures in it)
