@@ -131,20 +131,33 @@ std::string CheckNames(const Form& form, const std::vector<std::string>& names) 
     return {};
 }
 
-// Writes the given inputs in key-table order, as the window's program writes would.
-void ApplyInputs(Form& form, const CalculatorEntry& entry,
-                 const std::map<std::string, std::string, std::less<>>& inputs) {
-    for (std::string_view control : form.keyTable()) {
-        const auto given = inputs.find(control);
-        if (given == inputs.end()) continue;
+// The given inputs in key-table order, each control with the position of its value among the names
+// (the last of a name given twice), worked out once so that a batch's rows write by position.
+using InputOrder = std::vector<std::pair<std::string_view, std::size_t>>;
+InputOrder OrderInputs(const Form& form, const std::vector<std::string>& names) {
+    InputOrder order;
+    for (std::string_view control : form.keyTable())
+        for (std::size_t i = names.size(); i-- > 0;)
+            if (names[i] == control) {
+                order.emplace_back(control, i);
+                break;
+            }
+    return order;
+}
+
+// Writes the inputs in key-table order, as the window's program writes would.
+void ApplyInputs(Form& form, const CalculatorEntry& entry, const InputOrder& order,
+                 const std::vector<std::string>& values) {
+    for (const auto& [control, position] : order) {
+        const std::string& value = values[position];
         if (form.hasList(control)) {
-            const int index = form.storedSelection(control, ToInteger(given->second));
+            const int index = form.storedSelection(control, ToInteger(value));
             if (entry.choose)
                 entry.choose(form, control, index);
             else
                 form.restoreSelection(control, index);
         } else {
-            form.write(control, given->second);
+            form.write(control, value);
         }
     }
 }
@@ -281,16 +294,17 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
         if (!seen.insert(name).second)
             return Misuse(err, CsvMisuse(reader, "the header names the column " + name + " twice"));
 
+    // One window for the whole batch: every row starts from the state it had after the parameter file,
+    // as a window opened afresh for the row would.
     const CalculatorEntry& entry = *options.calculator;
+    Run run(entry, programDir);
+    if (std::string problem = CheckNames(*run.form, *header); !problem.empty()) return Misuse(err, problem);
+    if (auto problem = LoadParameters(run, options.ini)) return Misuse(err, *problem);
     std::vector<std::string> results;
-    {
-        Run probe(entry, programDir);
-        if (std::string problem = CheckNames(*probe.form, *header); !problem.empty())
-            return Misuse(err, problem);
-        if (auto problem = LoadParameters(probe, options.ini)) return Misuse(err, *problem);
-        for (const std::string& field : probe.form->fields())
-            if (!probe.form->isInput(field)) results.push_back(field);
-    }
+    for (const std::string& field : run.form->fields())
+        if (!run.form->isInput(field)) results.push_back(field);
+    const Form::Snapshot start = run.form->snapshot();
+    const InputOrder order = OrderInputs(*run.form, *header);
     CsvRow outHeader = *header;
     outHeader.insert(outHeader.end(), results.begin(), results.end());
     if (!out.write(CsvRecord(outHeader))) return 1;
@@ -300,12 +314,9 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
                           CsvMisuse(reader, "the record has " + std::to_string(row->size()) +
                                                 " cells, the header has " + std::to_string(header->size())));
         if (std::string problem = CheckText(reader, *row); !problem.empty()) return Misuse(err, problem);
-        Run run(entry, programDir);
-        std::map<std::string, std::string, std::less<>> inputs;
-        for (std::size_t c = 0; c < header->size(); ++c)
-            inputs[(*header)[c]] = (*row)[c];
-        if (auto problem = LoadParameters(run, options.ini)) return Misuse(err, *problem);
-        ApplyInputs(*run.form, entry, inputs);
+        run.form->restore(start);
+        run.messages.clear(); // nobody reads a row's messages; kept, they would grow with the batch
+        ApplyInputs(*run.form, entry, order, *row);
         entry.press(*run.form);
         for (const std::string& field : results)
             row->push_back(run.form->text(field));
@@ -393,14 +404,14 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     }
     Run run(*options.calculator, programDir, options.pictures);
     std::vector<std::string> names;
-    std::map<std::string, std::string, std::less<>> inputs;
+    std::vector<std::string> values;
     for (const auto& [name, text] : options.inputs) {
         names.push_back(name);
-        inputs[name] = text;
+        values.push_back(text);
     }
     if (std::string problem = CheckNames(*run.form, names); !problem.empty()) return Misuse(err, problem);
     if (auto problem = LoadParameters(run, options.ini)) return Misuse(err, *problem);
-    ApplyInputs(*run.form, *options.calculator, inputs);
+    ApplyInputs(*run.form, *options.calculator, OrderInputs(*run.form, names), values);
     options.calculator->press(*run.form);
     if (auto* blasting = dynamic_cast<BlastingForm*>(run.form.get()))
         blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen) {

@@ -59,6 +59,10 @@ private:
     FaceLayout::Inputs layoutInputs() const;
     void addLayout(ReportRecipe& recipe) const;
 
+    auto own() { return std::tie(m_caption, m_wide, m_chart, m_layoutSource, m_calculations); }
+    std::any ownState() override { return Keep(own()); }
+    void restoreOwnState(const std::any& kept) override { Restore(own(), kept); }
+
     std::string m_caption{kCaptionCalculate};
     bool m_wide = false;
     ChartModel m_chart;

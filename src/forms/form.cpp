@@ -94,6 +94,31 @@ void Form::restoreSelection(std::string_view name, int index) {
     list(name).selection = storedSelection(name, index);
 }
 
+Form::Snapshot Form::snapshot() {
+    Snapshot kept;
+    kept.fields.reserve(m_fieldOrder.size());
+    for (const std::string& name : m_fieldOrder) {
+        const Field& f = field(name);
+        kept.fields.push_back({f.text, f.colour, f.background});
+    }
+    for (const std::string& name : m_listOrder)
+        kept.selections.push_back(list(name).selection);
+    kept.own = ownState();
+    return kept;
+}
+
+void Form::restore(const Snapshot& kept) {
+    for (std::size_t i = 0; i < m_fieldOrder.size(); ++i) {
+        Field& f = field(m_fieldOrder[i]);
+        f.text = kept.fields[i].text;
+        f.colour = kept.fields[i].colour;
+        f.background = kept.fields[i].background;
+    }
+    for (std::size_t i = 0; i < m_listOrder.size(); ++i)
+        list(m_listOrder[i]).selection = kept.selections[i];
+    restoreOwnState(kept.own);
+}
+
 void Form::addField(std::string_view name, FieldKind kind, std::string_view initial, Colour colour,
                     std::optional<Colour> background) {
     m_fields.emplace(std::string(name), Field{std::string(initial), kind, colour, background, {}});

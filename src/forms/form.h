@@ -8,14 +8,16 @@
 #include "io/project_details.h"
 #include "io/report_recipe.h"
 
+#include <any>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 enum class FieldKind { Input, Result };
@@ -83,6 +85,23 @@ public:
         return hasList(control) ? selectedText(control) : text(control);
     }
 
+    // Everything a case can change: the fields, the lists' selections and the window's own state (captions,
+    // chart). A batch takes it once, after the parameter file, and starts every case from it, instead of
+    // building the window again for each row.
+    struct Snapshot {
+        struct Value {
+            std::string text;
+            Colour colour;
+            std::optional<Colour> background;
+        };
+        std::vector<Value> fields; // in field order
+        std::vector<int> selections;
+        std::any own;
+    };
+    Snapshot snapshot();
+    // Puts a snapshot of this form back, without running any reaction.
+    void restore(const Snapshot& snapshot);
+
     // Called whenever the window behind should show the form's state now, e.g. before a modal message.
     void setViewUpdate(std::function<void()> update) { m_viewUpdate = std::move(update); }
 
@@ -103,6 +122,17 @@ protected:
     // naming the empty or zero inputs it needs. The results stay as computed.
     void explainNonFinite(std::span<const ResultNeeds> needs, std::span<const InputName> names);
 
+    // A form with state beyond its fields and lists overrides both, with Keep and Restore over the same tie
+    // of its members.
+    virtual std::any ownState() { return {}; }
+    virtual void restoreOwnState(const std::any&) {}
+    template <typename... T> static std::any Keep(std::tuple<T&...> members) {
+        return std::tuple<T...>(members);
+    }
+    template <typename... T> static void Restore(std::tuple<T&...> members, const std::any& kept) {
+        members = std::any_cast<const std::tuple<T...>&>(kept);
+    }
+
     const FormContext& context() const { return m_context; }
     // A chart of the window as a report picture, once the window shows it and if the program can paint.
     ReportPicture chartPicture(std::string placeholder, const ChartModel& chart,
@@ -120,6 +150,10 @@ protected:
     }
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
     struct Field {
         std::string text;
         FieldKind kind;
@@ -140,9 +174,11 @@ private:
     const List& list(std::string_view name) const;
 
     FormContext m_context;
-    std::map<std::string, Field, std::less<>> m_fields;
+    // Hashed, not ordered: the order is m_fieldOrder's, and a field name is looked up at every step of a
+    // calculation, where comparing long names with a shared prefix cost more than the calculation.
+    std::unordered_map<std::string, Field, NameHash, std::equal_to<>> m_fields;
     std::vector<std::string> m_fieldOrder;
-    std::map<std::string, List, std::less<>> m_lists;
+    std::unordered_map<std::string, List, NameHash, std::equal_to<>> m_lists;
     std::vector<std::string> m_listOrder;
     std::function<void()> m_viewUpdate;
     std::span<const RangeHint> m_rangeHints;

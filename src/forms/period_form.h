@@ -40,6 +40,10 @@ private:
     std::string reportDurationNote() const;
     void redrawChart();
 
+    auto own() { return std::tie(m_caption, m_chart); }
+    std::any ownState() override { return Keep(own()); }
+    void restoreOwnState(const std::any& kept) override { Restore(own(), kept); }
+
     std::string m_caption{kCaptionCalculate};
     ChartModel m_chart;
 };

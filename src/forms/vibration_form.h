@@ -33,5 +33,9 @@ private:
     // The range text of the selected class; a selection matching no class leaves the field as it was.
     void showRange();
 
+    auto own() { return std::tie(m_caption); }
+    std::any ownState() override { return Keep(own()); }
+    void restoreOwnState(const std::any& kept) override { Restore(own(), kept); }
+
     std::string m_caption{VibrationCalculator::kCaptionCalculate};
 };
