@@ -41,7 +41,7 @@ void BM_CsvBatch(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CsvBatch)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvBatch)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,10 +2,10 @@
 
 #include "paint/bar_chart_painter.h"
 #include "paint/face_layout_painter.h"
+#include "paint/png_encoder.h"
 #include "paint/qt_types.h"
 #include "paint/site_law_chart_painter.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -29,12 +29,7 @@ template <class Paint> std::string Png(PictureSize size, Paint paint) {
         const QFont font = UiFont(static_cast<int>(std::lround(kTextPoints / 72 * 2.54 * kPixelsPerCm)));
         paint(painter, QRectF(0, 0, width, height), font);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // Light compression: the flat colours of a chart pack well anyway, and the report is written at once.
-    if (!image.save(&buffer, "PNG", 80)) return {};
-    return bytes.toStdString();
+    return EncodePng(image);
 }
 
 // The windows' pictures are laid out in screen pixels: painted at 96 dots per inch on the report's page
