@@ -8,8 +8,17 @@ TC_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-math-dev
     fonts-noto-cjk locales
-    qt6-translations-l10n xvfb xauth openbox
+    qt6-translations-l10n xvfb xauth openbox ccache
 )
+
+# Builds go through the compiler cache when there is one, shared by every checkout on the machine: paths
+# below the work tree are hashed relative to it, and not the folder the compiler runs in.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+tc_launcher() {
+    if command -v ccache >/dev/null; then
+        echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+    fi
+}
 
 tc_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
