@@ -1,6 +1,7 @@
 #include "calc/site_law.h"
 
 #include "calc/numeric.h"
+#include "calc/vibration_calculator.h"
 
 #include <boost/math/distributions/students_t.hpp>
 
@@ -231,8 +232,8 @@ BandChoice BandFromRecords(const std::vector<Record>& records) {
         if (InFit(r) && r.frequency && (!lowest || *r.frequency < *lowest)) lowest = r.frequency;
     if (!lowest)
         return {VibrationStandard::Band::High,
-                "未记录主振频率，按GB 6722—2014地下浅孔爆破主振频率60～300 Hz取f > 50 Hz频段"};
-    return {BandOf(*lowest), "按实测主振频率最低值所在频段（f = " + ToText(*lowest) + " Hz）"};
+                "未记录主振频率，按GB 6722—2014地下浅孔爆破主振频率60～300 Hz取f > 50 Hz频段", false};
+    return {BandOf(*lowest), "按实测主振频率最低值所在频段（f = " + ToText(*lowest) + " Hz）", true};
 }
 
 std::optional<std::string> CheckPermissible(std::size_t k, VibrationStandard::Band band, double v) {
@@ -240,6 +241,44 @@ std::optional<std::string> CheckPermissible(std::size_t k, VibrationStandard::Ba
         return std::nullopt;
     return "安全允许振速须在" +
            std::string(VibrationStandard::kRanges.at(k).at(static_cast<std::size_t>(band))) + " cm/s之间";
+}
+
+Assessment Assess(const std::vector<Record>& records, const Fit* fit, const Design& design) {
+    Assessment a;
+    const BandChoice measured = BandFromRecords(records);
+    a.band = design.band.value_or(measured.band);
+    const auto bandName = [](VibrationStandard::Band band) {
+        return std::string(VibrationStandard::kBandNames[static_cast<std::size_t>(band)]);
+    };
+    a.bandStatement = "安全允许振速按主振频率 " + bandName(a.band) + " 频段取值：";
+    if (!design.band)
+        a.bandStatement += measured.reason;
+    else
+        a.bandStatement += "由计算人员选定" + (a.band != measured.band ? "（" + measured.reason + "应为 " +
+                                                                             bandName(measured.band) + "）"
+                                                                       : std::string());
+    for (std::size_t k = 0; k < VibrationStandard::kClassCount; ++k) {
+        ClassLimit limit;
+        limit.structure = VibrationCalculator::kClasses[k].text;
+        limit.lowest = VibrationStandard::LowestPermissible(k, a.band);
+        limit.highest = VibrationStandard::Permissible(k, a.band);
+        limit.permissible = design.permissible[k].value_or(limit.highest);
+        if (fit) {
+            const Inversion inversion = Invert(*fit, design.line, limit.permissible);
+            if (inversion.x && design.distance) limit.charge = MaxCharge(inversion, *design.distance);
+            if (inversion.x && design.charge) limit.distance = MinDistance(inversion, *design.charge);
+            limit.extrapolated = inversion.x && (design.distance || design.charge) && inversion.extrapolated;
+            if (!inversion.x) a.noInversion = inversion.problem;
+        }
+        a.classes.push_back(limit);
+    }
+    if (!fit) return a;
+    a.warnings = SampleWarnings(*fit);
+    if (design.band ? a.band != measured.band : !measured.measured) a.warnings.push_back(a.bandStatement);
+    if (!a.noInversion.empty()) a.warnings.push_back(a.noInversion);
+    if (std::ranges::any_of(a.classes, [](const ClassLimit& c) { return c.extrapolated; }))
+        a.warnings.emplace_back(kExtrapolationNote);
+    return a;
 }
 
 } // namespace SiteLaw

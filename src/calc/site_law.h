@@ -129,11 +129,42 @@ double EquivalentK(const Fit& fit, Line line, double charge, double distance);
 struct BandChoice {
     VibrationStandard::Band band = VibrationStandard::Band::High;
     std::string reason;
+    bool measured = false; // whether any record has its f
 };
 VibrationStandard::Band BandOf(double frequency);
 BandChoice BandFromRecords(const std::vector<Record>& records);
 
 // A chosen permissible velocity must lie within its class's range for the band.
 std::optional<std::string> CheckPermissible(std::size_t classIndex, VibrationStandard::Band band, double v);
+
+// What the designer asks of a fit.
+struct Design {
+    Line line = Line::Bound;
+    std::optional<VibrationStandard::Band> band; // nothing: from the records' frequencies
+    // V per class, within its range for the band; nothing for the upper value (the vibration check's rule).
+    std::array<std::optional<double>, VibrationStandard::kClassCount> permissible{};
+    std::optional<double> distance; // for Q_max, m
+    std::optional<double> charge;   // for R_min, kg
+};
+struct ClassLimit {
+    std::string_view structure;
+    double lowest = 0, highest = 0; // the standard's range of V in the band, cm/s
+    double permissible = 0;         // V used
+    std::optional<double> charge;   // Q_max at the distance, kg
+    std::optional<double> distance; // R_min for the charge, m
+    bool extrapolated = false;      // the design scaled charge lies outside the included records'
+};
+struct Assessment {
+    VibrationStandard::Band band = VibrationStandard::Band::High;
+    std::string bandStatement; // which band is used and why
+    std::vector<ClassLimit> classes;
+    std::string noInversion; // why no Q_max or R_min can be given, or empty
+    // Few records, a band not from measured frequencies, no inversion, extrapolation.
+    std::vector<std::string> warnings;
+};
+// fit may be null: the classes then carry their V only.
+Assessment Assess(const std::vector<Record>& records, const Fit* fit, const Design& design);
+inline constexpr const char* kExtrapolationNote =
+    "标有“外推”的数值，其设计比例药量超出参与回归数据的比例药量范围，系外推所得";
 
 } // namespace SiteLaw

@@ -322,10 +322,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         if (!IsValidUtf8(arg)) return Misuse(err, "an argument is not valid UTF-8: " + Shown(arg));
     if (args[0] == "--help" || args[0] == "-h") return Help(out);
     if (args[0] == "sitelaw") {
-        std::string json;
-        const int code = RunSiteLaw({args.begin() + 1, args.end()}, json, err, programDir, pictures);
-        if (code == 0) out.write(json);
-        return code;
+        return RunSiteLaw(
+            {args.begin() + 1, args.end()}, [&out](std::string_view text) { return out.write(text); }, err,
+            programDir, pictures);
     }
     Options options;
     options.pictures = pictures;

@@ -200,7 +200,7 @@ void SiteLawWindow::useForVibration() {
 }
 
 bool SiteLawWindow::saveChart(const QString& path) {
-    return SiteLawChartImage(m_form, QSize(1200, 640)).save(path, "PNG");
+    return SiteLawChartImage(m_form.fit().fit, m_form.records(), QSize(1200, 640)).save(path, "PNG");
 }
 
 void SiteLawWindow::mirror() {
