@@ -60,13 +60,15 @@ TEST_F(SiteLawFormTest, ResultsAreRoundedForReadingWithEveryDigitBehind) {
 }
 
 TEST_F(SiteLawFormTest, RowsThatCannotTakePartSayWhyAndTheFitWaitsForThree) {
-    form.paste(0, F::kQ, "8\t10\t6.5\n27\tabc\t3.1\n64\t20\t0\n");
+    form.paste(0, F::kQ, "8\t10\t6.5\n27\tabc\t3.1\n64\t20\t0\n8\t10\t6.5\t高\n125\t50\t1e308\n");
     form.addRow(); // an empty row is no record at all
-    ASSERT_EQ(form.rowStates().size(), 4u);
+    ASSERT_EQ(form.rowStates().size(), 6u);
     EXPECT_FALSE(form.rowStates()[0].error);
     EXPECT_EQ(form.rowStates()[1].error, "距离R不是数字");
     EXPECT_EQ(form.rowStates()[2].error, "振速v须大于0");
-    EXPECT_FALSE(form.rowStates()[3].error);
+    EXPECT_EQ(form.rowStates()[3].error, "频率f不是数字");
+    EXPECT_EQ(form.rowStates()[4].error, "振速v须在0～1000 cm/s之间");
+    EXPECT_FALSE(form.rowStates()[5].error);
     EXPECT_EQ(form.text(F::kStatus), "有效监测数据不足3组，无法回归");
     for (std::string_view result : F::kResults)
         EXPECT_EQ(form.text(result), "");
@@ -209,6 +211,36 @@ TEST_F(SiteLawFormTest, AConfidenceOutsideItsRangeIsNamed) {
     EXPECT_FALSE(form.lawForVibration());
     form.write(F::kConfidence, "0.99");
     EXPECT_EQ(form.fullText(F::kConfidence).substr(0, 13), "t = 2.9979515");
+}
+
+TEST_F(SiteLawFormTest, TheRecordsNoteCountsOnlyValidRecordsLeftOut) {
+    form.paste(0, F::kQ, kRecords);
+    form.paste(9, F::kQ, "8\t10\t0\n");
+    for (const std::size_t row : {8u, 9u}) {
+        messages.answerText("仪器松动");
+        form.setIncluded(row, false);
+    }
+    std::string note;
+    for (const auto& value : form.reportRecipe().values)
+        if (value.text == "〔监测数据说明〕") note = value.value;
+    EXPECT_NE(note.find("共有爆破振动监测数据 10 组，其中有效数据 9 组（其中 1 组经计算人员剔除"),
+              std::string::npos)
+        << note;
+}
+
+TEST_F(SiteLawFormTest, SaveAsBecomesTheFileThatSaveWritesTo) {
+    form.paste(0, F::kQ, kRecords);
+    files.answer(PathText(folder / "甲.csv"));
+    form.saveRecordsAs();
+    files.answer(PathText(folder / "乙.csv"));
+    form.saveRecordsAs();
+    EXPECT_EQ(files.asked().back().initial, PathText(folder / "甲.csv"));
+    form.setCell(0, F::kNote, "改过");
+    files.answer(std::nullopt); // 保存 must not ask again
+    form.saveRecords();
+    EXPECT_EQ(files.asked().size(), 2u);
+    EXPECT_NE(ReadBytes(folder / "乙.csv").find("改过"), std::string::npos);
+    EXPECT_EQ(ReadBytes(folder / "甲.csv").find("改过"), std::string::npos);
 }
 
 TEST_F(SiteLawFormTest, ImportWithABadCellNamesItAndKeepsTheTable) {
