@@ -230,6 +230,9 @@ RecordsRead ParseRecords(std::string bytes) {
     const std::string_view text = view;
 
     RecordsRead read;
+    // Room for every line at once: a growing vector would hold its old and new blocks at its largest.
+    read.records.reserve(std::min<std::size_t>(kMostRecords + 1,
+                                               static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1));
     std::optional<Columns> columns;
     char separator = 0;
     std::size_t lineNumber = 0;
