@@ -187,6 +187,9 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     });
     m_binding.onClick(button("按钮_生成计算书"), [this] { m_form.exportReport(); });
     connect(button("按钮_用于振速计算"), &QPushButton::clicked, this, &SiteLawWindow::useForVibration);
+    button("按钮_用于振速计算")
+        ->setToolTip(QStringLiteral(
+            "把α和K传给爆破振速计算：按预测上限时K为设计点（R、Q）处的等效K，按回归线时为回归的K"));
 
     m_binding.onRefresh([this] { mirror(); });
     m_binding.refresh();
@@ -268,6 +271,7 @@ void SiteLawWindow::mirror() {
                       : state.outlier ? outlier
                                       : QString());
         note->setForeground(state.error || state.outlier ? QColor(210, 40, 40) : QColor(120, 120, 120));
+        note->setToolTip(note->text());
     }
 
     for (std::string_view result : F::kResults)
