@@ -35,15 +35,7 @@ std::optional<Record> Parse(const SiteLawForm::Row& row) {
     const std::optional<double> v = CellNumber(row.cells[F::kV]);
     const std::optional<double> f = CellNumber(row.cells[F::kF]);
     if (!q || !r || !v || (!f && !row.cells[F::kF].empty())) return std::nullopt;
-    return Record{*q,
-                  *r,
-                  *v,
-                  f,
-                  row.cells[F::kNote],
-                  row.included,
-                  0,
-                  row.components,
-                  row.included ? std::string() : row.cells[F::kReason]};
+    return Record{*q, *r, *v, f, row.cells[F::kNote], row.included, 0, row.components, row.cells[F::kReason]};
 }
 
 std::string NotANumber(const SiteLawForm::Row& row) {
@@ -124,7 +116,8 @@ ReportRecipe SiteLawForm::reportRecipe() const {
         ReportPicture picture{
             "〔振动规律图〕",
             {{}, kSize.widthCm, kSize.heightCm, "监测数据、回归线与预测上限（双对数坐标）"}};
-        if (context().pictures) picture.picture.png = context().pictures->siteLawChart(m_fit.fit, m_records, kSize);
+        if (context().pictures)
+            picture.picture.png = context().pictures->siteLawChart(m_fit.fit, m_records, kSize);
         recipe.pictures.push_back(std::move(picture));
     } else {
         say("〔回归说明〕", "监测数据不能回归：" + m_fit.error + "。");
@@ -144,9 +137,9 @@ ReportRecipe SiteLawForm::reportRecipe() const {
                         ToText(safe[k].permissible), figure(safe[k].charge, safe[k].extrapolated),
                         figure(safe[k].distance, safe[k].extrapolated)});
     ReportTable table{"〔安全计算表〕", ReportTableOf({"序号", "保护对象类别", "范围（cm/s）", "V（cm/s）",
-                                                       "Qmax（kg）", "Rmin（m）"},
+                                                       "最大单段药量（kg）", "最小安全距离（m）"},
                                                       std::move(rows))};
-    table.table.columnWidthsCm = {1.1, 5.0, 2.3, 1.6, 2.6, 2.05};
+    table.table.columnWidthsCm = {1.0, 4.25, 2.1, 1.9, 2.7, 2.7};
     recipe.tables.push_back(std::move(table));
 
     std::string method = assessed.bandStatement + "。各类保护对象的安全允许振速 V 在该频段的取值范围内选定。";
@@ -156,10 +149,10 @@ ReportRecipe SiteLawForm::reportRecipe() const {
                                               "），即按该药量和距离爆破时实测振速超过 V 的概率不大于 " +
                                               ToText(Round(1 - fit->confidence, 4)) + "。"
                                         : "反算采用回归线（均值），实测振速超过 V 的概率约为 50%。";
-        if (charges) method += "表3 中 Qmax 为距离 R = " + text(kDistance) + " m 处的最大单段药量";
+        if (charges) method += "表3 列出距离 R = " + text(kDistance) + " m 处的最大单段药量";
         if (charges && distances) method += "，";
         if (distances)
-            method += std::string(charges ? "" : "表3 中 ") + "Rmin 为单段药量 Q = " + text(kCharge) +
+            method += std::string(charges ? "" : "表3 列出") + "单段药量 Q = " + text(kCharge) +
                       " kg 时的最小安全距离";
         if (charges || distances) method += "。";
         if (!charges && !distances)
@@ -204,7 +197,7 @@ void SiteLawForm::addRecords(ReportRecipe& recipe) const {
     ReportTable table{"〔监测数据表〕", ReportTableOf({"序号", "Q（kg）", "R（m）", "v（cm/s）", "f（Hz）",
                                                        "比例药量", "学生化残差", "说明"},
                                                       std::move(rows))};
-    table.table.columnWidthsCm = {1.0, 1.5, 1.5, 1.6, 1.4, 1.7, 1.7, 4.25};
+    table.table.columnWidthsCm = {0.9, 1.4, 1.4, 1.9, 1.6, 1.6, 1.8, 4.05};
     recipe.tables.push_back(std::move(table));
     std::string limit;
     if (m_fit.fit && m_fit.fit->n >= kOutlierMinimum)
@@ -240,6 +233,8 @@ std::string SiteLawForm::conclusion() const {
     if (outliers > 0)
         text += "参与回归的数据中有 " + std::to_string(outliers) + " 组为异常点，宜核查其监测记录。";
     if (fit.n < kFewRecords) text += "监测数据少于10组，回归结果离散较大，宜补充监测。";
+    text += line() == Line::Bound ? "表3 按置信度 " + ToText(fit.confidence) + " 的单侧预测上限反算。"
+                                  : "表3 按回归线（均值）反算，实测振速超过安全允许振速的概率约为 50%。";
     if (const Assessment assessed = assessment(); !assessed.noInversion.empty())
         return text + assessed.noInversion + "，应核查或补充监测数据。";
     const bool charges = designValue(kDistance).has_value(), distances = designValue(kCharge).has_value();

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -146,10 +147,15 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const std::optional<SiteL
     p.drawRect(plot);
 
     // Axis captions.
-    const QString xCaption = QStringLiteral("比例药量 Q^(1/3)/R（kg^(1/3)/m）");
-    p.drawText(
-        QPointF(plot.center().x() - fm.horizontalAdvance(xCaption) / 2, box.bottom() - fm.descent() - 6),
-        xCaption);
+    // The exponents set as exponents.
+    QTextDocument xCaption;
+    xCaption.setDefaultFont(font);
+    xCaption.setDocumentMargin(0);
+    xCaption.setHtml(QStringLiteral("比例药量 <i>Q</i><sup>1/3</sup>/<i>R</i>（kg<sup>1/3</sup>/m）"));
+    p.save();
+    p.translate(plot.center().x() - xCaption.idealWidth() / 2, box.bottom() - xCaption.size().height() - 4);
+    xCaption.drawContents(&p);
+    p.restore();
     const QString yCaption = QStringLiteral("质点振动速度 v（cm/s）");
     p.save();
     p.translate(box.left() + fm.ascent() + 4, plot.center().y() + fm.horizontalAdvance(yCaption) / 2);

@@ -311,7 +311,7 @@ TEST_F(FormReportTest, SiteLawReportListsEveryRecordTheFitTheChartAndTheSafetyTa
                           "—", "—"});
     for (const std::string& shown :
          {"序号Q（kg）R（m）v（cm/s）f（Hz）比例药量学生化残差说明" + RowsText(records),
-          "序号保护对象类别范围（cm/s）V（cm/s）Qmax（kg）Rmin（m）" + RowsText(safety),
+          "序号保护对象类别范围（cm/s）V（cm/s）最大单段药量（kg）最小安全距离（m）" + RowsText(safety),
           std::string("距离 R = 50 m 处的最大单段药量"), std::string("根据 3 组参与回归的监测数据"),
           std::string("按置信度0.95无法给出最大单段药量"), std::string("监测数据少于10组"),
           std::string("剔除原因见表1"),
