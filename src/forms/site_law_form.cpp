@@ -197,7 +197,7 @@ void SiteLawForm::addRecords(ReportRecipe& recipe) const {
     ReportTable table{"〔监测数据表〕", ReportTableOf({"序号", "Q（kg）", "R（m）", "v（cm/s）", "f（Hz）",
                                                        "比例药量", "学生化残差", "说明"},
                                                       std::move(rows))};
-    table.table.columnWidthsCm = {0.9, 1.4, 1.4, 1.9, 1.6, 1.6, 1.8, 4.05};
+    table.table.columnWidthsCm = {0.9, 1.6, 1.4, 1.9, 1.6, 1.6, 1.9, 3.75};
     recipe.tables.push_back(std::move(table));
     std::string limit;
     if (m_fit.fit && m_fit.fit->n >= kOutlierMinimum)

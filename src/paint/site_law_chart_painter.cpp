@@ -204,7 +204,7 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const std::optional<SiteL
         p.drawText(QPointF(x + 32, y + fm.ascent() / 2 - 1), text);
     };
     legendMarker(col1, 0, {0, 0, true, false}, QStringLiteral("参与回归的监测数据"));
-    legendMarker(col1, 1, {0, 0, true, true}, QStringLiteral("异常点（|学生化残差|超过Bonferroni界限）"));
+    legendMarker(col1, 1, {0, 0, true, true}, QStringLiteral("异常点（超过Bonferroni界限）"));
     legendMarker(col1, 2, {0, 0, false, false}, QStringLiteral("未参与回归"));
     if (fit) {
         const QString c = QString::number(fit->confidence * 100, 'g', 6);

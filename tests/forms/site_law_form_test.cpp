@@ -243,6 +243,20 @@ TEST_F(SiteLawFormTest, SaveAsBecomesTheFileThatSaveWritesTo) {
     EXPECT_EQ(ReadBytes(folder / "甲.csv").find("改过"), std::string::npos);
 }
 
+TEST_F(SiteLawFormTest, AReportListsAtMostFiveThousandRecords) {
+    std::string rows;
+    for (int i = 0; i < 5001; ++i)
+        rows += std::to_string(8 + i % 50) + "\t" + std::to_string(10 + i % 70) + "\t2\n";
+    form.paste(0, F::kQ, rows);
+    const std::string refusal = "监测数据共5001组，超过计算书可逐组列出的5000组，请分批分析后生成计算书";
+    EXPECT_EQ(form.writeReport(folder / "zdgl.docx"), refusal);
+    form.exportReport();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{refusal});
+    EXPECT_FALSE(std::filesystem::exists(folder / "zdgl.docx"));
+    form.deleteRows({0});
+    EXPECT_NE(form.writeReport(folder / "zdgl.docx"), refusal); // no template here, but no refusal either
+}
+
 TEST_F(SiteLawFormTest, ImportWithABadCellNamesItAndKeepsTheTable) {
     form.paste(0, F::kQ, "1\t2\t3");
     WriteBytes(folder / "bad.csv", "Q,R,v\n8,10,6.5\n27,20,3.1x\n");
