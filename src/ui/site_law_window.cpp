@@ -24,15 +24,15 @@ namespace {
 using F = SiteLawForm;
 
 constexpr int kClientWidth = 1180;
-constexpr int kClientHeight = 852;
+constexpr int kClientHeight = 850;
 
 constexpr LayoutItem kControls[] = {
-    {Control::Group, "分组框_监测数据", {8, 6, 560, 800}, "爆破振动监测数据"},
-    {Control::Button, "按钮_添加", {10, 760, 80, 28}, "添加行", "分组框_监测数据"},
-    {Control::Button, "按钮_删除", {96, 760, 80, 28}, "删除行", "分组框_监测数据"},
-    {Control::Button, "按钮_粘贴", {182, 760, 80, 28}, "粘贴", "分组框_监测数据"},
-    {Control::Button, "按钮_导入", {300, 760, 80, 28}, "导入CSV", "分组框_监测数据"},
-    {Control::Button, "按钮_导出", {386, 760, 80, 28}, "导出CSV", "分组框_监测数据"},
+    {Control::Group, "分组框_监测数据", {8, 6, 560, 798}, "爆破振动监测数据"},
+    {Control::Button, "按钮_添加", {10, 758, 80, 28}, "添加行", "分组框_监测数据"},
+    {Control::Button, "按钮_删除", {96, 758, 80, 28}, "删除行", "分组框_监测数据"},
+    {Control::Button, "按钮_粘贴", {182, 758, 80, 28}, "粘贴", "分组框_监测数据"},
+    {Control::Button, "按钮_导入", {300, 758, 80, 28}, "导入CSV", "分组框_监测数据"},
+    {Control::Button, "按钮_导出", {386, 758, 80, 28}, "导出CSV", "分组框_监测数据"},
 
     {Control::Group, "分组框_回归结果", {576, 6, 596, 112}, "回归结果 v = K·(Q^(1/3)/R)^α"},
     {Control::Label, "标签_n", {12, 26, 0, 0}, "有效组数n", "分组框_回归结果"},
@@ -51,10 +51,10 @@ constexpr LayoutItem kControls[] = {
     {Control::Field, F::kConfidence, {80, 82, 90, 24}, {}, "分组框_回归结果"},
     {Control::Field, F::kStatus, {192, 82, 382, 24}, {}, "分组框_回归结果"},
 
-    {Control::Group, "分组框_图", {576, 122, 596, 286}, "实测数据、回归线与预测上限（双对数坐标）"},
+    {Control::Group, "分组框_图", {576, 122, 596, 260}, "实测数据、回归线与预测上限（双对数坐标）"},
     {Control::Button, "按钮_保存图片", {500, 0, 88, 22}, "保存图片", "分组框_图"},
 
-    {Control::Group, "分组框_安全", {576, 412, 596, 394}, "安全允许单段药量与安全距离（GB 6722）"},
+    {Control::Group, "分组框_安全", {576, 386, 596, 418}, "安全允许单段药量与安全距离（GB 6722）"},
     {Control::Label, "标签_频带", {12, 26, 0, 0}, "主振频率", "分组框_安全"},
     {Control::List, F::kBandList, {70, 22, 140, 22}, {}, "分组框_安全"},
     {Control::Label, "标签_回归线", {226, 26, 0, 0}, "反算采用", "分组框_安全"},
@@ -66,8 +66,8 @@ constexpr LayoutItem kControls[] = {
     {Control::Label, "标签_等效K", {342, 54, 0, 0}, "设计点等效K", "分组框_安全"},
     {Control::Field, F::kEquivalentK, {424, 50, 90, 24}, {}, "分组框_安全"},
 
-    {Control::Button, "按钮_生成计算书", {942, 814, 112, 32}, "生成计算书"},
-    {Control::Button, "按钮_用于振速计算", {1060, 814, 112, 32}, "用于振速计算"},
+    {Control::Button, "按钮_生成计算书", {942, 812, 112, 32}, "生成计算书"},
+    {Control::Button, "按钮_用于振速计算", {1060, 812, 112, 32}, "用于振速计算"},
 };
 
 const QString kRecordHeaders[] = {QStringLiteral("参与"),     QStringLiteral("Q(kg)"), QStringLiteral("R(m)"),
@@ -112,7 +112,7 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     file->addAction(QStringLiteral("退出"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
 
     m_records = new QTableWidget(0, static_cast<int>(std::size(kRecordHeaders)));
-    m_layout.place(m_records, "表格_监测数据", {10, 22, 540, 732}, "分组框_监测数据");
+    m_layout.place(m_records, "表格_监测数据", {10, 22, 540, 730}, "分组框_监测数据");
     for (int c = 0; c < m_records->columnCount(); ++c)
         m_records->setHorizontalHeaderItem(c, new QTableWidgetItem(kRecordHeaders[c]));
     m_records->horizontalHeaderItem(2)->setToolTip(
@@ -130,12 +130,14 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     connect(paste, &QShortcut::activated, this, &SiteLawWindow::pasteClipboard);
 
     m_chart = new SiteLawChart(m_form, nullptr);
-    m_layout.place(m_chart, "图_振动规律", {8, 26, 580, 252}, "分组框_图");
+    m_layout.place(m_chart, "图_振动规律", {8, 26, 580, 226}, "分组框_图");
 
     m_bandStatement = new QLabel;
-    m_layout.place(m_bandStatement, "标签_频段说明", {12, 78, 576, 18}, "分组框_安全");
+    m_bandStatement->setWordWrap(true);
+    m_bandStatement->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_layout.place(m_bandStatement, "标签_频段说明", {12, 76, 576, 40}, "分组框_安全");
     m_safety = new QTableWidget(static_cast<int>(VibrationStandard::kClassCount), kSafetyColumns);
-    m_layout.place(m_safety, "表格_安全", {8, 98, 580, 242}, "分组框_安全");
+    m_layout.place(m_safety, "表格_安全", {8, 118, 580, 242}, "分组框_安全");
     const QString safetyHeaders[] = {QStringLiteral("保护对象类别"), QStringLiteral("范围(cm/s)"),
                                      QStringLiteral("V(cm/s)"), QStringLiteral("最大单段药量(kg)"),
                                      QStringLiteral("最小安全距离(m)")};
@@ -154,7 +156,7 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     m_warnings = new QLabel;
     m_warnings->setWordWrap(true);
     m_warnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_layout.place(m_warnings, "标签_提示", {12, 344, 576, 46}, "分组框_安全");
+    m_layout.place(m_warnings, "标签_提示", {12, 362, 576, 50}, "分组框_安全");
     m_safety->verticalHeader()->hide();
     m_safety->setFont(UiFont(11));
     // Twelve rows at once, no scrolling.
