@@ -236,6 +236,10 @@ TEST(SiteLaw, TheOutlierLimitIsBonferroniAndNeedsSixRecords) {
         EXPECT_EQ(SampleWarnings(fit).size(), c.warnings);
         for (std::size_t i = 0; i < records.size(); ++i)
             EXPECT_EQ(fit.outlier(records[i]), c.flagged && i == 2) << i;
+        // Left out, the slip is judged among the same number of records, with the same limit.
+        std::vector<Record> without = records;
+        without[2].included = false;
+        EXPECT_EQ(FitRecords(without).fit->outlier(without[2]), c.flagged);
     }
 }
 
@@ -312,6 +316,11 @@ TEST(SiteLaw, ExtrapolationIsMarked) {
 
 TEST(SiteLaw, NoLargestChargeWhereTheBoundCannotBeInverted) {
     const std::string scattered = "监测数据离散过大或组数过少，按置信度0.95无法给出最大单段药量，请补充监测";
+    // kFour with its residuals doubled: α stays, and α² falls just below t²s²/Sxx (by about 0.4).
+    std::vector<Record> doubled = kFour;
+    const Fit four = *FitRecords(kFour).fit;
+    for (Record& r : doubled)
+        r.velocity = std::exp(four.lnMean(ScaledLog(r.charge, r.distance)) + 2 * four.residual(r));
     const std::string flat = "衰减指数α不大于0，振速不随距离衰减，不存在最大单段药量和最小安全距离";
     const struct {
         const char* name;
@@ -327,6 +336,7 @@ TEST(SiteLaw, NoLargestChargeWhereTheBoundCannotBeInverted) {
         {"velocity rising with distance, bound", Records({{8, 10, 2}, {8, 20, 3}, {8, 40, 5.5}, {8, 80, 9}}),
          Line::Bound, flat},
         {"four records", kFour, Line::Bound, ""},
+        {"four records, twice the scatter", doubled, Line::Bound, scattered},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
