@@ -66,7 +66,8 @@ std::filesystem::path LargestRecordsFile() {
         const double q = 5 + static_cast<double>(i % 997) * 0.7, r = 10 + static_cast<double>(i % 89) * 1.3;
         text += std::to_string(q) + ',' + std::to_string(r) + ',' + std::to_string(0.2 + (i % 31) * 0.4) +
                 ',' + std::to_string(8 + i % 200) +
-                ",某隧道出口段右线拱腰测点，岩性为中风化灰岩，节理较发育，二台阶开挖，上台阶掘进，" + "爆破后复核无异常，记录仪器编号TC-4850-" +
+                ",某隧道出口段右线拱腰测点，岩性为中风化灰岩，节理较发育，二台阶开挖，上台阶掘进，爆破后复核"
+                "无异常，记录仪器编号TC-4850-" +
                 std::to_string(i % 1000) + ",是,\n";
     }
     std::ofstream(path, std::ios::binary) << Utf8ToCp936(text);

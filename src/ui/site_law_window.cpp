@@ -70,9 +70,9 @@ constexpr LayoutItem kControls[] = {
     {Control::Button, "按钮_用于振速计算", {1060, 812, 112, 32}, "用于振速计算"},
 };
 
-const QString kRecordHeaders[] = {QStringLiteral("参与"),     QStringLiteral("Q(kg)"), QStringLiteral("R(m)"),
-                                  QStringLiteral("v(cm/s)"),  QStringLiteral("f(Hz)"), QStringLiteral("备注"),
-                                  QStringLiteral("剔除原因"), QStringLiteral("说明")};
+const QString kRecordHeaders[] = {
+    QStringLiteral("参与"),  QStringLiteral("Q(kg)"), QStringLiteral("爆心距R(m)"), QStringLiteral("v(cm/s)"),
+    QStringLiteral("f(Hz)"), QStringLiteral("备注"),  QStringLiteral("剔除原因"),   QStringLiteral("说明")};
 constexpr int kTickColumn = 0;
 constexpr int kStateColumn = 7;
 enum SafetyColumn { kStructure, kRange, kPermissible, kMaxCharge, kMinDistance, kSafetyColumns };
@@ -118,7 +118,7 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     m_records->horizontalHeaderItem(2)->setToolTip(
         QStringLiteral("R 为爆心距：爆源（药包中心）至测点的距离，m"));
     m_records->horizontalHeaderItem(4)->setToolTip(QStringLiteral("主振频率；三分量记录取最大分量的频率"));
-    const int widths[] = {34, 52, 48, 56, 44, 70, 70};
+    const int widths[] = {34, 52, 72, 56, 44, 66, 66};
     for (int c = 0; c < static_cast<int>(std::size(widths)); ++c)
         m_records->setColumnWidth(c, widths[c]);
     m_records->horizontalHeader()->setStretchLastSection(true);
