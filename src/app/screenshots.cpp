@@ -62,7 +62,7 @@ QWidget* SiteLawExample(WindowManager& windows) {
         "24\t35\t2.48\t41\t地表\n24\t80\t0.72\t28\t地表\n30\t45\t2.67\t36\t民房\n"
         "30\t100\t0.63\t22\t民房\n36\t50\t2.45\t40\t拱顶\n36\t120\t0.50\t19\t民房\n"
         "42\t70\t1.36\t30\t地表\n48\t90\t0.93\t26\t民房\n48\t30\t4.10\t55\t拱顶\n"
-        "30\t60\t3.90\t35\t仪器松动\n");
+        "30\t60\t3.90\t35\t拱顶\n");
     form.setIncluded(13, false);
     form.write(SiteLawForm::kDistance, "60");
     form.write(SiteLawForm::kCharge, "30");
@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
 
     // No message box may wait for an answer here.
     ScriptedMessages messages;
+    messages.answerText("仪器松动"); // why the site-law example leaves its last record out
     ScriptedFiles files;
     WindowManager windows(FormContext{messages, files, QDir::tempPath().toStdU16String()});
     if (laptop) return SaveBlastingExample(windows, folder, "_1366x768") ? 0 : 1;

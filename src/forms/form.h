@@ -68,6 +68,8 @@ public:
 
     // The window's report: template, output name, placeholders and their controls, passes, messages.
     virtual ReportRecipe reportRecipe() const = 0;
+    // Why no report can be made of the window's state now, or nothing.
+    virtual std::optional<std::string> reportRefusal() const { return std::nullopt; }
 
     // The "文件" menu: "保存" stores the key table's controls in the window's section of mban/pz.ini and
     // says whether that worked; "打开" asks for a file (at first mban/pz.ini, later the last one chosen in

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class ChartModel;
-class SiteLawForm;
+namespace SiteLaw {
+struct Fit;
+struct Record;
+} // namespace SiteLaw
 namespace FaceLayout {
 struct Layout;
 }
@@ -24,5 +29,6 @@ public:
     // The drill pattern as the window "炮眼布置图" draws it; a layout that cannot be drawn gives its reason.
     virtual std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) = 0;
     // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.
-    virtual std::string siteLawChart(const SiteLawForm& form, PictureSize size) = 0;
+    virtual std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
+                                     const std::vector<SiteLaw::Record>& records, PictureSize size) = 0;
 };

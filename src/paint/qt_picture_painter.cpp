@@ -76,7 +76,9 @@ std::string QtPicturePainter::faceLayout(const FaceLayout::Layout& layout, Pictu
     return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, layout, area); });
 }
 
-std::string QtPicturePainter::siteLawChart(const SiteLawForm& form, PictureSize size) {
+std::string QtPicturePainter::siteLawChart(const std::optional<SiteLaw::Fit>& fit,
+                                           const std::vector<SiteLaw::Record>& records, PictureSize size) {
     ensureApplication();
-    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintSiteLawChart(p, area, form); });
+    return ScreenPng(size,
+                     [&](QPainter& p, const QRectF& area) { PaintSiteLawChart(p, area, fit, records); });
 }
