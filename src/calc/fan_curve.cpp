@@ -24,21 +24,22 @@ std::string PointText(std::size_t index) {
 
 } // namespace
 
-std::optional<std::string> CheckCurve(const Curve& curve) {
+std::optional<CurveFault> CheckCurve(const Curve& curve) {
     const std::string name = "曲线“" + curve.state + "”";
     if (curve.points.size() < kFewestPoints)
-        return name + "只有" + std::to_string(curve.points.size()) + "个点，至少需要" +
-               std::to_string(kFewestPoints) + "个";
+        return CurveFault{curve.points.empty() ? 0 : curve.points.size() - 1,
+                          name + "只有" + std::to_string(curve.points.size()) + "个点，至少需要" +
+                              std::to_string(kFewestPoints) + "个"};
     for (std::size_t i = 0; i < curve.points.size(); ++i) {
         const Point& p = curve.points[i];
         if (!std::isfinite(p.volume) || !std::isfinite(p.pressure) || p.volume < 0 || p.pressure < 0)
-            return name + PointText(i) + "的风量或全压不是有效数值";
+            return CurveFault{i, name + PointText(i) + "的风量或全压不是有效数值"};
         if (i > 0 && !(p.volume > curve.points[i - 1].volume))
-            return name + PointText(i) + "的风量未按从小到大排列";
+            return CurveFault{i, name + PointText(i) + "的风量未按从小到大排列"};
         if (p.power && !(std::isfinite(*p.power) && *p.power > 0))
-            return name + PointText(i) + "的功率应大于0";
+            return CurveFault{i, name + PointText(i) + "的功率应大于0"};
         if (p.efficiency && !(std::isfinite(*p.efficiency) && *p.efficiency > 0 && *p.efficiency <= 100))
-            return name + PointText(i) + "的效率应在0～100%之间";
+            return CurveFault{i, name + PointText(i) + "的效率应在0～100%之间"};
     }
     return std::nullopt;
 }

@@ -32,7 +32,11 @@ struct Fan {
 
 // Why a curve cannot be used, or nothing: at least four points, every number finite, volumes rising
 // strictly, pressures not negative, power and efficiency above 0 (efficiency at most 100).
-std::optional<std::string> CheckCurve(const Curve& curve);
+struct CurveFault {
+    std::size_t point = 0; // the point at fault (with too few points, the last)
+    std::string message;
+};
+std::optional<CurveFault> CheckCurve(const Curve& curve);
 
 // A monotone piecewise cubic through the points (Fritsch–Carlson slopes): between two points it stays
 // between their values, so a curve never shows a hump its maker did not draw.

@@ -371,7 +371,8 @@ TEST(CurveTest, RefusesCurvesThatCannotBeInterpolated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CheckCurve({"高速", c.points}).value_or(""), c.message);
+        const auto fault = CheckCurve({"高速", c.points});
+        EXPECT_EQ(fault ? fault->message : "", c.message);
     }
 }
 
