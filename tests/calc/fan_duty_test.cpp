@@ -205,6 +205,7 @@ TEST(DutyTest, WarnsOffTheCurveOnTheStallBranchNearTheEndAndOverTheLimits) {
          true,
          {"风机全压1852Pa超过风管额定承压1500Pa"}},
         {"all well", {1000, 1.8, 0.015, 0}, {}, true, true, {}},
+        {"well short of the last point", {600, 1.8, 0.015, 0}, {25, {}}, true, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,6 +250,16 @@ TEST(ReachTest, IsTheLongestDuctThatStillSuppliesTheDemand) {
         EXPECT_FALSE(Supplies(fan, longer, c.demand));
     }
     EXPECT_EQ(Reach(Operating(kHumped, {}), {0, 1.8, 0.015, 0}, 5000), 0) << "more than the curve holds";
+}
+
+TEST(ReachTest, TheFanSuppliesWhenTheDemandFallsLeftOfThePeakButTheDutyPointLiesBeyondIt) {
+    // Without leakage the fan must give 1600 m³/min, in the stall dip, where the duct asks more than the
+    // fan gives there; past the peak at 1800 the fan still gives more than the duct asks.
+    const Duct duct{254.8, 1.8, 0, 3300};
+    const Operating fan(kHumped, {});
+    ASSERT_GT(duct.pressure(1600), fan.pressure(1600));
+    EXPECT_TRUE(Supplies(fan, duct, 1600));
+    EXPECT_TRUE(FindDuty(fan, duct, 1600).meets());
 }
 
 TEST(RemedyTest, EachRemedyMeetsTheDemandItWasComputedFor) {
