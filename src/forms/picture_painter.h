@@ -3,6 +3,7 @@
 #include <string>
 
 class ChartModel;
+struct FanChart;
 class SiteLawForm;
 namespace FaceLayout {
 struct Layout;
@@ -25,4 +26,6 @@ public:
     virtual std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) = 0;
     // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.
     virtual std::string siteLawChart(const SiteLawForm& form, PictureSize size) = 0;
+    // The fan curves against the duct's, as the ventilation window's 风机选型 draws them.
+    virtual std::string fanChart(const FanChart& chart, PictureSize size) = 0;
 };
