@@ -103,6 +103,18 @@ void VentilationForm::exportFans() {
     showMessage("导出成功！");
 }
 
+std::optional<std::string> VentilationForm::fanInputProblem() const {
+    const double speed = number(kSpeed), series = number(kSeries), limit = number(kVelocityLimit);
+    if (!(speed > 0 && speed <= kFastestSpeed)) return "转速比应大于0且不大于1.5。";
+    if (!(series >= 1 && series <= Fan::kMostInSeries && series == std::floor(series)))
+        return "串联台数应为1～" + std::to_string(Fan::kMostInSeries) + "的整数。";
+    if (!(limit > 0 && std::isfinite(limit))) return "风管风速限值应大于0。";
+    const double rating = number(kDuctRating);
+    if (!text(kDuctRating).empty() && !(rating > 0 && std::isfinite(rating)))
+        return "风管额定承压应大于0，不校核时请留空。";
+    return std::nullopt;
+}
+
 void VentilationForm::pressFanCheck() {
     const auto refuse = [this](std::string_view message) {
         m_fanCheck.reset();
@@ -123,16 +135,9 @@ void VentilationForm::pressFanCheck() {
     if (fan < 0 || state < 0)
         return refuse(m_libraryError.empty() ? "风机库中没有风机，请先在“风机库”中录入风机特性曲线。"
                                              : "风机库文件无法读取：" + m_libraryError);
-    if (!(speed > 0 && speed <= kFastestSpeed)) return refuse("转速比应大于0且不大于1.5。");
-    if (!(series >= 1 && series <= Fan::kMostInSeries && series == std::floor(series)))
-        return refuse("串联台数应为1～" + std::to_string(Fan::kMostInSeries) + "的整数。");
-    if (!(limit > 0 && std::isfinite(limit))) return refuse("风管风速限值应大于0。");
+    if (const auto problem = fanInputProblem()) return refuse(*problem);
     Fan::Limits limits{limit, std::nullopt};
-    if (!text(kDuctRating).empty()) {
-        limits.ductRating = number(kDuctRating);
-        if (!(*limits.ductRating > 0 && std::isfinite(*limits.ductRating)))
-            return refuse("风管额定承压应大于0，不校核时请留空。");
-    }
+    if (!text(kDuctRating).empty()) limits.ductRating = number(kDuctRating);
 
     FanCheck c;
     c.fan = m_fans[static_cast<std::size_t>(fan)];

@@ -81,6 +81,8 @@ public:
     // "导入": the fans of a CSV file join the library (replacing those of the same name); "导出" writes it.
     void importFans();
     void exportFans();
+    // What is wrong with the speed, the fans in series or the duct's limits, or nothing.
+    std::optional<std::string> fanInputProblem() const;
     // "风机验算"
     void pressFanCheck();
     const std::optional<FanCheck>& fanCheck() const { return m_fanCheck; }
