@@ -73,6 +73,15 @@ bool VentilationForm::saveFans(std::vector<Fan::Fan> fans) {
     return true;
 }
 
+bool VentilationForm::saveFanTable(const std::vector<std::vector<std::string>>& rows) {
+    FansRead read = FansFromTable(rows);
+    if (!read.error.empty()) {
+        showMessage("风机库有误，未保存：" + read.error);
+        return false;
+    }
+    return saveFans(std::move(read.fans));
+}
+
 void VentilationForm::importFans() {
     const std::optional<std::string> chosen = context().files.chooseOpenFile(kCsvFilter, "");
     if (!chosen) return;

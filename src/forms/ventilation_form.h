@@ -78,6 +78,8 @@ public:
     // message) when they could not be saved or the user would not replace a library file that could not be
     // read.
     bool saveFans(std::vector<Fan::Fan> fans);
+    // The same from the table dialog's rows (see FanTable); a fault is shown with its row.
+    bool saveFanTable(const std::vector<std::vector<std::string>>& rows);
     // "导入": the fans of a CSV file join the library (replacing those of the same name); "导出" writes it.
     void importFans();
     void exportFans();

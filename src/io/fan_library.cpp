@@ -3,6 +3,7 @@
 #include "io/csv_text.h"
 #include "io/program_paths.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -30,14 +31,11 @@ std::string AtLine(std::size_t line, std::string_view message) {
     return "第" + std::to_string(line) + "行：" + std::string(message);
 }
 
-} // namespace
-
-FansRead ParseFans(std::string_view bytes) {
-    const CsvText csv = ReadCsvText(bytes);
-    if (!csv.error.empty()) return {{}, csv.error};
-    if (csv.lines.empty()) return {};
+// The fans of a header line and the lines under it.
+FansRead FansOf(const std::vector<CsvLine>& lines) {
+    if (lines.empty()) return {};
     std::array<std::optional<std::size_t>, kColumns> at;
-    const CsvLine& header = csv.lines.front();
+    const CsvLine& header = lines.front();
     for (std::size_t c = 0; c < header.cells.size(); ++c)
         for (std::size_t k = 0; k < kColumns; ++k)
             if (ColumnName(header.cells[c]) == kNames[k]) {
@@ -51,9 +49,9 @@ FansRead ParseFans(std::string_view bytes) {
                                             "”（应有风机、状态、风量、全压，可有功率、效率）")};
 
     FansRead read;
-    std::vector<std::vector<std::vector<std::size_t>>> lines; // per fan, per curve, per point
-    for (std::size_t i = 1; i < csv.lines.size(); ++i) {
-        const CsvLine& line = csv.lines[i];
+    std::vector<std::vector<std::vector<std::size_t>>> pointLines; // per fan, per curve, per point
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const CsvLine& line = lines[i];
         const auto cell = [&line, &at](Column c) -> std::string_view {
             return at[c] && *at[c] < line.cells.size() ? std::string_view(line.cells[*at[c]])
                                                        : std::string_view();
@@ -79,7 +77,7 @@ FansRead ParseFans(std::string_view bytes) {
             ++f;
         if (f == read.fans.size()) {
             read.fans.push_back({std::string(cell(kName)), {}, {}, {}});
-            lines.emplace_back();
+            pointLines.emplace_back();
         }
         Fan::Fan& fan = read.fans[f];
         if (fan.model.empty()) fan.model = cell(kModel);
@@ -90,16 +88,47 @@ FansRead ParseFans(std::string_view bytes) {
             ++c;
         if (c == fan.curves.size()) {
             fan.curves.push_back({state, {}});
-            lines[f].emplace_back();
+            pointLines[f].emplace_back();
         }
         fan.curves[c].points.push_back(point);
-        lines[f][c].push_back(line.line);
+        pointLines[f][c].push_back(line.line);
     }
     for (std::size_t f = 0; f < read.fans.size(); ++f)
         for (std::size_t c = 0; c < read.fans[f].curves.size(); ++c)
             if (const auto fault = Fan::CheckCurve(read.fans[f].curves[c]))
-                return {{}, AtLine(lines[f][c][fault->point], read.fans[f].name + fault->message)};
+                return {{}, AtLine(pointLines[f][c][fault->point], read.fans[f].name + fault->message)};
     return read;
+}
+
+} // namespace
+
+FansRead ParseFans(std::string_view bytes) {
+    const CsvText csv = ReadCsvText(bytes);
+    if (!csv.error.empty()) return {{}, csv.error};
+    return FansOf(csv.lines);
+}
+
+std::vector<std::vector<std::string>> FanTable(const std::vector<Fan::Fan>& fans) {
+    std::vector<std::vector<std::string>> rows;
+    const auto optional = [](const std::optional<double>& value) {
+        return value ? CellText(*value) : std::string();
+    };
+    for (const Fan::Fan& fan : fans)
+        for (const Fan::Curve& curve : fan.curves)
+            for (const Fan::Point& p : curve.points)
+                rows.push_back({fan.name, fan.model, fan.source, curve.state, CellText(p.volume),
+                                CellText(p.pressure), optional(p.power), optional(p.efficiency)});
+    return rows;
+}
+
+FansRead FansFromTable(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<CsvLine> lines{{0, std::vector<std::string>(kHeaders.begin(), kHeaders.end())}};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        // Rows left empty are no points.
+        if (std::ranges::all_of(rows[r], [](const std::string& cell) { return cell.empty(); })) continue;
+        lines.push_back({r + 1, rows[r]});
+    }
+    return FansOf(lines);
 }
 
 FansRead ReadFansFile(const std::filesystem::path& path) {
@@ -113,15 +142,11 @@ std::string FormatFans(const std::vector<Fan::Fan>& fans) {
     for (std::size_t k = 0; k < kColumns; ++k)
         out += (k > 0 ? "," : "") + std::string(kHeaders[k]);
     out += "\r\n";
-    const auto optional = [](const std::optional<double>& value) {
-        return value ? CellText(*value) : std::string();
-    };
-    for (const Fan::Fan& fan : fans)
-        for (const Fan::Curve& curve : fan.curves)
-            for (const Fan::Point& p : curve.points)
-                out += CsvCell(fan.name) + ',' + CsvCell(fan.model) + ',' + CsvCell(fan.source) + ',' +
-                       CsvCell(curve.state) + ',' + CellText(p.volume) + ',' + CellText(p.pressure) + ',' +
-                       optional(p.power) + ',' + optional(p.efficiency) + "\r\n";
+    for (const std::vector<std::string>& row : FanTable(fans)) {
+        for (std::size_t k = 0; k < row.size(); ++k)
+            out += (k > 0 ? "," : "") + CsvCell(row[k]);
+        out += "\r\n";
+    }
     return out;
 }
 

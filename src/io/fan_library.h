@@ -24,6 +24,12 @@ struct FansRead {
 
 FansRead ParseFans(std::string_view bytes);
 FansRead ReadFansFile(const std::filesystem::path& path);
+// The library as the table dialog edits it: one row per point with the columns 风机, 型号, 来源, 状态, 风量,
+// 全压, 功率, 效率; faults are named by their row, counting from 1. Empty rows are skipped.
+std::vector<std::vector<std::string>> FanTable(const std::vector<Fan::Fan>& fans);
+FansRead FansFromTable(const std::vector<std::vector<std::string>>& rows);
+inline constexpr std::size_t kFanTableColumns = 8;
+
 std::string FormatFans(const std::vector<Fan::Fan>& fans);
 std::optional<FileError> WriteFansFile(const std::filesystem::path& path, const std::vector<Fan::Fan>& fans);
 

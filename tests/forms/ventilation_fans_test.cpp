@@ -158,6 +158,14 @@ TEST_F(VentilationFansTest, TheLibraryIsSavedImportedExportedAndNeverLostUnasked
     f.exportFans();
     EXPECT_EQ(fixture::ReadFile(out), FormatFans(f.fans()));
 
+    // The table dialog's rows, a fault named by its row and nothing saved.
+    std::vector<std::vector<std::string>> rows = FanTable(ExampleFans());
+    rows[1][4] = "x";
+    messages.clear();
+    EXPECT_FALSE(f.saveFanTable(rows));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"风机库有误，未保存：第2行：风量“x”不是数字"});
+    EXPECT_EQ(f.items(F::kFanList), std::vector<std::string>{"甲"});
+
     // A library file that cannot be read is replaced only on a yes.
     ASSERT_FALSE(WriteFileAtomically(library(), "风机,状态\n"));
     F& broken = open();

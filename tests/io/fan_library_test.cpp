@@ -105,6 +105,22 @@ TEST(FanLibrary, NamesTheLineOfEachFault) {
     }
 }
 
+TEST(FanLibrary, TheTableDialogsRowsAreNamedFromOne) {
+    std::vector<std::vector<std::string>> rows = FanTable(ExampleFans());
+    ASSERT_EQ(rows.size(), 18u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"示例风机", "SDF-示例", "曲线为示意数据，请按厂家样本录入",
+                                                 "高速", "1000", "3300", "", "55"}));
+    rows.insert(rows.begin() + 2, std::vector<std::string>(kFanTableColumns)); // an empty row is no point
+    const FansRead read = FansFromTable(rows);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(FormatFans(read.fans), FormatFans(ExampleFans()));
+    rows[4][5] = "高";
+    EXPECT_EQ(FansFromTable(rows).error, "第5行：全压“高”不是数字");
+    rows[4][5] = "3300";
+    rows[4][4] = "900";
+    EXPECT_EQ(FansFromTable(rows).error, "第5行：示例风机曲线“高速”第4点的风量未按从小到大排列");
+}
+
 TEST(FanLibrary, TheProgramFolderStartsWithTheExampleAndKeepsWhatIsSaved) {
     TempFolder folder;
     const FansRead first = LoadFanLibrary(folder.path());
