@@ -14,7 +14,7 @@ struct FanChart {
     };
     struct Mark {
         double volume = 0, pressure = 0;
-        std::string label;
+        std::string label; // only at the chosen length; the others lie on their dashed curves
         bool stable = true;
     };
     std::vector<Line> fans;    // every state of the fan, as driven

@@ -205,7 +205,8 @@ FanChart VentilationForm::fanChart() const {
         chart.systems.push_back(std::move(line));
         const Fan::Duty duty = Fan::FindDuty(chosen, duct, c.demand, c.limits);
         if (duty.found)
-            chart.duties.push_back({duty.volume, duty.pressure, LengthName(duct.length), duty.stable});
+            chart.duties.push_back({duty.volume, duty.pressure,
+                                    share == 1 ? LengthName(duct.length) : std::string(), duty.stable});
     }
     chart.needed = c.demand * c.duct.leakage();
     return chart;

@@ -56,12 +56,27 @@ void PaintFanChart(QPainter& p, const QRectF& box, const FanChart& chart) {
     qMax = std::ceil(qMax / qStep) * qStep;
     hMax = std::ceil(hMax * 1.1 / hStep) * hStep;
 
-    const int legendRows = static_cast<int>((chart.fans.size() + chart.systems.size() + 1) / 2 + 1);
-    const double legendHeight = legendRows * (fm.height() + 2) + 4;
-    const double left = box.left() + fm.height() + fm.horizontalAdvance(QStringLiteral("00000")) + 12;
-    const double bottom = box.bottom() - 2 * fm.height() - 10;
-    const QRectF plot(left, box.top() + legendHeight + 6, box.right() - left - 14,
-                      bottom - box.top() - legendHeight - 6);
+    // The legend takes a column on the right, so that the plot keeps the whole height.
+    std::vector<std::pair<QPen, QString>> entries;
+    const auto pen = [](const FanChart::Line& line, const QColor& colour, Qt::PenStyle style) {
+        return QPen(colour, line.chosen ? 2.2 : 1.1, style);
+    };
+    for (const FanChart::Line& line : chart.fans)
+        entries.emplace_back(pen(line, kFan, line.chosen ? Qt::SolidLine : Qt::DashDotLine),
+                             QStringLiteral("风机 ") + ToQString(line.name));
+    for (const FanChart::Line& line : chart.systems)
+        entries.emplace_back(pen(line, kSystem, line.chosen ? Qt::SolidLine : Qt::DashLine),
+                             QStringLiteral("风管 ") + ToQString(line.name));
+    if (chart.needed > 0)
+        entries.emplace_back(QPen(kNeeded, 1.2, Qt::DashLine), QStringLiteral("所需风机风量"));
+    double legendWidth = 0;
+    for (const auto& entry : entries)
+        legendWidth = std::max(legendWidth, fm.horizontalAdvance(entry.second));
+    legendWidth += 40;
+    const double left = box.left() + fm.height() + fm.horizontalAdvance(QStringLiteral("00000")) + 10;
+    const double bottom = box.bottom() - 2 * fm.height() - 8;
+    const QRectF plot(left, box.top() + fm.height() / 2 + 6, box.right() - left - legendWidth - 10,
+                      bottom - box.top() - fm.height() / 2 - 6);
     const auto px = [&](double q) { return plot.left() + q / qMax * plot.width(); };
     const auto py = [&](double h) { return plot.bottom() - h / hMax * plot.height(); };
 
@@ -93,9 +108,6 @@ void PaintFanChart(QPainter& p, const QRectF& box, const FanChart& chart) {
     p.drawText(QPointF(0, 0), yCaption);
     p.restore();
 
-    const auto pen = [](const FanChart::Line& line, const QColor& colour, Qt::PenStyle style) {
-        return QPen(colour, line.chosen ? 2.2 : 1.1, style);
-    };
     const auto path = [&](const FanChart::Line& line) {
         QPainterPath curve;
         for (std::size_t i = 0; i < line.points.size(); ++i) {
@@ -128,24 +140,14 @@ void PaintFanChart(QPainter& p, const QRectF& box, const FanChart& chart) {
         p.setBrush(mark.stable ? QBrush(kDuty) : QBrush(Qt::white));
         p.drawEllipse(at, 4, 4);
         p.setPen(Qt::black);
-        p.drawText(at + QPointF(6, -5), ToQString(mark.label));
+        if (!mark.label.empty()) p.drawText(at + QPointF(6, fm.ascent()), ToQString(mark.label));
     }
     p.restore();
 
-    // Legend above the plot, two to a row.
-    std::vector<std::pair<QPen, QString>> entries;
-    for (const FanChart::Line& line : chart.fans)
-        entries.emplace_back(pen(line, kFan, line.chosen ? Qt::SolidLine : Qt::DashDotLine),
-                             QStringLiteral("风机 ") + ToQString(line.name));
-    for (const FanChart::Line& line : chart.systems)
-        entries.emplace_back(pen(line, kSystem, line.chosen ? Qt::SolidLine : Qt::DashLine),
-                             QStringLiteral("风管 ") + ToQString(line.name));
-    if (chart.needed > 0)
-        entries.emplace_back(QPen(kNeeded, 1.2, Qt::DashLine), QStringLiteral("满足需风量所需风机风量"));
-    const double lineHeight = fm.height() + 2;
+    const double lineHeight = fm.height() + 3;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const double x = plot.left() + 4 + (i % 2) * plot.width() / 2;
-        const double y = box.top() + 6 + static_cast<double>(i / 2) * lineHeight + fm.height() / 2;
+        const double x = plot.right() + 10;
+        const double y = plot.top() + 4 + static_cast<double>(i) * lineHeight + fm.height() / 2;
         p.setPen(entries[i].first);
         p.drawLine(QPointF(x, y), QPointF(x + 26, y));
         p.setPen(Qt::black);

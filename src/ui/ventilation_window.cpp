@@ -30,7 +30,7 @@ constexpr std::string_view kMachineGroup = "分组框4";
 constexpr std::string_view kTruckGroup = "分组框5";
 constexpr std::string_view kPressureGroup = "分组框7";
 constexpr std::string_view kFanGroup = "分组框8";
-constexpr Place kFanChartPlace{8, 318, 460, 176};
+constexpr Place kFanChartPlace{8, 332, 460, 162};
 constexpr Place kSelectionPlace{8, 498, 460, 98};
 
 // Within each group the controls are listed from top to bottom, as the window was drawn; some moved a few
@@ -174,7 +174,7 @@ constexpr LayoutItem kControls[] = {
     {F, V::kReach, {378, 206, 90, 24}, {}, kFanGroup},
     {L, "标签76", {8, 236, 220, 20}, "满足需风量的转速比（变频调速）", kFanGroup},
     {F, V::kSpeedForDemand, {240, 234, 90, 24}, {}, kFanGroup},
-    {Control::Box, V::kFanConclusion, {8, 262, 460, 52}, {}, kFanGroup},
+    {Control::Box, V::kFanConclusion, {8, 262, 460, 66}, {}, kFanGroup},
 };
 
 constexpr const char* kSelectionHeaders[] = {"风机",     "状态",      "工作点Q/H", "富余%",
