@@ -217,8 +217,12 @@ void VentilationForm::addFanReport(ReportRecipe& recipe) const {
         recipe.values.push_back({std::move(placeholder), std::move(value)});
     };
     if (!m_fanCheck) {
-        say("〔风机选型说明〕", "未进行风机验算。");
-        for (const char* placeholder : {"〔风机工作点表〕", "〔风机特性曲线图〕", "〔风机选型表〕"})
+        say("〔风机选型说明〕",
+            "未进行风机验算：在“风机选型”中选择风机后按“风机验算”，计算书即列出风机工作点、"
+            "最大通风长度和风机选型表。");
+        for (const char* placeholder :
+             {"〔风机工作点表题〕", "〔风机工作点表〕", "〔风机特性曲线图〕", "〔风机特性曲线图题〕",
+              "〔风机选型表题〕", "〔风机选型表〕", "〔风机选型表注〕"})
             say(placeholder, "");
         say("〔风机结论〕", "据此选配风机，并按所选风机的特性曲线验算工作点。");
         return;
@@ -285,5 +289,11 @@ void VentilationForm::addFanReport(ReportRecipe& recipe) const {
                           {{}, kSize.widthCm, kSize.heightCm, "风机特性曲线与风管特性曲线（工作点）"}};
     if (context().pictures) picture.picture.png = context().pictures->fanChart(fanChart(), kSize);
     recipe.pictures.push_back(std::move(picture));
-    say("〔风机结论〕", (c.check.satisfied ? "" : "风机验算") + c.check.conclusion);
+    say("〔风机工作点表题〕", "表3  风机工作点");
+    say("〔风机特性曲线图题〕", "图1  风机特性曲线与风管特性曲线（圆点为工作点，粗线为所选状态和通风长度）");
+    say("〔风机选型表题〕", "表4  风机选型表");
+    say("〔风机选型表注〕",
+        "注：选型表列出风机库中每台风机的每个运行状态在额定转速、单台运行时的工作点，按风量富余从大到小排列；"
+        "最大通风长度为工作面仍能得到需风量Q需的最大风管长度。风机特性曲线来自风机库，应与厂家样本核对。");
+    say("〔风机结论〕", "拟选风机" + c.fan.name + "（" + c.curve.state + "）验算" + c.check.conclusion);
 }

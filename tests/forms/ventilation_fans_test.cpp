@@ -187,14 +187,16 @@ TEST_F(VentilationFansTest, TheReportCarriesTheCheckOrSaysThereWasNone) {
     };
     F& f = open();
     const ReportRecipe before = f.reportRecipe();
-    EXPECT_EQ(value(before, "〔风机选型说明〕"), "未进行风机验算。");
+    EXPECT_TRUE(value(before, "〔风机选型说明〕").starts_with("未进行风机验算"));
+    EXPECT_EQ(value(before, "〔风机选型表题〕"), "") << "no caption without its table";
     EXPECT_TRUE(before.tables.empty());
 
     checked();
     const ReportRecipe after = f.reportRecipe();
     EXPECT_TRUE(value(after, "〔风机选型说明〕")
                     .starts_with("拟选风机：示例风机（曲线为示意数据，请按厂家样本录入）"));
-    EXPECT_TRUE(value(after, "〔风机结论〕").starts_with("满足")) << value(after, "〔风机结论〕");
+    EXPECT_EQ(value(after, "〔风机结论〕"),
+              "拟选风机示例风机（高速）验算满足：工作面风量2600m³/min，富余1.5%，最大通风长度约1049m。");
     ASSERT_EQ(after.tables.size(), 2u);
     EXPECT_EQ(after.tables[0].placeholder, "〔风机工作点表〕");
     EXPECT_EQ(after.tables[1].placeholder, "〔风机选型表〕");
