@@ -1,5 +1,6 @@
 #include "paint/fan_chart_painter.h"
 
+#include "paint/chart_frame.h"
 #include "paint/qt_types.h"
 
 #include <QPainter>
@@ -27,15 +28,7 @@ double NiceStep(double range, int most) {
 } // namespace
 
 void PaintFanChart(QPainter& p, const QRectF& box, const FanChart& chart) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(box, Qt::white);
-    p.setPen(QColor(160, 160, 160));
-    p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-    const QFont font = UiFont(11);
-    p.setFont(font);
-    const QFontMetricsF fm(font);
+    const QFontMetricsF fm = BeginChart(p, box);
     if (chart.fans.empty()) {
         p.setPen(QColor(150, 150, 150));
         p.drawText(box, Qt::AlignCenter, QStringLiteral("选择风机后按“风机验算”"));
@@ -97,16 +90,8 @@ void PaintFanChart(QPainter& p, const QRectF& box, const FanChart& chart) {
     }
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(plot);
-    const QString xCaption = QStringLiteral("风机风量 Q（m³/min）");
-    p.drawText(
-        QPointF(plot.center().x() - fm.horizontalAdvance(xCaption) / 2, box.bottom() - fm.descent() - 4),
-        xCaption);
-    const QString yCaption = QStringLiteral("全压 H（Pa）");
-    p.save();
-    p.translate(box.left() + fm.ascent() + 3, plot.center().y() + fm.horizontalAdvance(yCaption) / 2);
-    p.rotate(-90);
-    p.drawText(QPointF(0, 0), yCaption);
-    p.restore();
+    DrawAxisCaptions(p, box, plot, fm, QStringLiteral("风机风量 Q（m³/min）"),
+                     QStringLiteral("全压 H（Pa）"));
 
     const auto path = [&](const FanChart::Line& line) {
         QPainterPath curve;

@@ -1,5 +1,6 @@
 #include "paint/site_law_chart_painter.h"
 
+#include "paint/chart_frame.h"
 #include "paint/qt_types.h"
 
 #include <QPainter>
@@ -60,12 +61,7 @@ void Marker(QPainter& p, QPointF at, const Point& point) {
 } // namespace
 
 void PaintSiteLawChart(QPainter& p, const QRectF& box, const SiteLawForm& form) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(box, Qt::white);
-    p.setPen(QColor(160, 160, 160));
-    p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    const QFontMetricsF fm = BeginChart(p, box);
 
     std::vector<Point> points;
     const auto& records = form.records();
@@ -74,9 +70,6 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const SiteLawForm& form) 
         const auto& state = form.rowStates()[static_cast<std::size_t>(r.line - 1)];
         points.push_back({*state.scaledCharge, r.velocity, r.included, state.outlier});
     }
-    const QFont font = UiFont(11);
-    p.setFont(font);
-    const QFontMetricsF fm(font);
     if (points.empty()) {
         p.setPen(kExcluded);
         p.drawText(box, Qt::AlignCenter, QStringLiteral("请输入监测数据"));
@@ -147,17 +140,8 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const SiteLawForm& form) 
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(plot);
 
-    // Axis captions.
-    const QString xCaption = QStringLiteral("比例药量 Q^(1/3)/R（kg^(1/3)/m）");
-    p.drawText(
-        QPointF(plot.center().x() - fm.horizontalAdvance(xCaption) / 2, box.bottom() - fm.descent() - 6),
-        xCaption);
-    const QString yCaption = QStringLiteral("质点振动速度 v（cm/s）");
-    p.save();
-    p.translate(box.left() + fm.ascent() + 4, plot.center().y() + fm.horizontalAdvance(yCaption) / 2);
-    p.rotate(-90);
-    p.drawText(QPointF(0, 0), yCaption);
-    p.restore();
+    DrawAxisCaptions(p, box, plot, fm, QStringLiteral("比例药量 Q^(1/3)/R（kg^(1/3)/m）"),
+                     QStringLiteral("质点振动速度 v（cm/s）"));
 
     // Lines, clipped to the plot.
     p.save();

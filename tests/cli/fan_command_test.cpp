@@ -1,37 +1,28 @@
-#include "cli/cli.h"
 #include "io/file_access.h"
 #include "io/program_paths.h"
+#include "run_tool.h"
 
 #include "../support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result RunTool(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = RunCli(args, in, out, err, "/nonexistent");
-    // One line, so that members read as written here: a line break and the indent after it go.
+// The tool's output on one line, so that members read as written here: a line break and the indent after
+// it go.
+ToolResult RunOneLine(const std::vector<std::string>& args) {
+    ToolResult result = RunTool(args);
     std::string compact;
-    const std::string text = out.str();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n') {
-            compact += text[i];
+    for (std::size_t i = 0; i < result.out.size(); ++i) {
+        if (result.out[i] != '\n') {
+            compact += result.out[i];
             continue;
         }
-        while (i + 1 < text.size() && text[i + 1] == ' ')
+        while (i + 1 < result.out.size() && result.out[i + 1] == ' ')
             ++i;
     }
-    return {code, compact, err.str()};
+    result.out = compact;
+    return result;
 }
 
 // The worked example of the ventilation window at a given length, with the fan options after it.
@@ -73,7 +64,7 @@ protected:
 };
 
 TEST_F(FanCommandTest, AddsTheCheckedFanAndTheSelectionToTheJson) {
-    const Result first = RunTool(Example("1000", {"--fans", path}));
+    const ToolResult first = RunOneLine(Example("1000", {"--fans", path}));
     ASSERT_EQ(first.code, 0) << first.err;
     for (const char* expected :
          {"\"fan\": {\"name\": \"甲\",\"state\": \"高速\",\"Q\": 3024.6", "\"satisfied\": true",
@@ -82,8 +73,8 @@ TEST_F(FanCommandTest, AddsTheCheckedFanAndTheSelectionToTheJson) {
     EXPECT_EQ(first.out.find("\"remedy\""), std::string::npos);
 
     // Short of air over 3,000 m: the remedy with the diameter and the fans in series.
-    const Result chosen =
-        RunTool(Example("3000", {"--fans", path, "--fan", "乙", "--state", "单级", "--duct-rating", "5000"}));
+    const ToolResult chosen =
+        RunOneLine(Example("3000", {"--fans", path, "--fan", "乙", "--state", "单级", "--duct-rating", "5000"}));
     ASSERT_EQ(chosen.code, 0) << chosen.err;
     for (const char* expected :
          {"\"name\": \"乙\",\"state\": \"单级\"", "\"satisfied\": false", "\"remedy\": {\"diameter\": 2.47",
@@ -91,7 +82,7 @@ TEST_F(FanCommandTest, AddsTheCheckedFanAndTheSelectionToTheJson) {
         EXPECT_NE(chosen.out.find(expected), std::string::npos) << expected << "\n" << chosen.out;
 
     // Without --fans nothing of it.
-    const Result plain = RunTool(Example("1000", {}));
+    const ToolResult plain = RunOneLine(Example("1000", {}));
     EXPECT_EQ(plain.out.find("\"fan\""), std::string::npos);
 }
 
@@ -122,7 +113,7 @@ TEST_F(FanCommandTest, MisuseExitsTwoWithItsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result r = RunTool(c.args);
+        const ToolResult r = RunOneLine(c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(r.err.starts_with("tunnelcalc-cli: " + c.error)) << r.err;
