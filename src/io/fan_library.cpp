@@ -94,9 +94,20 @@ FansRead FansOf(const std::vector<CsvLine>& lines) {
         pointLines[f][c].push_back(line.line);
     }
     for (std::size_t f = 0; f < read.fans.size(); ++f)
-        for (std::size_t c = 0; c < read.fans[f].curves.size(); ++c)
+        for (std::size_t c = 0; c < read.fans[f].curves.size(); ++c) {
+            // Sample books print some tables from the largest volume down: a falling column is as good.
+            std::vector<Fan::Point>& points = read.fans[f].curves[c].points;
+            const bool falling =
+                points.size() > 1 && std::ranges::adjacent_find(points, [](const auto& a, const auto& b) {
+                                         return !(b.volume < a.volume);
+                                     }) == points.end();
+            if (falling) {
+                std::ranges::reverse(points);
+                std::ranges::reverse(pointLines[f][c]);
+            }
             if (const auto fault = Fan::CheckCurve(read.fans[f].curves[c]))
                 return {{}, AtLine(pointLines[f][c][fault->point], read.fans[f].name + fault->message)};
+        }
     return read;
 }
 

@@ -32,6 +32,9 @@ TEST(FanLibrary, ReadsColumnsInAnyOrderWithUnitsInEitherEncoding) {
              "750\t500\t低速\t\t甲\n2200\t2000\t高速\t115\t甲\n700\t750\t低速\t\t甲\n"
              "1200\t2500\t高速\t118\t甲\n550\t1000\t低速\t\t甲\n300\t1250\t低速\t\t甲\n")},
         {"our own file", FormatFans(ParseFans(kTwoCurves).fans)},
+        {"volumes falling, as some sample books print them",
+         "风机,状态,风量,全压,功率\n甲,高速,2500,1200,118\n甲,高速,2000,2200,115\n甲,高速,1500,2800,110\n"
+         "甲,高速,1000,3000,100\n甲,低速,1250,300,\n甲,低速,1000,550,\n甲,低速,750,700,\n甲,低速,500,750,\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +91,8 @@ TEST(FanLibrary, NamesTheLineOfEachFault) {
         {"three points", "风机,状态,风量,全压\n甲,高速,1,4\n甲,高速,2,3\n甲,高速,3,2\n",
          "第4行：甲曲线“高速”只有3个点，至少需要4个"},
         {"volume not rising", "风机,状态,风量,全压\n甲,高速,1,4\n甲,高速,2,3\n甲,高速,2,2\n甲,高速,4,1\n",
+         "第4行：甲曲线“高速”第3点的风量未按从小到大排列"},
+        {"volume up and down", "风机,状态,风量,全压\n甲,高速,1,4\n甲,高速,3,3\n甲,高速,2,2\n甲,高速,4,1\n",
          "第4行：甲曲线“高速”第3点的风量未按从小到大排列"},
         {"not a number", "风机,状态,风量,全压\n甲,高速,1,4\n甲,高速,2,三\n", "第3行：全压“三”不是数字"},
         {"bad optional number", "风机,状态,风量,全压,效率\n甲,高速,1,4,x\n", "第2行：效率“x”不是数字"},
