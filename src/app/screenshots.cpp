@@ -8,6 +8,7 @@
 #include "ui/blasting_window.h"
 #include "ui/calculator_windows.h"
 #include "ui/face_layout_window.h"
+#include "ui/fan_library_dialog.h"
 #include "ui/fixed_windows.h"
 #include "ui/offscreen_screen.h"
 #include "ui/period_window.h"
@@ -213,7 +214,15 @@ int main(int argc, char** argv) {
         }
     ok &= SaveBlastingExample(windows, folder, suffix);
     ok &= SaveVentilationExample(windows, folder, "ventilation_example" + suffix);
-    if (!scaled) ok &= SaveVentilationExample(windows, folder, "ventilation_3000", "3000");
+    if (!scaled) {
+        ok &= SaveVentilationExample(windows, folder, "ventilation_3000", "3000");
+        // The fan library's table dialog, with the example fan.
+        auto* ventilation = windows.open<VentilationWindow>();
+        FanLibraryDialog library(ventilation->form(), ventilation);
+        library.show();
+        ok &= Save(library, folder, "fan_library");
+        ventilation->close();
+    }
     const auto save = [&](const NamedWindow& shot) {
         QWidget* window = shot.open(windows);
         ok &= Save(*window, folder, std::string(shot.name) + suffix);

@@ -24,7 +24,7 @@ FanLibraryDialog::FanLibraryDialog(VentilationForm& form, QWidget* parent)
     setWindowTitle(QStringLiteral("风机库"));
     auto* column = new QVBoxLayout(this);
     auto* note = new QLabel(
-        QStringLiteral("每行一个特性曲线点，同一风机同一状态的点按风量从小到大排列，每条曲线至少4个点。"
+        QStringLiteral("每行一个特性曲线点，同一风机同一状态的点按风量顺序排列，每条曲线至少4个点。"
                        "数据请按厂家样本录入，并在“来源”中注明样本名称和页码。"),
         this);
     note->setWordWrap(true);
@@ -56,7 +56,7 @@ FanLibraryDialog::FanLibraryDialog(VentilationForm& form, QWidget* parent)
     });
     button("导入CSV…", [this] {
         m_form.importFans();
-        show(m_form.fans());
+        fill(m_form.fans());
     });
     button("导出CSV…", [this] { m_form.exportFans(); });
     row->addStretch();
@@ -67,10 +67,10 @@ FanLibraryDialog::FanLibraryDialog(VentilationForm& form, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     row->addWidget(buttons);
     column->addLayout(row);
-    show(m_form.fans());
+    fill(m_form.fans());
 }
 
-void FanLibraryDialog::show(const std::vector<Fan::Fan>& fans) {
+void FanLibraryDialog::fill(const std::vector<Fan::Fan>& fans) {
     const std::vector<std::vector<std::string>> rows = FanTable(fans);
     m_table->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)

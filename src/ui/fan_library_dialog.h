@@ -19,7 +19,7 @@ public:
     void confirm();
 
 private:
-    void show(const std::vector<Fan::Fan>& fans);
+    void fill(const std::vector<Fan::Fan>& fans);
 
     VentilationForm& m_form;
     QTableWidget* m_table;
