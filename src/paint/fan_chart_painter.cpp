@@ -140,11 +140,3 @@ void PaintFanChart(QPainter& p, const QRectF& box, const FanChart& chart) {
     }
     p.restore();
 }
-
-QImage FanChartImage(const FanChart& chart, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PaintFanChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), chart);
-    return image;
-}

@@ -2,7 +2,6 @@
 
 #include "forms/fan_chart.h"
 
-#include <QImage>
 #include <QRectF>
 
 class QPainter;
@@ -10,4 +9,3 @@ class QPainter;
 // The fan's curves (the chosen state bold) against the duct's system curves at a few lengths (the chosen
 // length bold), the duty points marked (hollow on the stall side), the volume the fan must give dashed.
 void PaintFanChart(QPainter& painter, const QRectF& box, const FanChart& chart);
-QImage FanChartImage(const FanChart& chart, QSize size);

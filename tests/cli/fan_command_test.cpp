@@ -73,8 +73,8 @@ TEST_F(FanCommandTest, AddsTheCheckedFanAndTheSelectionToTheJson) {
     EXPECT_EQ(first.out.find("\"remedy\""), std::string::npos);
 
     // Short of air over 3,000 m: the remedy with the diameter and the fans in series.
-    const ToolResult chosen =
-        RunOneLine(Example("3000", {"--fans", path, "--fan", "乙", "--state", "单级", "--duct-rating", "5000"}));
+    const ToolResult chosen = RunOneLine(
+        Example("3000", {"--fans", path, "--fan", "乙", "--state", "单级", "--duct-rating", "5000"}));
     ASSERT_EQ(chosen.code, 0) << chosen.err;
     for (const char* expected :
          {"\"name\": \"乙\",\"state\": \"单级\"", "\"satisfied\": false", "\"remedy\": {\"diameter\": 2.47",
