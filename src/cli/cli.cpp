@@ -4,10 +4,12 @@
 #include "cli/calculators.h"
 #include "cli/csv.h"
 #include "cli/face_layout_json.h"
+#include "cli/fan_command.h"
 #include "cli/project_option.h"
 #include "cli/site_law_command.h"
 #include "forms/blasting_form.h"
 #include "forms/scripted.h"
+#include "forms/ventilation_form.h"
 #include "io/dxf.h"
 #include "io/file_access.h"
 #include "io/program_paths.h"
@@ -125,6 +127,7 @@ struct Options {
     std::optional<std::string> layoutFile;
     FaceLayout::CutType cut = FaceLayout::CutType::Wedge;
     std::map<std::string, int, std::less<>> delays;
+    FanOptions fans; // the ventilation run's fan check
     PicturePainter* pictures = nullptr;
 };
 
@@ -228,7 +231,7 @@ int Help(Output& out) {
         if (!names.empty()) names += ' ';
         names += entry.name;
     }
-    std::string usage(kUsage);
+    std::string usage = std::string(kUsage) + std::string(kFanUsage);
     for (const auto& [placeholder, text] :
          {std::pair<std::string_view, std::string>{"{calculators}", names}, {"{project}", ProjectKeys()}})
         usage.replace(usage.find(placeholder), placeholder.size(), text);
@@ -391,6 +394,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             }
             continue;
         }
+        bool fanOption = false;
+        if (auto problem = TakeFanOption(args, i, options.fans, fanOption)) return Misuse(err, *problem);
+        if (fanOption) continue;
         if (arg.starts_with("--")) return Misuse(err, "unknown option: " + arg);
         const auto equals = arg.find('=');
         if (equals == std::string::npos)
@@ -399,6 +405,8 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     }
     if (options.layout && options.calculator->name != "blasting")
         return Misuse(err, "--layout, --cut and --delays belong to the blasting calculator");
+    if (options.fans.given() && (options.calculator->name != "ventilation" || options.csv))
+        return Misuse(err, "--fans 等风机选项用于 ventilation 的单次计算");
     if (!options.project.empty() && !options.report)
         return Misuse(err, "--project 填入计算书，须与 --report 同用");
     if (options.csv) {
@@ -419,6 +427,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     if (auto problem = LoadParameters(run, options.ini)) return Misuse(err, *problem);
     ApplyInputs(*run.form, *options.calculator, OrderInputs(*run.form, names), values);
     options.calculator->press(*run.form);
+    if (options.fans.given())
+        if (auto problem = RunFanCheck(static_cast<VentilationForm&>(*run.form), options.fans))
+            return Misuse(err, *problem);
     if (auto* blasting = dynamic_cast<BlastingForm*>(run.form.get()))
         blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen) {
             chosen.cut = options.cut;

@@ -113,6 +113,9 @@ protected:
     void addField(std::string_view name, FieldKind kind, std::string_view initial = {},
                   Colour colour = kBlack, std::optional<Colour> background = std::nullopt);
     void addList(std::string_view name, std::vector<std::string> items);
+    // New items for a list (its contents follow data, e.g. a library); the selection is kept where it is
+    // still an item, else none. No reaction runs.
+    void setItems(std::string_view name, std::vector<std::string> items);
     void onChange(std::string_view field, std::function<void()> reaction);
     void onSelect(std::string_view list, std::function<void()> reaction);
     void setTextColour(std::string_view field, Colour colour);

@@ -9,6 +9,7 @@ namespace SiteLaw {
 struct Fit;
 struct Record;
 } // namespace SiteLaw
+struct FanChart;
 namespace FaceLayout {
 struct Layout;
 }
@@ -31,4 +32,6 @@ public:
     // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.
     virtual std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                                      const std::vector<SiteLaw::Record>& records, PictureSize size) = 0;
+    // The fan curves against the duct's, as the ventilation window's 风机选型 draws them.
+    virtual std::string fanChart(const FanChart& chart, PictureSize size) = 0;
 };

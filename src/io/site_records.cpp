@@ -15,59 +15,10 @@ namespace {
 // 160 bytes for each of the most records an analysis takes, and the file's text, converted, still fits in
 // the memory an analysis may use.
 constexpr std::uintmax_t kLargestFile = 16u << 20;
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader = "Q(kg),R(m),v(cm/s),f(Hz),备注,参与回归,剔除原因";
 constexpr std::string_view kComponentHeader =
     ",径向v(cm/s),径向f(Hz),切向v(cm/s),切向f(Hz),垂直v(cm/s),垂直f(Hz)";
 constexpr std::string_view kExcluded = "否";
-
-std::string_view Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// One line's cells; a cell in double quotes may hold the separator and doubled quotes.
-std::vector<std::string> Cells(std::string_view line, char separator) {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                cells.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cells.back() += c;
-            }
-        } else if (c == '"' && Trimmed(cells.back()).empty()) {
-            cells.back().clear();
-            quoted = true;
-        } else if (c == separator) {
-            cells.emplace_back();
-        } else {
-            cells.back() += c;
-        }
-    }
-    for (std::string& cell : cells)
-        cell = std::string(Trimmed(cell));
-    return cells;
-}
-
-std::string Quoted(std::string_view text) {
-    if (text.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c == '\n' || c == '\r' ? ' ' : c;
-    }
-    return out + '"';
-}
 
 std::string BadCell(std::size_t line, std::size_t column, std::string_view cell) {
     return "第" + std::to_string(line) + "行第" + std::to_string(column) + "列“" + std::string(cell) +
@@ -84,7 +35,7 @@ constexpr std::string_view kFieldNames[kFieldCount] = {
 
 // A header cell as compared: no unit in brackets, no spaces, ASCII letters in lower case.
 std::string HeaderKey(std::string_view cell) {
-    std::string key(Trimmed(cell));
+    std::string key(TrimmedCell(cell));
     for (const std::string_view bracket : {"(", "（", "["})
         if (const std::size_t at = key.find(bracket); at != std::string::npos && at > 0) key.erase(at);
     std::string out;
@@ -200,25 +151,9 @@ std::variant<SiteLaw::Record, std::string> RecordOf(const std::vector<std::strin
 
 } // namespace
 
-std::optional<double> CellNumber(std::string_view cell) {
-    const std::string plain = NormaliseFullWidth(Trimmed(cell));
-    std::string_view text = plain;
-    if (text.starts_with('+')) text.remove_prefix(1);
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return number;
-}
-
-std::string CellText(double number) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
-    return std::string(buffer.data(), result.ptr);
-}
-
 RecordsRead ParseRecords(std::string bytes) {
     std::string_view view = bytes;
-    if (view.starts_with(kBom)) view.remove_prefix(kBom.size());
+    if (view.starts_with(kUtf8Bom)) view.remove_prefix(kUtf8Bom.size());
     // Converted text replaces the file's bytes rather than stand beside them: the largest files count.
     std::string converted;
     if (!IsValidUtf8(view)) {
@@ -242,10 +177,10 @@ RecordsRead ParseRecords(std::string bytes) {
         const std::string_view line(text.data() + start, end - start);
         start = end + 1;
         ++lineNumber;
-        if (Trimmed(line).empty()) continue;
+        if (TrimmedCell(line).empty()) continue;
         // The first line with content decides: tab separated if it has a tab.
         if (separator == 0) separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
-        const std::vector<std::string> cells = Cells(line, separator);
+        const std::vector<std::string> cells = CsvLineCells(line, separator);
         if (!columns) {
             if (!CellNumber(cells[0])) {
                 auto header = HeaderColumns(cells);
@@ -274,14 +209,14 @@ std::string FormatRecords(const std::vector<SiteLaw::Record>& records) {
     const bool components =
         std::ranges::any_of(records, [](const SiteLaw::Record& r) { return r.components.has_value(); });
     const auto optional = [](const std::optional<double>& x) { return x ? CellText(*x) : std::string(); };
-    std::string out(kBom);
+    std::string out(kUtf8Bom);
     out += kHeader;
     if (components) out += kComponentHeader;
     out += "\r\n";
     for (const SiteLaw::Record& r : records) {
         out += CellText(r.charge) + ',' + CellText(r.distance) + ',' + CellText(r.velocity) + ',' +
-               optional(r.frequency) + ',' + Quoted(r.note) + ',' +
-               (r.included ? "是" : std::string(kExcluded)) + ',' + Quoted(r.exclusionReason);
+               optional(r.frequency) + ',' + CsvCell(r.note) + ',' +
+               (r.included ? "是" : std::string(kExcluded)) + ',' + CsvCell(r.exclusionReason);
         if (r.components)
             for (const SiteLaw::Component& c : *r.components)
                 out += ',' + CellText(c.velocity) + ',' + optional(c.frequency);

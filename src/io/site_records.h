@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/site_law.h"
+#include "io/csv_text.h"
 #include "io/file_access.h"
 
 #include <filesystem>
@@ -31,9 +32,3 @@ RecordsRead ReadRecordsFile(const std::filesystem::path& path);
 std::string FormatRecords(const std::vector<SiteLaw::Record>& records);
 std::optional<FileError> WriteRecordsFile(const std::filesystem::path& path,
                                           const std::vector<SiteLaw::Record>& records);
-
-// A cell as a number: the whole cell (full-width digits allowed, spaces around it ignored) must be one,
-// or there is none. Never the leading digits of a longer text, never 0 for an empty cell.
-std::optional<double> CellNumber(std::string_view cell);
-// Numbers as the file stores them: the shortest text that reads back to the same double.
-std::string CellText(double number);

@@ -1,5 +1,6 @@
 #include "paint/site_law_chart_painter.h"
 
+#include "paint/chart_frame.h"
 #include "paint/qt_types.h"
 
 #include <QPainter>
@@ -61,12 +62,8 @@ void Marker(QPainter& p, QPointF at, const Point& point) {
 
 void PaintSiteLawChart(QPainter& p, const QRectF& box, const std::optional<SiteLaw::Fit>& fitted,
                        const std::vector<SiteLaw::Record>& records) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(box, Qt::white);
-    p.setPen(QColor(160, 160, 160));
-    p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    const QFontMetricsF fm = BeginChart(p, box);
+    const QFont font = p.font();
 
     std::vector<Point> points;
     const SiteLaw::Fit* fit = fitted ? &*fitted : nullptr;
@@ -75,9 +72,6 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const std::optional<SiteL
         points.push_back({std::exp(SiteLaw::ScaledLog(r.charge, r.distance)), r.velocity, r.included,
                           fit && fit->outlier(r)});
     }
-    const QFont font = UiFont(11);
-    p.setFont(font);
-    const QFontMetricsF fm(font);
     if (points.empty()) {
         p.setPen(kExcluded);
         p.drawText(box, Qt::AlignCenter, QStringLiteral("请输入监测数据"));

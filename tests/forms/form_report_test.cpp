@@ -40,6 +40,7 @@ public:
         charted.push_back(fit.has_value());
         return std::string(kPng);
     }
+    std::string fanChart(const FanChart&, PictureSize) override { return std::string(kPng); }
     std::vector<FaceLayout::Layout> layouts;
     std::vector<bool> charted; // whether each chart had a fit
 };
