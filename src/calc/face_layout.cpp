@@ -1,6 +1,9 @@
 #include "calc/face_layout.h"
 
 #include "calc/blasting_calculator.h"
+#include "calc/face/cut.h"
+#include "calc/face/depth.h"
+#include "calc/face/fill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +15,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kEpsilon = 1e-9;
-constexpr int kMaxRings = 1000;
 
 constexpr std::array<int, kMaxDelay> kDelayTimes = {0,   25,  50,  75,  110, 150,  200,  250,  310,  380,
                                                     460, 550, 650, 760, 880, 1020, 1200, 1400, 1700, 2000};
@@ -48,115 +50,6 @@ Point PathAt(const std::vector<Segment>& path, double distance) {
     return path.back().end;
 }
 
-// The closed curve at distance d inside the boundary (floor included), starting at the middle of its floor
-// line and running counter-clockwise, so that holes spaced evenly from its start lie symmetric about x = 0.
-std::vector<Segment> Ring(const Profile& p, double d) {
-    std::vector<Segment> ring;
-    const double r = p.radius - d;
-    const Point centre{0, p.centreY};
-    if (r <= kEpsilon || d >= p.centreY + r - kEpsilon) return ring;
-    const auto add = [&ring](Segment s) {
-        if (s.length() > kEpsilon) ring.push_back(s);
-    };
-    if (d < p.wallHeight) {
-        add(Line({0, d}, {r, d}));
-        add(Line({r, d}, {r, p.wallHeight}));
-        add(Arc(centre, r, 0, kPi));
-        add(Line({-r, p.wallHeight}, {-r, d}));
-        add(Line({-r, d}, {0, d}));
-    } else {
-        const double from = std::asin(std::clamp((d - p.centreY) / r, -1.0, 1.0));
-        const double half = r * std::cos(from);
-        add(Line({0, d}, {half, d}));
-        add(Arc(centre, r, from, kPi - 2 * from));
-        add(Line({-half, d}, {0, d}));
-    }
-    return ring;
-}
-
-bool InZone(const Rect& z, Point p) {
-    return p.x > z.left && p.x < z.right && p.y > z.bottom && p.y < z.top;
-}
-
-// Distance along an arc to the point at `angle`, going the arc's way round.
-double AlongArc(const Segment& s, double angle) {
-    const double turn = std::fmod((angle - s.startAngle) * (s.sweep > 0 ? 1 : -1), 2 * kPi);
-    return (turn < 0 ? turn + 2 * kPi : turn) * s.radius;
-}
-
-// Distances along one segment at which it crosses an edge line of the zone.
-void ZoneCrossings(const Segment& s, const Rect& z, std::vector<double>& out) {
-    const double length = s.length();
-    const auto keep = [&](double at) {
-        if (at > 0 && at < length) out.push_back(at);
-    };
-    for (const double x : {z.left, z.right}) {
-        if (!s.arc && s.end.x != s.start.x) keep((x - s.start.x) / (s.end.x - s.start.x) * length);
-        if (s.arc && std::abs(x - s.centre.x) <= s.radius) {
-            const double a = std::acos((x - s.centre.x) / s.radius);
-            keep(AlongArc(s, a));
-            keep(AlongArc(s, -a));
-        }
-    }
-    for (const double y : {z.bottom, z.top}) {
-        if (!s.arc && s.end.y != s.start.y) keep((y - s.start.y) / (s.end.y - s.start.y) * length);
-        if (s.arc && std::abs(y - s.centre.y) <= s.radius) {
-            const double a = std::asin((y - s.centre.y) / s.radius);
-            keep(AlongArc(s, a));
-            keep(AlongArc(s, kPi - a));
-        }
-    }
-}
-
-struct Interval {
-    double from = 0, to = 0; // distances along the path
-};
-
-// The parts of a path that lie outside the cut zone.
-std::vector<Interval> OutsideZone(const std::vector<Segment>& path, const Rect& zone) {
-    std::vector<Interval> parts;
-    double offset = 0;
-    for (const Segment& s : path) {
-        std::vector<double> cuts{0, s.length()};
-        ZoneCrossings(s, zone, cuts);
-        std::sort(cuts.begin(), cuts.end());
-        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-            if (cuts[i + 1] - cuts[i] <= kEpsilon || InZone(zone, s.at((cuts[i] + cuts[i + 1]) / 2)))
-                continue;
-            if (!parts.empty() && std::abs(parts.back().to - (offset + cuts[i])) <= kEpsilon)
-                parts.back().to = offset + cuts[i + 1];
-            else
-                parts.push_back({offset + cuts[i], offset + cuts[i + 1]});
-        }
-        offset += s.length();
-    }
-    return parts;
-}
-
-double Total(const std::vector<Interval>& parts) {
-    double total = 0;
-    for (const Interval& i : parts)
-        total += i.to - i.from;
-    return total;
-}
-
-// n points spread evenly over the usable parts, half a spacing in from each end of the whole.
-std::vector<Point> Spread(const std::vector<Segment>& path, const std::vector<Interval>& parts, int n) {
-    std::vector<Point> points;
-    const double usable = Total(parts);
-    for (int i = 0; i < n; ++i) {
-        double along = (i + 0.5) * usable / n;
-        for (const Interval& part : parts) {
-            if (along <= part.to - part.from || &part == &parts.back()) {
-                points.push_back(PathAt(path, part.from + std::min(along, part.to - part.from)));
-                break;
-            }
-            along -= part.to - part.from;
-        }
-    }
-    return points;
-}
-
 std::string Percent(double value) {
     const std::string text = ToText(Round(value, 1));
     return text.find('.') == std::string::npos ? text + ".0" : text;
@@ -168,39 +61,40 @@ bool WholeCount(double count) {
     return std::isfinite(count) && count == std::floor(count) && std::abs(count) <= kMaxHoles;
 }
 
-void PlaceCut(Layout& layout, int count, CutType cut, double charge) {
+// The widest a horizontal line at height y reaches with `margin` left to the contour.
+double HalfFace(const Profile& p, double y, double margin) {
+    double low = 0, high = std::max(p.floorWidth / 2, p.radius);
+    for (int i = 0; i < 60; ++i)
+        (Clearance(p, {(low + high) / 2, y}) >= margin ? low : high) = (low + high) / 2;
+    return low;
+}
+
+void PlaceCut(Layout& layout, const Inputs& in, int count, double burden) {
     const Rect& z = layout.cutZone;
-    const double a = (z.right - z.left) / 2;
+    const double half = (z.right - z.left) / 2;
     const Point c{0, (z.bottom + z.top) / 2};
-    const auto put = [&](double x, double y) {
-        layout.holes.push_back({HoleType::Cut, {x, y}, 0, 0, charge});
-    };
-    if (cut == CutType::Wedge) {
-        // Two columns of holes that meet in depth; an odd hole sits on the axis.
-        const int pairs = count / 2;
-        for (int i = 0; i < pairs; ++i) {
-            const double y = c.y + 1.5 * a * ((i + 0.5) / pairs - 0.5);
-            put(-0.75 * a, y);
-            put(0.75 * a, y);
-        }
-        if (count % 2 == 1) put(c.x, c.y);
-        return;
+    const auto shift = [c](Point p) { return Point{c.x + p.x, c.y + p.y}; };
+    FaceCut::Design d;
+    if (in.cut == CutType::Wedge) {
+        d = FaceCut::Wedge(
+            {in.round, in.wedgeAngle, count, half, HalfFace(layout.profile, c.y, burden / 2), half});
+    } else {
+        d = FaceCut::Parallel({in.round, in.emptyDiameterMm / 1000, in.emptyHoles, half});
+        for (const FaceCut::EmptyHole& e : d.empty)
+            layout.emptyHoles.push_back(shift(e.at));
+        layout.emptyHoleDiameter = in.emptyDiameterMm / 1000;
+        layout.emptyHoleDepth = in.round + FaceCut::kDeeper;
     }
-    // Rings of 4, 8, 12, … charged holes about one empty hole, each ring symmetric about x = 0.
-    layout.emptyHoles.push_back(c);
-    int rings = 0;
-    while (2 * rings * (rings + 1) < count)
-        ++rings;
-    const double step = rings > 0 ? std::min(0.3, a / rings) : 0;
-    int left = count;
-    for (int j = 1; j <= rings; ++j) {
-        const int n = std::min(left, 4 * j);
-        for (int i = 0; i < n; ++i) {
-            const double angle = kPi / 2 + (2 * i - (n - 1)) * kPi / n;
-            put(c.x + j * step * std::cos(angle), c.y + j * step * std::sin(angle));
-        }
-        left -= n;
-    }
+    for (const FaceCut::CutHole& h : d.holes)
+        layout.holes.push_back(
+            {HoleType::Cut, shift(h.at), h.step, 0, in.holeCharge[0], h.depth, h.angle, shift(h.bottom)});
+    layout.cutDesign = {d.equivalentDiameter, d.maxPull, d.advance, d.doubleWedge, {}};
+    for (const FaceCut::Square& q : d.squares)
+        layout.cutDesign.squares.push_back({q.burden, q.opening});
+    layout.warnings.insert(layout.warnings.end(), d.warnings.begin(), d.warnings.end());
+    // The zone becomes the cut as drilled, half a burden round its holes: the fill reaches up to it.
+    const double w = d.halfWidth + burden / 2, h = d.halfHeight + burden / 2;
+    layout.cutZone = {c.x - w, c.y - h, c.x + w, c.y + h};
 }
 
 // The largest zone of at most 2 m × 2 m about its centre that keeps half a burden inside the boundary.
@@ -222,49 +116,25 @@ Rect CutZone(const Profile& p, double halfBurden) {
     return {-low, centre - low, low, centre + low};
 }
 
-void PlaceAuxiliary(Layout& layout, int count, double burden, double charge) {
-    struct RingPlace {
-        std::vector<Segment> path;
-        std::vector<Interval> parts;
-        double usable = 0;
-    };
-    std::vector<RingPlace> rings;
-    double capacity = 0;
-    // Rings from the outline inwards, as many as the count needs at about one burden apart.
-    for (int k = 1; k <= kMaxRings && capacity < count; ++k) {
-        RingPlace ring;
-        ring.path = Ring(layout.profile, k * burden);
-        if (ring.path.empty()) break;
-        ring.parts = OutsideZone(ring.path, layout.cutZone);
-        ring.usable = Total(ring.parts);
-        if (ring.usable <= kEpsilon) break;
-        capacity += ring.usable / burden;
-        rings.push_back(std::move(ring));
-    }
-    if (rings.empty()) {
+void PlaceAuxiliary(Layout& layout, const Inputs& in, int count, double burden) {
+    std::vector<Point> fixed;
+    for (const Hole& h : layout.holes)
+        fixed.push_back(h.at);
+    const FaceFill::Fill fill =
+        FaceFill::Design(layout.profile, layout.cutZone, burden, count, in.auxiliarySpacing, fixed);
+    layout.fillArea = fill.area;
+    layout.auxiliarySpacing = fill.spacing;
+    if (fill.holes.empty()) {
         layout.error = "断面过小，无法布置辅助眼";
         return;
     }
-    // Shares by usable length (largest remainder), so that every ring has about the same spacing.
-    double usable = 0;
-    for (const RingPlace& r : rings)
-        usable += r.usable;
-    std::vector<int> shares(rings.size());
-    std::vector<std::pair<double, std::size_t>> remainders;
-    int given = 0;
-    for (std::size_t k = 0; k < rings.size(); ++k) {
-        const double exact = count * rings[k].usable / usable;
-        shares[k] = static_cast<int>(std::floor(exact));
-        given += shares[k];
-        remainders.push_back({exact - shares[k], k});
+    for (std::size_t i = 0; i < fill.holes.size(); ++i) {
+        // Rings one spacing deep from the buffer ring inwards, for the firing order.
+        const int ring =
+            1 + std::max(0, static_cast<int>(std::lround((fill.clearance[i] - burden) / fill.spacing)));
+        layout.holes.push_back(
+            {HoleType::Auxiliary, fill.holes[i], ring, 0, in.holeCharge[1], in.round, 90, fill.holes[i]});
     }
-    std::stable_sort(remainders.begin(), remainders.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t i = 0; given < count; ++i, ++given)
-        ++shares[remainders[i % remainders.size()].second];
-    for (std::size_t k = 0; k < rings.size(); ++k)
-        for (const Point p : Spread(rings[k].path, rings[k].parts, shares[k]))
-            layout.holes.push_back({HoleType::Auxiliary, p, static_cast<int>(k) + 1, 0, charge});
 }
 
 void PlacePerimeterAndFloor(Layout& layout, int perimeter, int floor, const Inputs& in) {
@@ -272,40 +142,49 @@ void PlacePerimeterAndFloor(Layout& layout, int perimeter, int floor, const Inpu
     for (int i = 0; i < perimeter; ++i) {
         // The first and the last at the floor corners; a single hole at the crown.
         const double along = perimeter == 1 ? p.outlineLength / 2 : i * p.outlineLength / (perimeter - 1);
-        layout.holes.push_back({HoleType::Perimeter, PathAt(p.outline, along), 0, 0, in.holeCharge[2]});
+        layout.holes.push_back(
+            {HoleType::Perimeter, PathAt(p.outline, along), 0, 0, in.holeCharge[2], 0, 90, {}});
     }
     for (int i = 0; i < floor; ++i)
         layout.holes.push_back({HoleType::Floor,
                                 {-p.floorWidth / 2 + (i + 0.5) * p.floorWidth / floor, 0},
                                 0,
                                 0,
-                                in.holeCharge[3]});
+                                in.holeCharge[3],
+                                0,
+                                90,
+                                {}});
 }
 
-// Cut on 1, rings from the inside outwards on 3, 5, 7, …, then the perimeter and the floor on the next odd
-// numbers; consecutive numbers when the odd ones run past 20.
+// The cut's steps on 1, 2, 3, …, rings from the inside outwards every second number after the last of them,
+// then the perimeter and the floor; consecutive numbers when that runs past 20.
 void NumberDelays(Layout& layout, const Inputs& in) {
-    int rings = 0;
-    for (const Hole& h : layout.holes)
-        rings = std::max(rings, h.ring);
-    const int step = 2 * rings + 5 <= kMaxDelay ? 2 : 1;
+    int rings = 0, steps = 0;
+    for (const Hole& h : layout.holes) {
+        int& most = h.type == HoleType::Cut ? steps : rings;
+        most = std::max(most, h.ring);
+    }
+    const int base = std::max(steps, 1);
+    const int step = base + 2 * (rings + 2) <= kMaxDelay ? 2 : 1;
     const auto group = [&](std::string key, HoleType type, int ring, int delay, double charge) {
         Group g{std::move(key), type, ring, 0, delay, charge};
         for (const Hole& h : layout.holes)
             if (h.type == type && h.ring == ring) ++g.holes;
         if (g.holes > 0) layout.groups.push_back(g);
     };
-    group("cut", HoleType::Cut, 0, 1, in.holeCharge[0]);
+    for (int k = 1; k <= steps; ++k)
+        group(steps == 1 ? "cut" : "cut" + std::to_string(k), HoleType::Cut, k, k, in.holeCharge[0]);
     for (int k = rings; k >= 1; --k)
-        group("auxiliary" + std::to_string(k), HoleType::Auxiliary, k, 1 + step * (rings - k + 1),
+        group("auxiliary" + std::to_string(k), HoleType::Auxiliary, k, base + step * (rings - k + 1),
               in.holeCharge[1]);
-    group("perimeter", HoleType::Perimeter, 0, 1 + step * (rings + 1), in.holeCharge[2]);
-    group("floor", HoleType::Floor, 0, 1 + step * (rings + 2), in.holeCharge[3]);
+    group("perimeter", HoleType::Perimeter, 0, base + step * (rings + 1), in.holeCharge[2]);
+    group("floor", HoleType::Floor, 0, base + step * (rings + 2), in.holeCharge[3]);
 
     bool clamped = false;
     for (Group& g : layout.groups) {
-        if (const auto all = in.delays.find("auxiliary");
-            all != in.delays.end() && g.type == HoleType::Auxiliary)
+        // "cut" and "auxiliary" set every step or ring of their group.
+        if (const auto all = in.delays.find(TypeKey(g.type));
+            all != in.delays.end() && (g.type == HoleType::Auxiliary || g.type == HoleType::Cut))
             g.delay = all->second;
         if (const auto own = in.delays.find(g.key); own != in.delays.end()) g.delay = own->second;
         clamped = clamped || g.delay > kMaxDelay;
@@ -314,8 +193,9 @@ void NumberDelays(Layout& layout, const Inputs& in) {
     if (clamped) layout.warnings.push_back("段别超过20段，超出的炮眼按第20段起爆");
     for (const auto& entry : in.delays) {
         const std::string& key = entry.first; // a named variable: older compilers cannot capture a binding
-        if (key != "auxiliary" && std::none_of(layout.groups.begin(), layout.groups.end(),
-                                               [&key](const Group& g) { return g.key == key; }))
+        if (key != "auxiliary" && key != "cut" &&
+            std::none_of(layout.groups.begin(), layout.groups.end(),
+                         [&key](const Group& g) { return g.key == key; }))
             layout.warnings.push_back("本布置中没有炮眼组" + key + "，其段别未采用");
     }
 
@@ -344,8 +224,27 @@ bool TooClose(std::vector<Hole> holes) {
     std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) { return a.at.x < b.at.x; });
     for (std::size_t i = 0; i < holes.size(); ++i)
         for (std::size_t j = i + 1; j < holes.size() && holes[j].at.x - holes[i].at.x < kTooCloseM; ++j)
-            if (Distance(holes[i].at, holes[j].at) < kTooCloseM - kEpsilon) return true;
+            // The cut's holes stand close to each other by design.
+            if (Distance(holes[i].at, holes[j].at) < kTooCloseM - kEpsilon &&
+                (holes[i].type != HoleType::Cut || holes[j].type != HoleType::Cut))
+                return true;
     return false;
+}
+
+// The cut's and the holes' own inputs; an empty text when they stand.
+std::string CheckDesignInputs(const Inputs& in) {
+    const auto within = [](double value, double low, double high) {
+        return std::isfinite(value) && value >= low && value <= high;
+    };
+    if (!within(in.round, 0.1, 10)) return "隧道进尺无效，无法设计炮眼深度";
+    if (in.cut == CutType::Parallel && (in.emptyHoles < 1 || in.emptyHoles > 6)) return "空孔数量应为1～6个";
+    if (in.cut == CutType::Parallel && !within(in.emptyDiameterMm, 40, 300)) return "空孔直径应为40～300 mm";
+    if (in.cut == CutType::Wedge && !within(in.wedgeAngle, FaceCut::kMinWedgeAngle, FaceCut::kMaxWedgeAngle))
+        return "楔形掏槽角度应为55°～75°";
+    if (!within(in.auxiliarySpacing, 0, 5)) return "辅助眼间距无效";
+    if (!within(in.lookout, 0, 0.5)) return "外插量应为0～0.5 m";
+    if (!within(in.subDrill, 0, 0.5)) return "底板眼超深应为0～0.5 m";
+    return {};
 }
 
 } // namespace
@@ -464,6 +363,11 @@ Layout Build(const Inputs& in) {
         return layout;
     }
 
+    if (const std::string problem = CheckDesignInputs(in); !problem.empty()) {
+        layout.error = problem;
+        return layout;
+    }
+
     if (std::abs(p.area - in.area) > 0.1 * p.area)
         layout.warnings.push_back("断面面积与轮廓面积相差" +
                                   Percent(std::abs(in.area - p.area) / p.area * 100) + "%，请核对断面参数");
@@ -475,11 +379,11 @@ Layout Build(const Inputs& in) {
             layout.error = "断面过小，无法布置掏槽眼";
             return layout;
         }
-        PlaceCut(layout, cut, in.cut, in.holeCharge[0]);
+        PlaceCut(layout, in, cut, burden);
     }
     const int auxiliary = static_cast<int>(in.holes[1]);
     if (auxiliary > 0) {
-        PlaceAuxiliary(layout, auxiliary, burden, in.holeCharge[1]);
+        PlaceAuxiliary(layout, in, auxiliary, burden);
         if (!layout.drawable()) {
             Layout refused;
             refused.error = layout.error;
@@ -493,6 +397,7 @@ Layout Build(const Inputs& in) {
     if (TooClose(layout.holes)) layout.warnings.push_back("炮眼过密");
     NumberDelays(layout, in);
     SumDelays(layout);
+    FaceDepth::Set(layout, in);
     return layout;
 }
 
@@ -503,6 +408,7 @@ Inputs ReadInputs(const Sheet& s) {
     in.floorWidth = s.number(kFloorLength);
     in.outlineLength = s.number(kArcLength);
     in.burdenCm = s.number(kBurden);
+    in.round = s.number(kAdvance);
     in.holeDiameterMm = s.number(kHoleDiameter);
     in.holes = {s.number(kCutHoles), s.number(kAuxHoles), s.number(kPerimeterHoles), s.number(kFloorHoles)};
     in.holeCharge = {s.number(kCutHoleCharge), s.number(kAuxHoleCharge), s.number(kPerimeterHoleCharge),
@@ -515,8 +421,9 @@ std::optional<std::map<std::string, int, std::less<>>> ParseDelays(std::string_v
     std::map<std::string, int, std::less<>> delays;
     const auto refuse = [&](std::string_view item) {
         if (error)
-            *error = "段别设置有误：" + std::string(item) +
-                     "（应为 组=段别，组为 cut、auxiliary、auxiliaryN、perimeter 或 floor，段别为1-20）";
+            *error =
+                "段别设置有误：" + std::string(item) +
+                "（应为 组=段别，组为 cut、cutN、auxiliary、auxiliaryN、perimeter 或 floor，段别为1-20）";
         return std::nullopt;
     };
     for (bool more = true; more;) {
@@ -529,8 +436,9 @@ std::optional<std::map<std::string, int, std::less<>>> ParseDelays(std::string_v
         const std::string_view key = item.substr(0, equals);
         const std::string_view number = item.substr(equals + 1);
         bool knownKey = key == "cut" || key == "auxiliary" || key == "perimeter" || key == "floor";
-        if (!knownKey && key.starts_with("auxiliary") && key.size() > 9 && key.size() <= 13) {
-            const std::string_view ring = key.substr(9);
+        const std::size_t named = key.starts_with("auxiliary") ? 9 : key.starts_with("cut") ? 3 : 0;
+        if (!knownKey && named > 0 && key.size() > named && key.size() <= named + 4) {
+            const std::string_view ring = key.substr(named);
             knownKey = ring[0] != '0' &&
                        std::all_of(ring.begin(), ring.end(), [](char c) { return c >= '0' && c <= '9'; });
         }

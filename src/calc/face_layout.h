@@ -52,9 +52,12 @@ struct Profile {
 struct Hole {
     HoleType type = HoleType::Cut;
     Point at;
-    int ring = 0; // auxiliary holes: 1 is the ring nearest the outline
+    int ring = 0; // auxiliary holes: 1 is the ring nearest the outline; cut holes: their firing step
     int delay = 0;
     double charge = 0; // kg
+    double depth = 0;  // m, square to the face
+    double angle = 90; // degrees to the face
+    Point bottom;      // projected on the face
 };
 
 // Holes that fire together by default and share one editable delay number.
@@ -89,6 +92,22 @@ struct Inputs {
     std::array<double, 4> holeCharge{}; // kg, same order
     CutType cut = CutType::Wedge;
     std::map<std::string, int, std::less<>> delays; // by group key; "auxiliary" means every ring
+    double round = 0;                               // L, m
+    int emptyHoles = 1;
+    double emptyDiameterMm = 102;
+    double wedgeAngle = 65;      // degrees to the face
+    double auxiliarySpacing = 0; // a, m; 0 takes it from the fill area and the auxiliary count
+    double lookout = 0.1;        // m, outward at the bottom of perimeter and floor holes
+    double subDrill = 0.15;      // m, floor holes below the round
+};
+
+// What the cut design found.
+struct CutSummary {
+    double equivalentDiameter = 0; // φ of the empty holes, m
+    double maxPull = 0;            // H, m
+    double advance = 0;            // about 95 % of H
+    bool doubleWedge = false;
+    std::vector<std::array<double, 2>> squares; // burden and opening, m
 };
 
 struct Layout {
@@ -97,7 +116,12 @@ struct Layout {
     Rect cutZone;
     std::vector<Hole> holes;       // charged holes only
     std::vector<Point> emptyHoles; // uncharged holes of a parallel cut
-    std::vector<Group> groups;     // in firing order of the defaults
+    double emptyHoleDiameter = 0;  // m
+    double emptyHoleDepth = 0;     // m
+    CutSummary cutDesign;
+    double fillArea = 0;         // m², filled with auxiliary holes
+    double auxiliarySpacing = 0; // a, m
+    std::vector<Group> groups;   // in firing order of the defaults
     std::vector<DelayCharge> delays;
     double maxDelayCharge = 0;
     std::vector<std::string> warnings;

@@ -67,14 +67,23 @@ bool InCutZone(const Layout& l, Point p) {
 void ExpectLayoutRules(const Layout& l, const Inputs& in) {
     const Profile& p = l.profile;
     const double burden = in.burdenCm / 100;
-    for (int type = 0; type < 4; ++type)
-        EXPECT_EQ(OfType(l, static_cast<HoleType>(type)).size(), std::max(0.0, in.holes[type])) << type;
+    // The cut and the fill are designed, so they have counts of their own; the contour's are the
+    // calculator's.
+    for (int type = 0; type < 4; ++type) {
+        const std::size_t drawn = OfType(l, static_cast<HoleType>(type)).size();
+        if (type >= 2) {
+            EXPECT_EQ(drawn, std::max(0.0, in.holes[type])) << type;
+        } else {
+            EXPECT_EQ(drawn > 0, in.holes[type] > 0) << type;
+        }
+    }
     for (const Hole& h : l.holes) {
         SCOPED_TRACE(std::string(TypeName(h.type)) + " at " + std::to_string(h.at.x) + ", " +
                      std::to_string(h.at.y));
         EXPECT_GE(Inside(p, h.at), -kMillimetre);
         EXPECT_GE(h.delay, 1);
         EXPECT_LE(h.delay, kMaxDelay);
+        EXPECT_EQ(h.charge, in.holeCharge[static_cast<int>(h.type)]);
         if (h.type == HoleType::Auxiliary) {
             EXPECT_GE(Inside(p, h.at), burden / 2 - kMillimetre);
             EXPECT_FALSE(InCutZone(l, h.at));
@@ -97,8 +106,8 @@ void ExpectLayoutRules(const Layout& l, const Inputs& in) {
     }
     EXPECT_EQ(holes, static_cast<int>(l.holes.size()));
     double expected = 0;
-    for (int type = 0; type < 4; ++type)
-        expected += std::max(0.0, in.holes[type]) * in.holeCharge[type];
+    for (const Hole& h : l.holes)
+        expected += h.charge;
     EXPECT_NEAR(charge, expected, 1e-5);
     EXPECT_EQ(l.maxDelayCharge, largest);
 }
@@ -174,69 +183,83 @@ TEST(FaceLayout, WorkedExampleKeepsEveryRule) {
         const Layout l = Build(in);
         ASSERT_TRUE(l.drawable()) << l.error;
         ExpectLayoutRules(l, in);
+        // One 102 mm empty hole in the middle of the parallel cut, 0.2 m deeper than the 2 m round.
         EXPECT_EQ(l.emptyHoles.size(), cut == CutType::Parallel ? 1u : 0u);
-        // The cut zone: 2 m square about x = 0 at 40 % of the 6.146 m height.
-        EXPECT_NEAR(l.cutZone.left, -1, 1e-9);
-        EXPECT_NEAR(l.cutZone.right, 1, 1e-9);
+        EXPECT_EQ(l.emptyHoleDiameter, cut == CutType::Parallel ? 0.102 : 0);
+        // The cut zone: about x = 0 at 40 % of the 6.146 m height, round the cut as drilled.
+        EXPECT_NEAR(l.cutZone.left, -l.cutZone.right, 1e-9);
         EXPECT_NEAR((l.cutZone.bottom + l.cutZone.top) / 2, 0.4 * l.profile.height, 1e-9);
         for (const Point e : l.emptyHoles)
             EXPECT_TRUE(InCutZone(l, e));
         for (const Hole& h : OfType(l, HoleType::Cut))
             EXPECT_TRUE(InCutZone(l, h.at));
-        // 50.73 m² drawn against 60 m² typed.
+        // 50.73 m² drawn against 60 m² typed; the cut holes crowd each other by design, nothing else does.
         EXPECT_EQ(l.warnings, std::vector<std::string>{"断面面积与轮廓面积相差18.3%，请核对断面参数"});
     }
 }
 
 TEST(FaceLayout, WorkedExampleDelaysAndChargePerDelayByHand) {
-    const Layout l = Build(ReadInputs(WorkedExample()));
+    Inputs in = ReadInputs(WorkedExample());
+    in.cut = CutType::Parallel;
+    const Layout l = Build(in);
     ASSERT_TRUE(l.drawable()) << l.error;
-    struct Row {
-        std::string key;
-        int holes, delay;
-    };
-    // Four rings 0.625 m apart; the 98 auxiliary holes shared by the rings' lengths outside the cut zone.
-    const std::vector<Row> groups = {{"cut", 5, 1},         {"auxiliary4", 11, 3}, {"auxiliary3", 20, 5},
-                                     {"auxiliary2", 30, 7}, {"auxiliary1", 37, 9}, {"perimeter", 37, 11},
-                                     {"floor", 20, 13}};
-    ASSERT_EQ(l.groups.size(), groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        EXPECT_EQ(l.groups[i].key, groups[i].key);
-        EXPECT_EQ(l.groups[i].holes, groups[i].holes) << groups[i].key;
-        EXPECT_EQ(l.groups[i].delay, groups[i].delay) << groups[i].key;
+    // Three squares round the empty hole: the first four holes one by one, then two pairs per square, each on
+    // its own delay; the rings from the inside out, the perimeter and the floor after them.
+    const std::vector<std::pair<std::string, int>> cut = {{"cut1", 1}, {"cut2", 1}, {"cut3", 1}, {"cut4", 1},
+                                                          {"cut5", 2}, {"cut6", 2}, {"cut7", 2}, {"cut8", 2}};
+    ASSERT_GT(l.groups.size(), cut.size() + 2);
+    for (std::size_t i = 0; i < l.groups.size(); ++i) {
+        const Group& g = l.groups[i];
+        SCOPED_TRACE(g.key);
+        EXPECT_EQ(g.delay, static_cast<int>(i) + 1); // 16 groups: consecutive numbers
+        if (i < cut.size()) {
+            EXPECT_EQ(g.key, cut[i].first);
+            EXPECT_EQ(g.holes, cut[i].second);
+        }
     }
-    // 5 × 0.7, 11 × 0.6, 20 × 0.6, 30 × 0.6, 37 × 0.6, 37 × 0.3, 20 × 0.7 kg.
-    const std::vector<std::array<double, 4>> delays = {
-        {1, 0, 5, 3.5},     {3, 50, 11, 6.6},    {5, 110, 20, 12}, {7, 200, 30, 18},
-        {9, 310, 37, 22.2}, {11, 460, 37, 11.1}, {13, 650, 20, 14}};
-    ASSERT_EQ(l.delays.size(), delays.size());
-    for (std::size_t i = 0; i < delays.size(); ++i) {
-        EXPECT_EQ(l.delays[i].delay, delays[i][0]);
-        EXPECT_EQ(l.delays[i].timeMs, delays[i][1]);
-        EXPECT_EQ(l.delays[i].holes, delays[i][2]);
-        EXPECT_DOUBLE_EQ(l.delays[i].charge, delays[i][3]);
+    EXPECT_EQ(l.groups[l.groups.size() - 2].key, "perimeter");
+    EXPECT_EQ(l.groups.back().key, "floor");
+    EXPECT_EQ(l.groups[cut.size()].key, "auxiliary" + std::to_string(l.groups.size() - cut.size() - 2));
+    // Each delay fires one group here: its holes times their charge (0.7 kg in the cut).
+    ASSERT_EQ(l.delays.size(), l.groups.size());
+    double largest = 0;
+    for (std::size_t i = 0; i < l.delays.size(); ++i) {
+        EXPECT_EQ(l.delays[i].holes, l.groups[i].holes);
+        EXPECT_DOUBLE_EQ(l.delays[i].charge, Round(l.groups[i].holes * l.groups[i].holeCharge, 6));
+        largest = std::max(largest, l.delays[i].charge);
     }
-    EXPECT_DOUBLE_EQ(l.maxDelayCharge, 22.2);
+    EXPECT_DOUBLE_EQ(l.delays[0].charge, 0.7);
+    EXPECT_DOUBLE_EQ(l.delays[4].charge, 1.4);
+    EXPECT_EQ(l.delays[4].timeMs, 110);
+    EXPECT_DOUBLE_EQ(l.maxDelayCharge, largest);
 }
 
 TEST(FaceLayout, ChangedDelaysRegroupTheCharge) {
+    const Layout usual = Build(ReadInputs(WorkedExample())); // a double wedge: cut1, cut2
+    std::map<std::string, double> charge;
+    double rings = 0;
+    for (const Group& g : usual.groups) {
+        charge[g.key] = g.holes * g.holeCharge;
+        if (g.type == HoleType::Auxiliary) rings += charge[g.key];
+    }
+    ASSERT_TRUE(charge.count("auxiliary1") && charge.count("auxiliary2") && charge.count("cut2"));
     struct Case {
         std::map<std::string, int, std::less<>> delays;
         double max;
-        std::size_t rows;
     };
+    const double outer = charge["auxiliary1"]; // the largest group by default
     const Case cases[] = {
-        {{{"auxiliary1", 11}}, 22.2 + 11.1, 6},                  // outer ring with the perimeter
-        {{{"auxiliary", 3}}, 6.6 + 12 + 18 + 22.2, 4},           // every ring on one delay
-        {{{"auxiliary", 3}, {"auxiliary4", 2}}, 52.2, 5},        // a ring's own number beats the group's
-        {{{"auxiliary1", 13}, {"cut", 13}}, 22.2 + 14 + 3.5, 5}, // three groups on the floor's delay
+        {{{"auxiliary1", 14}}, outer + charge["perimeter"]}, // outer ring with the perimeter
+        {{{"auxiliary", 3}}, rings},                         // every ring on one delay
+        {{{"auxiliary", 3}, {"auxiliary1", 20}}, std::max(rings - outer, outer)}, // a ring's own number wins
+        {{{"cut", 16}}, std::max(outer, charge["cut1"] + charge["cut2"] + charge["floor"])}, // on the floor's
+        {{{"cut2", 1}}, std::max(outer, charge["cut1"] + charge["cut2"])},
     };
     for (const Case& c : cases) {
         Inputs in = ReadInputs(WorkedExample());
         in.delays = c.delays;
         const Layout l = Build(in);
-        EXPECT_DOUBLE_EQ(l.maxDelayCharge, c.max);
-        EXPECT_EQ(l.delays.size(), c.rows);
+        EXPECT_NEAR(l.maxDelayCharge, c.max, 1e-6) << c.delays.begin()->first;
         ExpectLayoutRules(l, in);
     }
 }
@@ -251,8 +274,10 @@ TEST(FaceLayout, SmallSectionPlacesNoAuxiliaryHoles) {
     EXPECT_NE(
         std::find(l.warnings.begin(), l.warnings.end(), "辅助眼数量为-18，未布置辅助眼，请调整装药参数"),
         l.warnings.end());
-    EXPECT_EQ(l.groups.size(), 3u);
-    EXPECT_EQ(l.groups[1].delay, 3); // the perimeter follows the cut directly
+    // The cut's two steps, then the perimeter and the floor every second number.
+    ASSERT_EQ(l.groups.size(), 4u);
+    EXPECT_EQ(l.groups[2].key, "perimeter");
+    EXPECT_EQ(l.groups[2].delay, 4);
     ExpectLayoutRules(l, in);
 }
 
@@ -297,8 +322,11 @@ TEST(FaceLayout, ParsesDelayLists) {
     EXPECT_EQ(*delays,
               (std::map<std::string, int, std::less<>>{
                   {"cut", 2}, {"auxiliary", 4}, {"auxiliary12", 6}, {"perimeter", 19}, {"floor", 20}}));
+    const auto steps = ParseDelays("cut3=5,cut=1", &error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(*steps, (std::map<std::string, int, std::less<>>{{"cut", 1}, {"cut3", 5}}));
     for (const char* bad : {"cut=0", "cut=21", "cut=", "cut", "roof=3", "auxiliary0=3", "auxiliaryx=3",
-                            "cut=3,", "", "cut=-1", "cut=1.5"}) {
+                            "cut0=2", "cutx=1", "cut=3,", "", "cut=-1", "cut=1.5"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseDelays(bad, &error));
         EXPECT_NE(error.find("段别设置有误"), std::string::npos);
