@@ -375,4 +375,58 @@ TEST(FaceLayout, RandomFacesKeepTheRulesOrAreRefused) {
     EXPECT_GT(drawn, 300); // the ranges above mostly give faces that can be drawn
 }
 
+// Faces of 10–150 m² whose typed area is the drawn one, both cuts: no point of the face outside the cut lies
+// farther than 0.8·a from its nearest hole. The strip of half a burden along the contour is the perimeter's
+// and the floor's, spaced by their own rule.
+TEST(FaceLayout, FillLeavesNoGapOnFacesOfAnySize) {
+    std::mt19937 random(24);
+    const auto pick = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    int faces = 0;
+    double worst = 0;
+    while (faces < 300) {
+        const double b = pick(3.5, 15);
+        const double a = Round(b * pick(1.35, 2.3), 2);
+        const auto profile = MakeProfile(Round(b, 2), a, nullptr);
+        if (!profile || profile->area < 10 || profile->area > 150) continue;
+        const std::map<std::string_view, std::string> inputs = {
+            {Calc::kArea, ToText(Round(profile->area, 1))},
+            {Calc::kAdvance, ToText(Round(pick(1, 4), 1))},
+            {Calc::kArcLength, ToText(a)},
+            {Calc::kFloorLength, ToText(Round(b, 2))},
+            {Calc::kSpecificCharge, ToText(Round(pick(0.9, 2), 2))},
+            {Calc::kCutHoleCount, ToText(Round(pick(4, 10), 0))},
+            {Calc::kCutConcentration, "0.35"},
+            {Calc::kAuxConcentration, "0.3"},
+            {Calc::kPerimeterSpacing, "50"},
+            {Calc::kBurden, "60"},
+            {Calc::kPerimeterConcentration, "0.15"},
+            {Calc::kFloorSpacing, "50"},
+            {Calc::kFloorConcentration, "0.35"},
+            {Calc::kDecoupling, "1.5"},
+            {Calc::kHoleDiameter, "42"}};
+        Inputs in = ReadInputs(Sheet(inputs));
+        if (in.holes[1] <= 0) continue; // nothing to fill
+        in.cut = faces % 2 ? CutType::Parallel : CutType::Wedge;
+        ++faces;
+        SCOPED_TRACE("face " + std::to_string(faces) + ": B " + inputs.at(Calc::kFloorLength) + ", A " +
+                     inputs.at(Calc::kArcLength) + ", L " + inputs.at(Calc::kAdvance));
+        const Layout l = Build(in);
+        ASSERT_TRUE(l.drawable()) << l.error;
+        ASSERT_GT(l.auxiliarySpacing, 0);
+        const Profile& p = l.profile;
+        for (int i = 0; i < 2000; ++i) {
+            const Point q{pick(-p.floorWidth / 2, p.floorWidth / 2), pick(0, p.height)};
+            if (Inside(p, q) < 0.3 || InCutZone(l, q)) continue;
+            double nearest = INFINITY;
+            for (const Hole& h : l.holes)
+                nearest = std::min(nearest, std::hypot(h.at.x - q.x, h.at.y - q.y));
+            worst = std::max(worst, nearest / l.auxiliarySpacing);
+            ASSERT_LE(nearest, 0.8 * l.auxiliarySpacing) << "at " << q.x << ", " << q.y;
+        }
+    }
+    EXPECT_GT(worst, 0.5); // the check did look at points between the holes
+}
+
 } // namespace
