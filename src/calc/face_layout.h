@@ -95,10 +95,12 @@ struct Inputs {
     double round = 0;                               // L, m
     int emptyHoles = 1;
     double emptyDiameterMm = 102;
-    double wedgeAngle = 65;      // degrees to the face
-    double auxiliarySpacing = 0; // a, m; 0 takes it from the fill area and the auxiliary count
-    double lookout = 0.1;        // m, outward at the bottom of perimeter and floor holes
-    double subDrill = 0.15;      // m, floor holes below the round
+    double wedgeAngle = 65;        // degrees to the face
+    double auxiliarySpacing = 0;   // a, m; 0 takes it from the fill area and the auxiliary count
+    double lookout = 0.1;          // m, outward at the bottom of perimeter and floor holes
+    double subDrill = 0.15;        // m, floor holes below the round
+    double cartridgeLength = 0.2;  // m
+    double cartridgeWeight = 0.15; // kg
 };
 
 // What the cut design found.

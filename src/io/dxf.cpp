@@ -333,8 +333,10 @@ std::string FaceLayoutDxf(const FaceLayout::Layout& layout, double holeDiameterM
         dxf.text(kDelayLayer, h.at.x * mm + radius + 20, h.at.y * mm + radius + 20, kTextHeight,
                  std::to_string(h.delay));
     }
+    // Empty holes at their own, larger diameter.
+    const double emptyRadius = layout.emptyHoleDiameter > 0 ? layout.emptyHoleDiameter * mm / 2 : radius;
     for (const Point e : layout.emptyHoles)
-        dxf.circle(kEmptyHoleLayer, e.x * mm, e.y * mm, radius);
+        dxf.circle(kEmptyHoleLayer, e.x * mm, e.y * mm, emptyRadius);
 
     // Dimensions below the floor and to the right of the face, in whole millimetres.
     const auto round = [](double metres) { return std::to_string(std::lround(metres * mm)); };
