@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "calc/numeric.h"
 #include "calc/utf8.h"
 #include "cli/calculators.h"
 #include "cli/csv.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <new>
@@ -33,6 +35,7 @@ constexpr std::string_view kUsage =
 Usage:
   tunnelcalc-cli CALCULATOR [--ini FILE] [NAME=TEXT ...] [--report FILE [--project KEY=TEXT ...]]
   tunnelcalc-cli blasting [...] [--layout FILE.dxf] [--cut wedge|parallel] [--delays GROUP=N,...]
+                 [--empty-holes N] [--empty-diameter MM] [--wedge-angle DEG]
   tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
   tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line bound|mean]
                  [--distance R] [--charge Q] [--report FILE [--project KEY=TEXT ...]]
@@ -61,9 +64,13 @@ of the section 工程信息 of the --ini file, with the date today when it has n
 sets one of them over it. KEY is one of {project}. With SOURCE_DATE_EPOCH set (seconds since
 1970 UTC), reports are dated by it instead of now, so that the same inputs give the same bytes.
 --layout, --cut and --delays add the face's drill pattern to a blasting run's JSON as "layout":
-the profile, the holes (metres from the middle of the floor), the empty holes, the charge per delay
-and warnings. --cut chooses the cut (wedge by default); --delays sets delay numbers 1 to 20 of the
-groups cut, auxiliary (every ring), auxiliaryN (ring N from the outline), perimeter and floor.
+the profile, the holes (metres from the middle of the floor, with depth and angle to the face), the
+empty holes, the parameter table per group, the auxiliary spacing, the charge per delay and warnings.
+--cut chooses the cut (wedge by default); --delays sets delay numbers 1 to 20 of the groups cut (every
+step), cutN (step N of the cut), auxiliary (every ring), auxiliaryN (ring N from the outline),
+perimeter and floor. A parallel cut is designed from its empty holes: --empty-holes N (1 to 6,
+default 1) of --empty-diameter MM (40 to 300, default 102); a wedge from --wedge-angle DEG (55 to 75,
+default 65) to the face.
 --layout FILE also saves the pattern as a DXF drawing for CAD. A pattern that cannot be drawn
 gives its reason in the warnings, no drawing and exit code 1.
 Exit codes: 0 done, 1 the report or the drill pattern could not be written, 2 misuse.
@@ -127,9 +134,19 @@ struct Options {
     std::optional<std::string> layoutFile;
     FaceLayout::CutType cut = FaceLayout::CutType::Wedge;
     std::map<std::string, int, std::less<>> delays;
-    FanOptions fans; // the ventilation run's fan check
+    FaceLayout::Inputs design; // the cut's own inputs: empty holes and wedge angle
+    FanOptions fans;           // the ventilation run's fan check
     PicturePainter* pictures = nullptr;
 };
+
+// The drill-pattern options over the inputs read from the calculator.
+void ChooseLayout(const Options& options, FaceLayout::Inputs& chosen) {
+    chosen.cut = options.cut;
+    chosen.delays = options.delays;
+    chosen.emptyHoles = options.design.emptyHoles;
+    chosen.emptyDiameterMm = options.design.emptyDiameterMm;
+    chosen.wedgeAngle = options.design.wedgeAngle;
+}
 
 // Checks that every name is an input field or a drop-down list of the form.
 std::string CheckNames(const Form& form, const std::vector<std::string>& names) {
@@ -173,7 +190,8 @@ void ApplyInputs(Form& form, const CalculatorEntry& entry, const InputOrder& ord
 }
 
 std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedMessages& messages,
-                 const std::optional<std::string>& report, const FaceLayout::Layout* layout = nullptr) {
+                 const std::optional<std::string>& report, const FaceLayout::Layout* layout = nullptr,
+                 const FaceLayout::Inputs* layoutInputs = nullptr) {
     JsonWriter json;
     json.beginObject();
     json.key("calculator");
@@ -188,7 +206,7 @@ std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedM
         json.value(shown.text);
     json.endArray();
     if (entry.extra) entry.extra(form, json);
-    if (layout) WriteFaceLayout(*layout, json);
+    if (layout && layoutInputs) WriteFaceLayout(*layout, *layoutInputs, json);
     if (report) {
         json.key("report");
         json.value(*report);
@@ -376,6 +394,24 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             options.project.push_back(std::move(std::get<ProjectOption>(option)));
             continue;
         }
+        if (arg == "--empty-holes" || arg == "--empty-diameter" || arg == "--wedge-angle") {
+            if (i + 1 >= args.size()) return Misuse(err, arg + " needs a value");
+            const std::string& value = args[++i];
+            options.layout = true;
+            const bool holes = arg == "--empty-holes";
+            const double low = holes ? 1 : arg == "--empty-diameter" ? 40 : 55;
+            const double high = holes ? 6 : arg == "--empty-diameter" ? 300 : 75;
+            const double number = ToNumber(value);
+            // ToNumber reads a leading number and ignores the rest: the whole value must be that number.
+            if (value.empty() || ToText(number) != value || number < low || number > high ||
+                (holes && number != std::floor(number)))
+                return Misuse(err, arg + " is a number from " + ToText(low) + " to " + ToText(high) +
+                                       (holes ? " (whole)" : "") + ", not " + value);
+            if (holes) options.design.emptyHoles = static_cast<int>(number);
+            if (arg == "--empty-diameter") options.design.emptyDiameterMm = number;
+            if (arg == "--wedge-angle") options.design.wedgeAngle = number;
+            continue;
+        }
         if (arg == "--layout" || arg == "--cut" || arg == "--delays") {
             if (i + 1 >= args.size()) return Misuse(err, arg + " needs a value");
             const std::string& value = args[++i];
@@ -404,13 +440,14 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         options.inputs.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
     }
     if (options.layout && options.calculator->name != "blasting")
-        return Misuse(err, "--layout, --cut and --delays belong to the blasting calculator");
+        return Misuse(err, "--layout and the drill-pattern options belong to the blasting calculator");
     if (options.fans.given() && (options.calculator->name != "ventilation" || options.csv))
         return Misuse(err, "--fans 等风机选项用于 ventilation 的单次计算");
     if (!options.project.empty() && !options.report)
         return Misuse(err, "--project 填入计算书，须与 --report 同用");
     if (options.csv) {
-        if (options.layout) return Misuse(err, "--layout, --cut and --delays draw a single run, not a batch");
+        if (options.layout)
+            return Misuse(err, "--layout and the drill-pattern options draw a single run, not a batch");
         if (!options.inputs.empty())
             return Misuse(err, "give the inputs either as NAME=TEXT or in the CSV file, not both");
         if (options.report) return Misuse(err, "--report writes the report of a single run, not of a batch");
@@ -431,10 +468,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         if (auto problem = RunFanCheck(static_cast<VentilationForm&>(*run.form), options.fans))
             return Misuse(err, *problem);
     if (auto* blasting = dynamic_cast<BlastingForm*>(run.form.get()))
-        blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen) {
-            chosen.cut = options.cut;
-            chosen.delays = options.delays;
-        });
+        blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen) { ChooseLayout(options, chosen); });
     std::optional<std::string> report;
     if (options.report) {
         const std::filesystem::path file = std::filesystem::absolute(Utf8Path(*options.report));
@@ -450,8 +484,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         return 0;
     }
     FaceLayout::Inputs layoutInputs = FaceLayout::ReadInputs(*run.form);
-    layoutInputs.cut = options.cut;
-    layoutInputs.delays = options.delays;
+    ChooseLayout(options, layoutInputs);
     const FaceLayout::Layout layout = FaceLayout::Build(layoutInputs);
     if (layout.drawable() && options.layoutFile) {
         const std::filesystem::path file = Utf8Path(*options.layoutFile);
@@ -462,7 +495,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             return 1;
         }
     }
-    out.write(Json(*run.form, *options.calculator, run.messages, report, &layout));
+    out.write(Json(*run.form, *options.calculator, run.messages, report, &layout, &layoutInputs));
     return layout.drawable() ? 0 : 1;
 }
 

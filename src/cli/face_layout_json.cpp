@@ -1,5 +1,7 @@
 #include "cli/face_layout_json.h"
 
+#include "calc/face/parameters.h"
+
 namespace {
 
 constexpr int kDigits = 17; // metres, exact enough to redraw the face from the JSON alone
@@ -13,7 +15,7 @@ void WritePoint(FaceLayout::Point p, JsonWriter& json) {
 
 } // namespace
 
-void WriteFaceLayout(const FaceLayout::Layout& layout, JsonWriter& json) {
+void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs& inputs, JsonWriter& json) {
     using namespace FaceLayout;
     json.key("layout");
     json.beginObject();
@@ -44,6 +46,10 @@ void WriteFaceLayout(const FaceLayout::Layout& layout, JsonWriter& json) {
             json.value(h.delay);
             json.key("charge");
             json.value(h.charge);
+            json.key("depth");
+            json.value(h.depth, kDigits);
+            json.key("angle");
+            json.value(h.angle, kDigits);
             json.endObject();
         }
         json.endArray();
@@ -52,6 +58,39 @@ void WriteFaceLayout(const FaceLayout::Layout& layout, JsonWriter& json) {
         for (const Point e : layout.emptyHoles) {
             json.beginObject();
             WritePoint(e, json);
+            json.key("diameter");
+            json.value(layout.emptyHoleDiameter * 1000, kDigits);
+            json.key("depth");
+            json.value(layout.emptyHoleDepth, kDigits);
+            json.endObject();
+        }
+        json.endArray();
+        json.key("auxiliarySpacing");
+        json.value(layout.auxiliarySpacing, kDigits);
+        json.key("parameters");
+        json.beginArray();
+        for (const FaceParameters::Row& row : FaceParameters::Make(layout, inputs).rows) {
+            json.beginObject();
+            json.key("group");
+            json.value(row.group);
+            json.key("count");
+            json.value(row.count);
+            for (const auto& [name, value] : {std::pair{"spacing", row.spacing},
+                                              {"burden", row.burden},
+                                              {"depth", row.depth},
+                                              {"angle", row.angle},
+                                              {"holeCharge", row.holeCharge},
+                                              {"stemming", row.stemming}}) {
+                json.key(name);
+                json.value(value, kDigits);
+            }
+            json.key("cartridges");
+            json.value(row.cartridges);
+            // One number, or the first and last of the group's steps or rings.
+            json.key("delay");
+            json.value(row.firstDelay == row.lastDelay
+                           ? std::to_string(row.firstDelay)
+                           : std::to_string(row.firstDelay) + "-" + std::to_string(row.lastDelay));
             json.endObject();
         }
         json.endArray();

@@ -53,10 +53,20 @@ TEST(CliLayout, PrintsThePatternExactlyAndWritesTheDrawing) {
     ys.push_back(expected.emptyHoles.at(0).y);
     EXPECT_EQ(Numbers(r.out, "x"), xs);
     EXPECT_EQ(Numbers(r.out, "y"), ys);
-    EXPECT_EQ(Numbers(r.out, "maxDelayCharge"), std::vector<double>{33.3}); // ring 1 and perimeter on 11
-    for (const char* text :
-         {"\"type\": \"wallsAndArch\"", "\"type\": \"cut\"", "\"type\": \"auxiliary\"",
-          "\"type\": \"perimeter\"", "\"type\": \"floor\"", "\"time\": 460", "断面面积与轮廓面积相差18.3%"})
+    EXPECT_EQ(Numbers(r.out, "maxDelayCharge"), std::vector<double>{expected.maxDelayCharge});
+    std::vector<double> depths;
+    for (const auto& h : expected.holes)
+        depths.push_back(h.depth);
+    depths.push_back(2.2); // the empty hole, as deep as the cut
+    const std::vector<double> printed = Numbers(r.out, "depth");
+    ASSERT_GE(printed.size(), depths.size());
+    EXPECT_EQ(std::vector<double>(printed.begin(), printed.begin() + depths.size()), depths);
+    EXPECT_EQ(Numbers(r.out, "diameter"), std::vector<double>{102});
+    EXPECT_EQ(Numbers(r.out, "auxiliarySpacing"), std::vector<double>{expected.auxiliarySpacing});
+    EXPECT_EQ(Numbers(r.out, "count").size(), 4u); // a parameter row per kind of hole
+    for (const char* text : {"\"type\": \"wallsAndArch\"", "\"type\": \"cut\"", "\"type\": \"auxiliary\"",
+                             "\"type\": \"perimeter\"", "\"type\": \"floor\"", "断面面积与轮廓面积相差18.3%",
+                             "\"group\": \"cut\"", "\"delay\": \"1-8\"", "\"cartridges\": 5"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     EXPECT_EQ(ReadBytes(folder / Utf8Path("面.dxf")).substr(0, 12), "0\r\nSECTION\r\n");
 }
@@ -75,15 +85,54 @@ TEST(CliLayout, PatternThatCannotBeDrawnWarnsWritesNothingAndFails) {
 TEST(CliLayout, OnlyAskedForAndOnlyForBlasting) {
     EXPECT_EQ(RunTool(WorkedExample({})).out.find("\"layout\""), std::string::npos);
     const std::vector<std::vector<std::string>> misuses = {
-        WorkedExample({"--cut", "spiral"}),    WorkedExample({"--delays", "cut=21"}),
-        WorkedExample({"--delays", "roof=3"}), WorkedExample({"--layout"}),
-        {"vibration", "--cut", "wedge"},       {"blasting", "--csv", "-", "--cut", "wedge"},
+        WorkedExample({"--cut", "spiral"}),
+        WorkedExample({"--delays", "cut=21"}),
+        WorkedExample({"--delays", "roof=3"}),
+        WorkedExample({"--layout"}),
+        {"vibration", "--cut", "wedge"},
+        {"blasting", "--csv", "-", "--cut", "wedge"},
+        WorkedExample({"--empty-holes", "0"}),
+        WorkedExample({"--empty-holes", "1.5"}),
+        WorkedExample({"--empty-holes", "7"}),
+        WorkedExample({"--empty-diameter", "30"}),
+        WorkedExample({"--empty-diameter", "102mm"}),
+        WorkedExample({"--wedge-angle", "80"}),
+        WorkedExample({"--wedge-angle", ""}),
+        WorkedExample({"--wedge-angle"}),
+        {"vibration", "--empty-holes", "2"},
     };
     for (const auto& args : misuses) {
         const Result r = RunTool(args);
         EXPECT_EQ(r.code, 2) << args.back();
         EXPECT_TRUE(r.out.empty());
         EXPECT_NE(r.err.find("tunnelcalc-cli: "), std::string::npos);
+    }
+}
+
+// The cut's own options reach the design: two empty holes pull a longer round, a steeper wedge stays single.
+TEST(CliLayout, CutOptionsDesignTheCut) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string round;
+        std::string present, absent;
+    };
+    const Case cases[] = {
+        {{"--cut", "parallel"}, "4", "空孔直径不足：本掏槽最大进尺约3.06 m", ""},
+        {{"--cut", "parallel", "--empty-holes", "2"}, "4", "\"diameter\": 102", "空孔直径不足"},
+        {{"--cut", "parallel", "--empty-diameter", "76"}, "2", "\"diameter\": 76", "空孔直径不足"},
+        {{"--wedge-angle", "75"}, "2", "\"group\": \"cut\"", "\"delay\": \"1-2\""},
+        {{"--wedge-angle", "55"}, "2", "\"delay\": \"1-2\"", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = WorkedExample(c.options);
+        args.push_back("编辑框1_隧道进尺=" + c.round);
+        const Result r = RunTool(args);
+        SCOPED_TRACE(args.back() + " " + c.options.back());
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(c.present), std::string::npos);
+        if (!c.absent.empty()) {
+            EXPECT_EQ(r.out.find(c.absent), std::string::npos);
+        }
     }
 }
 

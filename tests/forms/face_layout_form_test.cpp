@@ -1,3 +1,4 @@
+#include "calc/numeric.h"
 #include "forms/face_layout_form.h"
 #include "forms/scripted.h"
 #include "io/program_paths.h"
@@ -6,6 +7,8 @@
 #include "../support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace FaceLayout;
 
@@ -22,14 +25,29 @@ protected:
 };
 
 TEST_F(FaceLayoutFormTest, ChangedDelayRegroupsTheTableAndItsLargestRow) {
-    ASSERT_EQ(form.layout().delays.size(), 7u);
-    EXPECT_EQ(form.largestDelayRow(), 4); // delay 9: the outer auxiliary ring, 37 × 0.6 kg
-    EXPECT_EQ(form.chargeForVibration(), "22.2");
-    form.setDelay("auxiliary1", 11);
-    ASSERT_EQ(form.layout().delays.size(), 6u);
-    EXPECT_EQ(form.largestDelayRow(), 4);
-    EXPECT_EQ(form.layout().delays[4].delay, 11);
-    EXPECT_EQ(form.chargeForVibration(), "33.3");
+    const auto largest = [this] {
+        const std::vector<DelayCharge>& d = form.layout().delays;
+        return static_cast<int>(
+            std::max_element(d.begin(), d.end(),
+                             [](const auto& a, const auto& b) { return a.charge < b.charge; }) -
+            d.begin());
+    };
+    const std::size_t rows = form.layout().delays.size();
+    ASSERT_EQ(rows, form.layout().groups.size()); // a delay of its own for every group
+    EXPECT_EQ(form.largestDelayRow(), largest());
+    EXPECT_EQ(form.chargeForVibration(), ToText(form.layout().delays[largest()].charge));
+    // The outer ring joins the perimeter on its delay.
+    double together = 0;
+    int perimeter = 0;
+    for (const Group& g : form.layout().groups) {
+        if (g.key == "auxiliary1" || g.key == "perimeter") together += g.holes * g.holeCharge;
+        if (g.key == "perimeter") perimeter = g.delay;
+    }
+    form.setDelay("auxiliary1", perimeter);
+    ASSERT_EQ(form.layout().delays.size(), rows - 1);
+    EXPECT_EQ(form.largestDelayRow(), largest());
+    EXPECT_EQ(form.layout().delays[largest()].delay, perimeter);
+    EXPECT_EQ(form.chargeForVibration(), ToText(Round(together, 6)));
 }
 
 TEST_F(FaceLayoutFormTest, FollowsACalculationKeepingTheChoicesThatStillApply) {
@@ -44,8 +62,17 @@ TEST_F(FaceLayoutFormTest, FollowsACalculationKeepingTheChoicesThatStillApply) {
     for (const std::string& w : form.layout().warnings)
         EXPECT_EQ(w.find("没有炮眼组"), std::string::npos) << w;
     form.follow(ReadInputs(BlastingWorkedExample()));
-    EXPECT_EQ(form.layout().groups[1].key, "auxiliary4");
-    EXPECT_EQ(form.layout().groups[1].delay, 3);
+    // The ring is back on its default delay, the floor keeps its choice.
+    Inputs fresh = ReadInputs(BlastingWorkedExample());
+    fresh.cut = CutType::Parallel;
+    fresh.delays = {{"floor", 20}};
+    const Layout expected = Build(fresh);
+    ASSERT_EQ(form.layout().groups.size(), expected.groups.size());
+    for (std::size_t i = 0; i < expected.groups.size(); ++i) {
+        EXPECT_EQ(form.layout().groups[i].key, expected.groups[i].key);
+        EXPECT_EQ(form.layout().groups[i].delay, expected.groups[i].delay) << expected.groups[i].key;
+    }
+    EXPECT_EQ(form.layout().groups.back().delay, 20);
 }
 
 TEST_F(FaceLayoutFormTest, ExportsTheDrawingWhereTheUserChooses) {

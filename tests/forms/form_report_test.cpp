@@ -231,7 +231,7 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDe
     // As the drawing window chooses them: a parallel cut with the perimeter on its own delay.
     form.setLayoutChoice([](FaceLayout::Inputs& inputs) {
         inputs.cut = FaceLayout::CutType::Parallel;
-        inputs.delays = {{"perimeter", 15}};
+        inputs.delays = {{"perimeter", 20}};
     });
     const fs::path file = programDir / "bpo.docx";
     ASSERT_FALSE(form.writeReport(file));
@@ -240,13 +240,13 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDe
     const FaceLayout::Layout& drawn = painter.layouts.front();
     EXPECT_FALSE(drawn.emptyHoles.empty()) << "the parallel cut's empty holes";
     std::vector<std::vector<std::string>> rows;
-    bool perimeterOn15 = false;
+    bool perimeterOn20 = false;
     for (const FaceLayout::DelayCharge& d : drawn.delays) {
         rows.push_back(
             {std::to_string(d.delay), std::to_string(d.timeMs), std::to_string(d.holes), ToText(d.charge)});
-        perimeterOn15 = perimeterOn15 || (d.delay == 15 && d.holes == 37);
+        perimeterOn20 = perimeterOn20 || (d.delay == 20 && d.holes == 37);
     }
-    EXPECT_TRUE(perimeterOn15);
+    EXPECT_TRUE(perimeterOn20);
     const auto largest = std::ranges::max_element(drawn.delays, {}, &FaceLayout::DelayCharge::charge);
 
     const std::string report = ReadFile(file);
