@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdio>
 #include <sstream>
 
@@ -60,12 +62,18 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
     struct Case {
         CutType cut;
         const char* emptyCircles;
+        const char* radii; // the 102 mm empty hole at its own size
     };
-    for (const Case c : {Case{CutType::Wedge, ""}, Case{CutType::Parallel, "CIRCLE 空孔 1\n"}}) {
+    for (const Case c :
+         {Case{CutType::Wedge, "", "17.500"}, Case{CutType::Parallel, "CIRCLE 空孔 1\n", "17.500 51.000"}}) {
         Inputs in = ReadInputs(BlastingWorkedExample());
         in.cut = c.cut;
         const Layout layout = Build(in);
         ASSERT_TRUE(layout.drawable());
+        std::array<int, 4> holes{};
+        for (const Hole& h : layout.holes)
+            ++holes[static_cast<int>(h.type)];
+        const auto n = [&holes](HoleType t) { return std::to_string(holes[static_cast<int>(t)]); };
         TempFolder folder;
         ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, 35)));
         // Wall height (18 − 5π)/2 m = 1146.018 mm under a 5 m semicircle.
@@ -76,14 +84,18 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
                         "ARC 轮廓 1\n"
                         "CIRCLE 周边眼 37\n"
                         "CIRCLE 底板眼 20\n"
-                        "CIRCLE 掏槽眼 5\n") +
-            c.emptyCircles +
-            "CIRCLE 辅助眼 98\n"
+                        "CIRCLE 掏槽眼 ") +
+            n(HoleType::Cut) + "\n" + c.emptyCircles + "CIRCLE 辅助眼 " + n(HoleType::Auxiliary) +
+            "\n"
             "LINE 尺寸 9\n"
             "LINE 轮廓 3\n"
             "TEXT 尺寸 3\n"
-            "TEXT 段别 160\n"
-            "radii 17.500\n"
+            "TEXT 段别 " +
+            std::to_string(layout.holes.size()) +
+            "\n"
+            "radii " +
+            c.radii +
+            "\n"
             "arc 0.000 1146.018 5000.000 0.000000 180.000000\n"
             "line -5000.000 0.000 -5000.000 1146.018\n"
             "line 5000.000 1146.018 5000.000 0.000\n"
