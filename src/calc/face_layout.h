@@ -13,7 +13,7 @@
 // origin at the middle of the floor, x to the right and y up.
 namespace FaceLayout {
 
-enum class ProfileType { WallsAndArch, SingleArc };
+enum class ProfileType { WallsAndArch, SingleArc, ThreeCentredArch };
 enum class HoleType { Cut, Auxiliary, Perimeter, Floor };
 enum class CutType { Wedge, Parallel };
 

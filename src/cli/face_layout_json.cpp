@@ -24,7 +24,9 @@ void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs&
         json.key("profile");
         json.beginObject();
         json.key("type");
-        json.value(p.type == ProfileType::WallsAndArch ? "wallsAndArch" : "singleArc");
+        json.value(p.type == ProfileType::WallsAndArch ? "wallsAndArch"
+                   : p.type == ProfileType::SingleArc  ? "singleArc"
+                                                       : "threeCentred");
         for (const auto& [name, value] : {std::pair{"B", p.floorWidth},
                                           {"A", p.outlineLength},
                                           {"wallHeight", p.wallHeight},

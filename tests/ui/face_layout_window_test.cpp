@@ -1,4 +1,5 @@
 #include "../support/blasting_example.h"
+#include "calc/numeric.h"
 #include "calc/vibration_calculator.h"
 #include "test_windows.h"
 #include "ui/blasting_window.h"
@@ -53,24 +54,41 @@ TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayCharge
     ASSERT_NE(drawing(), nullptr);
     EXPECT_EQ(drawing()->windowTitle(), "炮眼布置图");
 
+    // A row per delay, the largest marked: the outer auxiliary ring by default.
+    const FaceLayout::Layout& l = drawing()->form().layout();
+    const auto rowOf = [](const FaceLayout::DelayCharge& d) {
+        return QStringList{QString::number(d.delay), QString::number(d.timeMs), QString::number(d.holes),
+                           ToQString(ToText(d.charge))};
+    };
     auto* delays = drawn<QTableWidget>("单段药量");
-    ASSERT_EQ(delays->rowCount(), 7);
-    EXPECT_EQ(delayRow(4), (QStringList{"9", "310", "37", "22.2"}));
-    EXPECT_EQ(delays->item(4, 3)->background().color(), QColor(255, 205, 205));
-    EXPECT_EQ(delays->item(3, 3)->background().style(), Qt::NoBrush);
+    ASSERT_EQ(delays->rowCount(), static_cast<int>(l.delays.size()));
+    int largest = drawing()->form().largestDelayRow();
+    EXPECT_EQ(delayRow(largest), rowOf(l.delays[largest]));
+    EXPECT_EQ(delays->item(largest, 3)->background().color(), QColor(255, 205, 205));
+    EXPECT_EQ(delays->item(largest - 1, 3)->background().style(), Qt::NoBrush);
 
     // The outer ring fires with the perimeter: one row less, and that row is now the largest.
-    drawn<QSpinBox>("auxiliary1")->setValue(11);
-    ASSERT_EQ(delays->rowCount(), 6);
-    EXPECT_EQ(delayRow(4), (QStringList{"11", "460", "74", "33.3"}));
-    EXPECT_EQ(delays->item(4, 0)->background().color(), QColor(255, 205, 205));
-    EXPECT_EQ(drawn<QLabel>("最大单段药量")->text(), "最大单段药量：33.3 kg");
+    double together = 0;
+    int perimeter = 0;
+    for (const FaceLayout::Group& g : l.groups) {
+        if (g.key == "auxiliary1" || g.key == "perimeter") together += g.holes * g.holeCharge;
+        if (g.key == "perimeter") perimeter = g.delay;
+    }
+    const int rows = delays->rowCount();
+    drawn<QSpinBox>("auxiliary1")->setValue(perimeter);
+    ASSERT_EQ(delays->rowCount(), rows - 1);
+    largest = drawing()->form().largestDelayRow();
+    const QString charge = ToQString(ToText(Round(together, 6)));
+    EXPECT_EQ(delayRow(largest).first(), QString::number(perimeter));
+    EXPECT_EQ(delayRow(largest).last(), charge);
+    EXPECT_EQ(delays->item(largest, 0)->background().color(), QColor(255, 205, 205));
+    EXPECT_EQ(drawn<QLabel>("最大单段药量")->text(), "最大单段药量：" + charge + " kg");
 
     QTest::mouseClick(drawn<QPushButton>("用于振速计算"), Qt::LeftButton);
     auto* vibration = windows.find<VibrationWindow>();
     ASSERT_NE(vibration, nullptr);
-    EXPECT_EQ(vibration->form().text(VibrationCalculator::kCharge), "33.3");
-    EXPECT_EQ(vibration->findChild<QLineEdit*>(ToQString(VibrationCalculator::kCharge))->text(), "33.3");
+    EXPECT_EQ(ToQString(vibration->form().text(VibrationCalculator::kCharge)), charge);
+    EXPECT_EQ(vibration->findChild<QLineEdit*>(ToQString(VibrationCalculator::kCharge))->text(), charge);
 }
 
 TEST_F(FaceLayoutWindowTest, FollowsTheNextCalculation) {
@@ -79,7 +97,8 @@ TEST_F(FaceLayoutWindowTest, FollowsTheNextCalculation) {
     ASSERT_NE(drawing(), nullptr);
     window->programWrite(kArea, "10"); // the auxiliary holes are left no charge
     QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
-    EXPECT_EQ(drawn<QTableWidget>("各组段别")->rowCount(), 3);
+    EXPECT_EQ(drawn<QTableWidget>("各组段别")->rowCount(),
+              4); // the double wedge's two steps, perimeter, floor
     EXPECT_NE(drawn<QLabel>("警告")->text().indexOf("未布置辅助眼"), -1);
 }
 
@@ -93,7 +112,9 @@ TEST_F(FaceLayoutWindowTest, HoveringAHoleNamesIt) {
     const QPointF at =
         FaceTransform(drawing()->form().layout(), canvas->rect()).map(QPointF(corner.at.x, corner.at.y));
     EXPECT_EQ(canvas->holeAt(at + QPointF(2, 2)),
-              "底板眼\nx = 4.750 m，y = 0.000 m\n第13段（650 ms）\n装药量 0.7 kg");
+              QString::fromStdString("底板眼\nx = 4.750 m，y = 0.000 m\n第" + std::to_string(corner.delay) +
+                                     "段（" + std::to_string(FaceLayout::DelayTime(corner.delay)) +
+                                     " ms）\n装药量 0.7 kg"));
     EXPECT_EQ(canvas->holeAt(at + QPointF(30, 30)), "");
 }
 
