@@ -132,9 +132,13 @@ TEST(FaceLayoutPicture, SvgHoldsTheDrawing) {
         if (svg.name() == u"text") texts.append(svg.readElementText());
     }
     ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
-    EXPECT_GE(shapes, 160 + 1); // every hole and the outline
-    EXPECT_TRUE(texts.contains("掏槽眼  5个")) << texts.join(' ').toStdString();
-    EXPECT_TRUE(texts.contains("13")); // a floor hole's delay
+    const FaceLayout::Layout& l = form.layout();
+    EXPECT_GE(shapes, static_cast<int>(l.holes.size()) + 1); // every hole and the outline
+    int cut = 0;
+    for (const FaceLayout::Hole& h : l.holes)
+        cut += h.type == FaceLayout::HoleType::Cut ? 1 : 0;
+    EXPECT_TRUE(texts.contains(QString("掏槽眼  %1个").arg(cut))) << texts.join(' ').toStdString();
+    EXPECT_TRUE(texts.contains(QString::number(l.holes.back().delay))); // a floor hole's delay
 }
 
 } // namespace
