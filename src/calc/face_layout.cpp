@@ -19,25 +19,6 @@ constexpr double kEpsilon = 1e-9;
 constexpr std::array<int, kMaxDelay> kDelayTimes = {0,   25,  50,  75,  110, 150,  200,  250,  310,  380,
                                                     460, 550, 650, 760, 880, 1020, 1200, 1400, 1700, 2000};
 
-Segment Line(Point a, Point b) {
-    Segment s;
-    s.start = a;
-    s.end = b;
-    return s;
-}
-
-Segment Arc(Point centre, double radius, double startAngle, double sweep) {
-    Segment s;
-    s.arc = true;
-    s.centre = centre;
-    s.radius = radius;
-    s.startAngle = startAngle;
-    s.sweep = sweep;
-    s.start = s.at(0);
-    s.end = s.at(s.length());
-    return s;
-}
-
 double Distance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -248,6 +229,25 @@ std::string CheckDesignInputs(const Inputs& in) {
 }
 
 } // namespace
+
+Segment Line(Point a, Point b) {
+    Segment s;
+    s.start = a;
+    s.end = b;
+    return s;
+}
+
+Segment Arc(Point centre, double radius, double startAngle, double sweep) {
+    Segment s;
+    s.arc = true;
+    s.centre = centre;
+    s.radius = radius;
+    s.startAngle = startAngle;
+    s.sweep = sweep;
+    s.start = s.at(0);
+    s.end = s.at(s.length());
+    return s;
+}
 
 double Segment::length() const {
     return arc ? radius * std::abs(sweep) : Distance(start, end);

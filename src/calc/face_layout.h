@@ -37,6 +37,9 @@ struct Segment {
     Point at(double distance) const; // measured along the segment from `start`
 };
 
+Segment Line(Point a, Point b);
+Segment Arc(Point centre, double radius, double startAngle, double sweep);
+
 struct Profile {
     ProfileType type = ProfileType::WallsAndArch;
     double floorWidth = 0;    // B

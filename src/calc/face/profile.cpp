@@ -7,29 +7,12 @@ namespace FaceProfile {
 
 namespace {
 
+using FaceLayout::Arc;
+using FaceLayout::Line;
 using FaceLayout::Point;
 using FaceLayout::Segment;
 
 constexpr double kPi = std::numbers::pi;
-
-Segment Line(Point a, Point b) {
-    Segment s;
-    s.start = a;
-    s.end = b;
-    return s;
-}
-
-Segment Arc(Point centre, double radius, double startAngle, double sweep) {
-    Segment s;
-    s.arc = true;
-    s.centre = centre;
-    s.radius = radius;
-    s.startAngle = startAngle;
-    s.sweep = sweep;
-    s.start = s.at(0);
-    s.end = s.at(s.length());
-    return s;
-}
 
 } // namespace
 
