@@ -407,11 +407,14 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             chosen.cut = options.cut;
             chosen.delays = options.delays;
         });
+    // What the outputs must not replace: the files read, and those of the program.
+    std::vector<std::filesystem::path> kept = ProgramFiles(programDir);
+    if (options.ini) kept.push_back(Utf8Path(*options.ini));
     std::optional<std::string> report;
     if (options.report) {
         const std::filesystem::path file = std::filesystem::absolute(Utf8Path(*options.report));
         run.form->setProjectDetails(ProjectOf(options));
-        if (auto failure = run.form->writeReport(file)) {
+        if (auto failure = run.form->writeReport(file, kept)) {
             err << "tunnelcalc-cli: " << *failure << "\n";
             return 1;
         }
@@ -427,7 +430,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     const FaceLayout::Layout layout = FaceLayout::Build(layoutInputs);
     if (layout.drawable() && options.layoutFile) {
         const std::filesystem::path file = Utf8Path(*options.layoutFile);
-        if (auto failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs.holeDiameterMm))) {
+        auto failure = RefuseInputAsOutput(file, kept);
+        if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs.holeDiameterMm));
+        if (failure) {
             std::string problem = Describe(*failure);
             std::ranges::replace(problem, '\n', ' ');
             err << "tunnelcalc-cli: " << problem << "\n";

@@ -160,7 +160,7 @@ std::optional<std::string> WriteSiteLawReport(const Options& o, const std::files
     form.select(SiteLawForm::kBandList, static_cast<int>(o.band));
     form.select(SiteLawForm::kLineList, o.line == Line::Mean ? 1 : 0);
     form.setProjectDetails(WithProjectOptions(ProjectDetails::Defaults(Today()), o.project));
-    return form.writeReport(file);
+    return form.writeReport(file, {Utf8Path(o.records)});
 }
 
 } // namespace

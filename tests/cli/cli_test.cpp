@@ -712,3 +712,43 @@ TEST(Cli, SiteLawReportIsTheWindowsReportOfTheSameRecordsAndChoices) {
 }
 
 } // namespace
+
+// A mistyped output path never replaces what the run reads or what the program depends on, however the
+// path is spelled: `sitelaw data.csv --report data.csv` would otherwise turn the measurements into a report.
+TEST_F(CliIni, AnOutputNeverReplacesAnInputOrAFileOfTheProgram) {
+    const std::filesystem::path programDir = folder / "program";
+    std::filesystem::create_directories(TemplateDir(programDir));
+    for (const char* name : {"bpo.dotx", "zdgl.dotx"})
+        std::filesystem::copy_file(TemplateDir(TC_PROGRAM_DIR) / name, TemplateDir(programDir) / name);
+    WriteBytes(ParameterFilePath(programDir), fixture::ReadFile(folder / "pz.ini"));
+    WriteBytes(folder / "data.csv", kFourRecords);
+    std::filesystem::create_symlink(folder / "pz.ini", folder / "link.ini");
+    std::filesystem::create_symlink(folder / "data.csv", folder / "link.csv");
+    const std::string bpo = PathText(TemplateDir(programDir) / "bpo.dotx");
+    const std::string data = PathText(folder / "data.csv");
+    const struct {
+        std::vector<std::string> args;
+        std::filesystem::path kept;
+    } cases[] = {
+        {{"blasting", "--ini", ini, "--report", ini}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--report", PathText(folder / "link.ini")}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--report", PathText(folder / "." / "pz.ini")}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--report", bpo}, TemplateDir(programDir) / "bpo.dotx"},
+        {{"blasting", "--report", PathText(ParameterFilePath(programDir))}, ParameterFilePath(programDir)},
+        {{"blasting", "--ini", ini, "--layout", PathText(folder / "link.ini")}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--layout", bpo}, TemplateDir(programDir) / "bpo.dotx"},
+        {{"sitelaw", data, "--report", data}, folder / "data.csv"},
+        {{"sitelaw", data, "--report", PathText(folder / "link.csv")}, folder / "data.csv"},
+        {{"sitelaw", data, "--report", PathText(TemplateDir(programDir) / "zdgl.dotx")},
+         TemplateDir(programDir) / "zdgl.dotx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const std::string before = fixture::ReadFile(c.kept);
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCli(c.args, in, out, err, programDir), 1);
+        EXPECT_NE(err.str().find("输出文件与输入文件相同"), std::string::npos) << err.str();
+        EXPECT_EQ(fixture::ReadFile(c.kept), before);
+    }
+}
