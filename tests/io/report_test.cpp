@@ -170,6 +170,10 @@ TEST_F(ReportExportTest, AReportNeverReplacesItsTemplateAFileOfTheProgramOrAnInp
         EXPECT_TRUE(failure->starts_with("输出文件与输入文件相同：")) << *failure;
         EXPECT_EQ(ReadFile(target), before);
     }
+    // The template is refused even when the caller names no inputs.
+    EXPECT_TRUE(WriteReport(
+        templatePath, recipe, [&](std::string_view control) { return controls.at(std::string(control)); },
+        programDir / "link.dotx"));
     EXPECT_FALSE(WriteReport(
         templatePath, recipe, [&](std::string_view control) { return controls.at(std::string(control)); },
         output, inputs));
