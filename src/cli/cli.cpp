@@ -20,6 +20,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -125,8 +126,8 @@ struct Options {
 std::string CheckNames(const Form& form, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         if (form.hasList(name)) continue;
-        if (!form.hasField(name)) return "unknown field name: " + name;
-        if (!form.isInput(name)) return "read-only field, not an input: " + name;
+        if (!form.hasField(name)) return "未知的字段名：" + name;
+        if (!form.isInput(name)) return "只读字段，不是输入：" + name;
     }
     return {};
 }
@@ -216,39 +217,26 @@ int Help(Output& out) {
     return 0;
 }
 
-int Misuse(std::ostream& err, const std::string& problem) {
+// The run's one message on standard error (RunCli makes it one line and escapes what it quotes); returns
+// the exit code.
+int Fail(std::ostream& err, const std::string& problem, int code) {
     err << "tunnelcalc-cli: " << problem << "\n";
-    return 2;
+    return code;
 }
 
-// A text for the error line with each byte that is not UTF-8 shown as \xNN, so that the line itself
-// stays valid text.
-std::string Shown(std::string_view text) {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = DecodeUtf8(text, i).length;
-        if (length > 0) {
-            shown.append(text, i, length);
-            i += length;
-            continue;
-        }
-        constexpr char kHex[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(text[i++]);
-        shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
-    }
-    return shown;
+int Misuse(std::ostream& err, const std::string& problem) {
+    return Fail(err, problem, 2);
 }
 
 std::string CsvMisuse(const CsvReader& reader, const std::string& problem) {
-    return "CSV line " + std::to_string(reader.line()) + ": " + problem;
+    return "CSV 文件第 " + std::to_string(reader.line()) + " 行：" + problem;
 }
 
 // Text that is not UTF-8 is refused rather than passed on into the output, whose readers would refuse it.
 std::string CheckText(const CsvReader& reader, const CsvRow& row) {
     for (std::size_t c = 0; c < row.size(); ++c)
         if (!IsValidUtf8(row[c]))
-            return CsvMisuse(reader,
-                             "cell " + std::to_string(c + 1) + " is not valid UTF-8: " + Shown(row[c]));
+            return CsvMisuse(reader, "第 " + std::to_string(c + 1) + " 格不是有效的 UTF-8 文本：" + row[c]);
     return {};
 }
 
@@ -263,23 +251,23 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
         const std::filesystem::path path = Utf8Path(*options.csv);
         std::error_code code;
         if (std::filesystem::is_directory(path, code))
-            return Misuse(err, "the CSV file " + *options.csv + " is a folder, not a file");
+            return Misuse(err, "CSV 文件 " + *options.csv + " 是一个文件夹，不是文件");
         file.open(path, std::ios::binary);
-        if (!file) return Misuse(err, "cannot read the CSV file " + *options.csv);
+        if (!file) return Misuse(err, "无法读取 CSV 文件 " + *options.csv);
         source = &file;
     }
     CsvReader reader(*source);
     const std::optional<CsvRow> header = reader.next();
     if (!header)
-        return Misuse(err, "unreadable CSV: " + (reader.error().empty() ? "no header row" : reader.error()));
+        return Misuse(err, "无法读取 CSV 文件：" + (reader.error().empty() ? "没有表头行" : reader.error()));
     if (header->size() > kWidestHeader)
-        return Misuse(err, CsvMisuse(reader, "the header has " + std::to_string(header->size()) +
-                                                 " columns, more than " + std::to_string(kWidestHeader)));
+        return Misuse(err, CsvMisuse(reader, "表头有 " + std::to_string(header->size()) + " 列，多于 " +
+                                                 std::to_string(kWidestHeader) + " 列"));
     if (std::string problem = CheckText(reader, *header); !problem.empty()) return Misuse(err, problem);
     std::set<std::string_view> seen;
     for (const std::string& name : *header)
         if (!seen.insert(name).second)
-            return Misuse(err, CsvMisuse(reader, "the header names the column " + name + " twice"));
+            return Misuse(err, CsvMisuse(reader, "表头中的列 " + name + " 出现了两次"));
 
     const CalculatorEntry& entry = *options.calculator;
     std::vector<std::string> results;
@@ -296,9 +284,8 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
     if (!out.write(CsvRecord(outHeader))) return 1;
     while (std::optional<CsvRow> row = reader.next()) {
         if (row->size() != header->size())
-            return Misuse(err,
-                          CsvMisuse(reader, "the record has " + std::to_string(row->size()) +
-                                                " cells, the header has " + std::to_string(header->size())));
+            return Misuse(err, CsvMisuse(reader, "该行有 " + std::to_string(row->size()) + " 格，表头有 " +
+                                                     std::to_string(header->size()) + " 格"));
         if (std::string problem = CheckText(reader, *row); !problem.empty()) return Misuse(err, problem);
         Run run(entry, programDir);
         std::map<std::string, std::string, std::less<>> inputs;
@@ -311,15 +298,15 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
             row->push_back(run.form->text(field));
         if (!out.write(CsvRecord(*row))) return 1;
     }
-    if (!reader.error().empty()) return Misuse(err, "unreadable CSV: " + reader.error());
+    if (!reader.error().empty()) return Misuse(err, "无法读取 CSV 文件：" + reader.error());
     return 0;
 }
 
 int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out, std::ostream& err,
              const std::filesystem::path& programDir, PicturePainter* pictures) {
-    if (args.empty()) return Misuse(err, "no calculator given (try --help)");
+    if (args.empty()) return Misuse(err, "没有指定计算器（用法见 --help）");
     for (const std::string& arg : args)
-        if (!IsValidUtf8(arg)) return Misuse(err, "an argument is not valid UTF-8: " + Shown(arg));
+        if (!IsValidUtf8(arg)) return Misuse(err, "参数不是有效的 UTF-8 文本：" + arg);
     if (args[0] == "--help" || args[0] == "-h") return Help(out);
     if (args[0] == "sitelaw") {
         std::string json;
@@ -330,22 +317,22 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     Options options;
     options.pictures = pictures;
     options.calculator = FindCalculator(args[0]);
-    if (!options.calculator) return Misuse(err, "unknown calculator: " + args[0]);
+    if (!options.calculator) return Misuse(err, "未知的计算器：" + args[0] + "（用法见 --help）");
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return Help(out);
         if (arg == "--csv") {
-            if (i + 1 >= args.size()) return Misuse(err, "--csv needs a file name (or - for standard input)");
+            if (i + 1 >= args.size()) return Misuse(err, "--csv 需要一个文件名（- 表示标准输入）");
             options.csv = args[++i];
             continue;
         }
         if (arg == "--ini") {
-            if (i + 1 >= args.size()) return Misuse(err, "--ini needs a parameter file name");
+            if (i + 1 >= args.size()) return Misuse(err, "--ini 需要一个参数文件名");
             options.ini = args[++i];
             continue;
         }
         if (arg == "--report") {
-            if (i + 1 >= args.size()) return Misuse(err, "--report needs a file name");
+            if (i + 1 >= args.size()) return Misuse(err, "--report 需要一个文件名");
             options.report = args[++i];
             continue;
         }
@@ -357,14 +344,14 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             continue;
         }
         if (arg == "--layout" || arg == "--cut" || arg == "--delays") {
-            if (i + 1 >= args.size()) return Misuse(err, arg + " needs a value");
+            if (i + 1 >= args.size()) return Misuse(err, arg + " 需要一个值");
             const std::string& value = args[++i];
             options.layout = true;
             if (arg == "--layout") {
                 options.layoutFile = value;
             } else if (arg == "--cut") {
                 if (value != "wedge" && value != "parallel")
-                    return Misuse(err, "--cut is wedge or parallel, not " + value);
+                    return Misuse(err, "--cut 只能是 wedge 或 parallel，不能是 " + value);
                 options.cut = value == "wedge" ? FaceLayout::CutType::Wedge : FaceLayout::CutType::Parallel;
             } else {
                 std::string problem;
@@ -374,21 +361,20 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             }
             continue;
         }
-        if (arg.starts_with("--")) return Misuse(err, "unknown option: " + arg);
+        if (arg.starts_with("--")) return Misuse(err, "未知的选项：" + arg + "（用法见 --help）");
         const auto equals = arg.find('=');
-        if (equals == std::string::npos)
-            return Misuse(err, "missing '=' in " + arg + " (expected NAME=TEXT)");
+        if (equals == std::string::npos) return Misuse(err, arg + " 中缺少“=”（应为 字段名=文字）");
         options.inputs.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
     }
     if (options.layout && options.calculator->name != "blasting")
-        return Misuse(err, "--layout, --cut and --delays belong to the blasting calculator");
+        return Misuse(err, "--layout、--cut 和 --delays 只用于 blasting（光面爆破）");
     if (!options.project.empty() && !options.report)
         return Misuse(err, "--project 填入计算书，须与 --report 同用");
     if (options.csv) {
-        if (options.layout) return Misuse(err, "--layout, --cut and --delays draw a single run, not a batch");
+        if (options.layout) return Misuse(err, "--layout、--cut 和 --delays 只用于单次计算，不用于批量计算");
         if (!options.inputs.empty())
-            return Misuse(err, "give the inputs either as NAME=TEXT or in the CSV file, not both");
-        if (options.report) return Misuse(err, "--report writes the report of a single run, not of a batch");
+            return Misuse(err, "输入或以 字段名=文字 给出，或写在 CSV 文件中，不能两者同用");
+        if (options.report) return Misuse(err, "--report 只写单次计算的计算书，不用于批量计算");
         return RunBatch(options, in, out, err, programDir);
     }
     Run run(*options.calculator, programDir, options.pictures);
@@ -414,10 +400,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     if (options.report) {
         const std::filesystem::path file = std::filesystem::absolute(Utf8Path(*options.report));
         run.form->setProjectDetails(ProjectOf(options));
-        if (auto failure = run.form->writeReport(file, kept)) {
-            err << "tunnelcalc-cli: " << *failure << "\n";
-            return 1;
-        }
+        if (auto failure = run.form->writeReport(file, kept)) return Fail(err, *failure, 1);
         report = PathText(file);
     }
     if (!options.layout) {
@@ -432,12 +415,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         const std::filesystem::path file = Utf8Path(*options.layoutFile);
         auto failure = RefuseInputAsOutput(file, kept);
         if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs.holeDiameterMm));
-        if (failure) {
-            std::string problem = Describe(*failure);
-            std::ranges::replace(problem, '\n', ' ');
-            err << "tunnelcalc-cli: " << problem << "\n";
-            return 1;
-        }
+        if (failure) return Fail(err, Describe(*failure), 1);
     }
     out.write(Json(*run.form, *options.calculator, run.messages, report, &layout));
     return layout.drawable() ? 0 : 1;
@@ -453,11 +431,19 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
            const std::filesystem::path& programDir, PicturePainter* pictures) {
     Output output(out);
     int code = 0;
+    // A run ends at its first problem, so what it says is one message, shown on one line. Messages quote
+    // files and arguments: what they quote is shown escaped, never passed to the terminal.
+    std::ostringstream problems;
     try {
-        code = Dispatch(args, in, output, err, programDir, pictures);
+        code = Dispatch(args, in, output, problems, programDir, pictures);
     } catch (const std::bad_alloc&) {
         err << "tunnelcalc-cli: " << kOutOfMemory << "\n";
         return 1;
+    }
+    if (std::string said = problems.str(); !said.empty()) {
+        if (said.ends_with('\n')) said.pop_back();
+        std::ranges::replace(said, '\n', ' ');
+        err << EscapedForDisplay(said) << "\n";
     }
     if (!output.flush()) {
         err << OutputFailure(output.error()) << "\n";
