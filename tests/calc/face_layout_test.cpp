@@ -376,4 +376,58 @@ TEST(FaceLayout, RandomFacesKeepTheRulesOrAreRefused) {
     EXPECT_GT(drawn, 300); // the ranges above mostly give faces that can be drawn
 }
 
+// The nominal times of the millisecond delay series, every number of it; outside 1 … 20 there is none.
+TEST(FaceLayout, DelayTimesFollowTheMillisecondSeries) {
+    const int times[] = {0,   25,  50,  75,  110, 150,  200,  250,  310,  380,
+                         460, 550, 650, 760, 880, 1020, 1200, 1400, 1700, 2000};
+    for (int delay = 1; delay <= kMaxDelay; ++delay)
+        EXPECT_EQ(DelayTime(delay), times[delay - 1]) << delay;
+    for (int delay : {0, -1, kMaxDelay + 1})
+        EXPECT_EQ(DelayTime(delay), 0) << delay;
+}
+
+// Every ring of a parallel cut, full or not, is its own mirror image about the face's axis.
+TEST(FaceLayout, ParallelCutRingsAreSymmetricAboutTheAxis) {
+    for (int count = 1; count <= 30; ++count) {
+        SCOPED_TRACE(count);
+        Inputs in = ReadInputs(WorkedExample());
+        in.cut = CutType::Parallel;
+        in.holes[0] = count;
+        const Layout l = Build(in);
+        ASSERT_TRUE(l.drawable()) << l.error;
+        const std::vector<Hole> cut = OfType(l, HoleType::Cut);
+        ASSERT_EQ(cut.size(), static_cast<std::size_t>(count));
+        for (const Hole& h : cut) {
+            const bool mirrored = std::any_of(cut.begin(), cut.end(), [&h](const Hole& other) {
+                return std::abs(other.at.x + h.at.x) < 1e-9 && std::abs(other.at.y - h.at.y) < 1e-9;
+            });
+            EXPECT_TRUE(mirrored) << h.at.x << ", " << h.at.y;
+        }
+    }
+}
+
+// The floor bounds the face as much as the walls and the arch do.
+TEST(FaceLayout, ClearanceIsTheDistanceToTheNearestBoundaryFloorIncluded) {
+    std::string error;
+    const auto walls = MakeProfile(10, 18, &error); // walls 1.15 m high under a 5 m arch
+    ASSERT_TRUE(walls) << error;
+    const auto arc = MakeProfile(10, 14, &error);
+    ASSERT_TRUE(arc) << error;
+    const struct {
+        const char* where;
+        const Profile& profile;
+        Point at;
+        double clearance;
+    } cases[] = {
+        {"just above the floor", *walls, {0, 0.1}, 0.1},
+        {"near a wall", *walls, {4.8, 1}, 0.2},
+        {"under the crown", *walls, {0, walls->height - 0.3}, 0.3},
+        {"below the floor", *walls, {0, -0.2}, -0.2},
+        {"beyond a wall", *walls, {5.5, 0.5}, -0.5},
+        {"just above the floor of an arc", *arc, {0, 0.05}, 0.05},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(Clearance(c.profile, c.at), c.clearance, 1e-9) << c.where;
+}
+
 } // namespace
