@@ -98,6 +98,9 @@ TEST(OoxmlReplace, MatchesLatinLettersInAnyCaseAndEverythingElseExactly) {
         {"ＱＲ距离", "ｑｒ距离", true},
         {"ÉTÉ", "été", true},
         {"Α衰减指数", "α衰减指数", false}, // Greek capital alpha
+        {"K×Q", "K÷Q", false},             // × stands among the Latin-1 capitals but is no letter
+        {"K÷Q", "K×Q", false},
+        {"ÞÆ", "þæ", true},
         {"编辑框1_断面面积", "编辑框１_断面面积", false},
         {"K系数", "K 系数", false},
         {"K系数", "", false},
