@@ -558,6 +558,33 @@ TEST(Csv, QuotedCellsRoundTrip) {
     }
 }
 
+// Only the whole byte-order mark is dropped: a first cell whose bytes merely start like it is data. A quoted
+// cell ends at its closing quote: text after it is no CSV.
+TEST(Csv, OnlyAWholeByteOrderMarkIsDroppedAndNothingFollowsAClosingQuote) {
+    const struct {
+        std::string text;
+        std::vector<CsvRow> rows;
+        const char* error;
+    } cases[] = {
+        {"\xEF\xBB\xBF"
+         "a,b\n",
+         {{"a", "b"}},
+         ""},
+        {"\xEF\xBB\xBC,1\n", {{"\xEF\xBB\xBC", "1"}}, ""}, // U+FEFC, an Arabic letter
+        {"\xEF\xBBx,1\n", {{"\xEF\xBBx", "1"}}, ""},
+        {"\xEF,1\n", {{"\xEF", "1"}}, ""},
+        {"\"a\"b,1\n", {}, "第 1 行：结束的引号后还有文字"},
+        {"x\n\"a\" ,1\n", {{"x"}}, "第 2 行：结束的引号后还有文字"},
+        {"\"a\"\"b\",1\n", {{"a\"b", "1"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CsvParse parsed = ParseCsv(c.text);
+        EXPECT_EQ(parsed.rows, c.rows);
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
 TEST(Csv, BlankLinesAreSkippedAndLinesCountedAcrossThem) {
     // LF, CR LF and a lone CR each end a line; a quoted line break belongs to its cell.
     std::istringstream in("\xEF\xBB\xBF\r\n\na,b\r\n\r\r\n\"1\n2\",3\n\n,\n\n");
