@@ -32,6 +32,19 @@ TEST_F(FaceLayoutFormTest, ChangedDelayRegroupsTheTableAndItsLargestRow) {
     EXPECT_EQ(form.chargeForVibration(), "33.3");
 }
 
+// Of equal charges the earliest delay is the largest, as the report's note names it.
+TEST_F(FaceLayoutFormTest, TiedLargestChargesMarkTheEarliestDelay) {
+    Inputs in = ReadInputs(BlastingWorkedExample());
+    in.holeCharge = {4, 0.1, 0.1, 1}; // 5 cut holes and 20 floor holes: 20 kg each
+    form.follow(in);
+    const auto& delays = form.layout().delays;
+    ASSERT_GE(delays.size(), 3u);
+    EXPECT_EQ(delays.front().charge, 20);
+    EXPECT_EQ(delays.back().charge, 20);
+    EXPECT_EQ(form.largestDelayRow(), 0);
+    EXPECT_EQ(form.chargeForVibration(), "20");
+}
+
 TEST_F(FaceLayoutFormTest, FollowsACalculationKeepingTheChoicesThatStillApply) {
     form.chooseCut(CutType::Parallel);
     form.setDelay("floor", 20);

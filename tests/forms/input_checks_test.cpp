@@ -56,6 +56,9 @@ TEST(MissingInputs, NamesTheEmptyOrZeroInputsOfNonFiniteResultsGroupByGroup) {
         const char* message;
     } cases[] = {
         {"0.8", "21", "10", "50", "62.5", ""},
+        // A result that was computed names nothing, whatever its inputs hold.
+        {"0.8", "21", "", "", "", ""},
+        {"∞", "21", "", "50", "", "周边眼参数未填写：最小抵抗线"},
         {"∞", "21", "10", "50", "", "周边眼参数未填写：最小抵抗线"},
         {"NaN", "∞", "10", "0", "abc", "周边眼参数未填写：周边眼间距、最小抵抗线"},
         {"NaN", "NaN", "", "", "", "断面参数未填写：开挖面外弧长\n周边眼参数未填写：周边眼间距、最小抵抗线"},
