@@ -78,6 +78,38 @@ TEST_F(FaceLayoutFormTest, ExportsTheDrawingWhereTheUserChooses) {
     EXPECT_NE(messages.texts().back().find("missing"), std::string::npos);
 }
 
+// The drawing and the picture never replace a file the program depends on, however the user names it.
+TEST_F(FaceLayoutFormTest, ExportRefusesTheProgramsOwnFiles) {
+    FaceLayoutForm own{FormContext{messages, files, folder.path()}};
+    own.follow(ReadInputs(BlastingWorkedExample()));
+    std::filesystem::create_directories(TemplateDir(folder.path()));
+    WriteBytes(ParameterFilePath(folder.path()), "[2.3]\r\n");
+    WriteBytes(TemplateDir(folder.path()) / "chart.png", "png");
+    std::filesystem::create_symlink(ParameterFilePath(folder.path()), folder / "link.dxf");
+    const struct {
+        std::filesystem::path chosen;
+        std::filesystem::path kept;
+        bool picture;
+    } cases[] = {
+        {ParameterFilePath(folder.path()), ParameterFilePath(folder.path()), false},
+        {folder / "link.dxf", ParameterFilePath(folder.path()), false},
+        {TemplateDir(folder.path()) / "chart.png", TemplateDir(folder.path()) / "chart.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        messages.clear();
+        const std::string before = ReadBytes(c.kept);
+        files.answer(PathText(c.chosen));
+        if (c.picture)
+            own.savePicture([](FaceLayoutForm::PictureFormat) { return std::string("picture"); });
+        else
+            own.exportDxf();
+        ASSERT_EQ(messages.texts().size(), 1u);
+        EXPECT_TRUE(messages.texts()[0].starts_with("输出文件与输入文件相同：")) << messages.texts()[0];
+        EXPECT_EQ(ReadBytes(c.kept), before);
+    }
+}
+
 TEST_F(FaceLayoutFormTest, PictureFormatFollowsTheChosenName) {
     struct Case {
         const char* chosen;
