@@ -24,7 +24,10 @@ TEST(RangeAdvice, OnlyForAFilledValueOutsideTheRange) {
         {advance, "0.5", "一般取值 0.8～3.5m，请核对"},
         {advance, "35", "一般取值 0.8～3.5m，请核对"},
         {advance, "-2", "一般取值 0.8～3.5m，请核对"},
-        {advance, "∞", "一般取值 0.8～3.5m，请核对"},
+        // No range holds what is no finite number: that is the reason given.
+        {advance, "∞", "不是有限数值，请核对"},
+        {advance, "NaN", "不是有限数值，请核对"},
+        {rate, "∞", "不是有限数值，请核对"},
         {rate, "0.02", nullptr},
         {rate, "0.05", "一般取值 1.5%～2.5%，请核对"},
         {rate, "0.1", "百米漏风率按小数填写：1.5% 填 0.015"},
