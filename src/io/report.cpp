@@ -49,23 +49,6 @@ std::string TemplateProblem(const ooxml::Error& error, const std::filesystem::pa
     return what + "，无法生成计算书：\n" + PathText(templatePath) + std::string(kReinstall);
 }
 
-// Every placeholder of the recipe once, in recipe order.
-std::vector<std::string_view> PlaceholdersOf(const ReportRecipe& recipe) {
-    std::vector<std::string_view> all;
-    const auto add = [&all](std::string_view text) {
-        if (std::find(all.begin(), all.end(), text) == all.end()) all.push_back(text);
-    };
-    for (const Placeholder& placeholder : recipe.placeholders)
-        add(placeholder.text);
-    for (const ReportValue& value : recipe.values)
-        add(value.text);
-    for (const ReportTable& table : recipe.tables)
-        add(table.placeholder);
-    for (const ReportPicture& picture : recipe.pictures)
-        add(picture.placeholder);
-    return all;
-}
-
 // The placeholders of `wanted` that the document holds (`held`) or lacks, joined for a message.
 std::string Listed(ooxml::Document& document, const std::vector<std::string_view>& wanted, bool held) {
     std::string listed;
@@ -92,7 +75,7 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
     if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);
-    const std::vector<std::string_view> wanted = PlaceholdersOf(recipe);
+    const std::vector<std::string_view> wanted = ReportPlaceholders(recipe);
     if (std::string missing = Listed(document, wanted, false); !missing.empty())
         return "模板不完整，缺少占位符：" + missing + "，无法生成计算书：\n" + PathText(templatePath) +
                std::string(kReinstall);
@@ -126,6 +109,22 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
 }
 
 } // namespace
+
+std::vector<std::string_view> ReportPlaceholders(const ReportRecipe& recipe) {
+    std::vector<std::string_view> all;
+    const auto add = [&all](std::string_view text) {
+        if (std::find(all.begin(), all.end(), text) == all.end()) all.push_back(text);
+    };
+    for (const Placeholder& placeholder : recipe.placeholders)
+        add(placeholder.text);
+    for (const ReportValue& value : recipe.values)
+        add(value.text);
+    for (const ReportTable& table : recipe.tables)
+        add(table.placeholder);
+    for (const ReportPicture& picture : recipe.pictures)
+        add(picture.placeholder);
+    return all;
+}
 
 ooxml::Table ReportTableOf(std::vector<std::string> header, std::vector<std::vector<std::string>> rows) {
     return {std::move(header), std::move(rows), {}, "ReportTable", "TableHead", "TableText"};

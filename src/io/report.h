@@ -27,6 +27,10 @@ inline constexpr std::string_view kTemplateMissing = "您的模板文件丢失�
 int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, std::string_view value,
                        int passes);
 
+// Every placeholder a template must hold for the recipe (texts, values, tables, pictures), once each, in the
+// recipe's order.
+std::vector<std::string_view> ReportPlaceholders(const ReportRecipe& recipe);
+
 // A table in the report templates' styles.
 ooxml::Table ReportTableOf(std::vector<std::string> header, std::vector<std::vector<std::string>> rows);
 

@@ -79,17 +79,8 @@ protected:
         ReportRecipe recipe = form.reportRecipe();
         AddProjectDetails(recipe, {});
         std::string rest = Paragraph(kRest);
-        const auto add = [&](const std::string& placeholder) {
+        for (std::string_view placeholder : ReportPlaceholders(recipe))
             if (body.find(placeholder) == std::string::npos) rest += Paragraph(placeholder);
-        };
-        for (const Placeholder& p : recipe.placeholders)
-            add(p.text);
-        for (const ReportValue& v : recipe.values)
-            add(v.text);
-        for (const ReportTable& t : recipe.tables)
-            add(t.placeholder);
-        for (const ReportPicture& p : recipe.pictures)
-            add(p.placeholder);
         useTemplate(recipe.templateName, Template(body + rest));
     }
     // The report's text up to kRest.
