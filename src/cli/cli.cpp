@@ -27,55 +27,51 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    R"(tunnelcalc-cli: the tunnel calculators of tunnelcalc, for scripts and batches.
+    R"(tunnelcalc-cli：隧道钻爆法施工计算的命令行工具，用于脚本与批量计算。
 
-Usage:
-  tunnelcalc-cli CALCULATOR [--ini FILE] [NAME=TEXT ...] [--report FILE [--project KEY=TEXT ...]]
-  tunnelcalc-cli blasting [...] [--layout FILE.dxf] [--cut wedge|parallel] [--delays GROUP=N,...]
-  tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
-  tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line design|mean]
-                 [--distance R] [--charge Q] [--report FILE [--project KEY=TEXT ...]]
+用法：
+  tunnelcalc-cli 计算器 [--ini 文件] [字段名=文字 ...] [--report 文件 [--project 项名=文字 ...]]
+  tunnelcalc-cli blasting [...] [--layout 文件.dxf] [--cut wedge|parallel] [--delays 组=段别,...]
+  tunnelcalc-cli 计算器 [--ini 文件] --csv 文件     （文件为 - 时读标准输入）
+  tunnelcalc-cli sitelaw 监测数据.csv [--confidence C] [--band 1|2|3] [--line design|mean]
+                 [--distance R] [--charge Q] [--report 文件 [--project 项名=文字 ...]]
   tunnelcalc-cli --help
 
-CALCULATOR is one of: {calculators}.
+计算器为以下之一：{calculators}。
 
-A run opens the calculator as a fresh window would, writes the given inputs in the order of the
-window's parameter-file keys (each a program write with all its reactions), then presses the
-calculate button(s). NAME is a field name exactly as the window names it, e.g. 编辑框1_断面面积=60;
-a drop-down list takes the index of its item (NAME=INDEX).
+一次计算如同新打开的窗口：按窗口参数文件键的顺序写入给出的输入（每项都是一次程序写入，
+带其全部联动），再按下计算按钮。字段名与窗口中的名称完全相同，例如 编辑框1_断面面积=60；
+下拉列表给出项的序号（名称=序号）。
 
---ini FILE first loads the calculator's section of a parameter file (such as mban/pz.ini) exactly as
-the window's "打开" does, then the given inputs are written over it; in a batch, before each row. A
-file that cannot be read cleanly is a misuse.
+--ini 文件：先如窗口的“打开”一样读入参数文件（如 mban/pz.ini）中本计算器的一节，再把给出的
+输入写在其上；批量计算时每行之前都如此。不能完整读入的文件按用法错误处理。
 
-A single run prints one JSON object: calculator, fields, selections, messages and what the
-calculator adds. A batch reads a CSV file (RFC 4180, UTF-8) whose header names the inputs, one case
-per row, and prints CSV: the case's input columns, then every result field.
+一次计算输出一个 JSON 对象：calculator、fields、selections、messages 及计算器的附加内容。
+批量计算读一个 CSV 文件（RFC 4180，UTF-8），表头给出输入的字段名，每行一个算例；输出 CSV：
+算例的输入列，然后是全部结果字段。
 
---report FILE writes the calculator's calculation report after the run, as the window's export
-button does but without asking: its Word template in mban/ beside the program, filled with the
-field texts, is saved as FILE (a Word document; an existing FILE is replaced), and the JSON object
-gets its full path as "report". The report's project details (title block and sign-off table) are those
-of the section 工程信息 of the --ini file, with the date today when it has none; each --project KEY=TEXT
-sets one of them over it. KEY is one of {project}. With SOURCE_DATE_EPOCH set (seconds since
-1970 UTC), reports are dated by it instead of now, so that the same inputs give the same bytes.
---layout, --cut and --delays add the face's drill pattern to a blasting run's JSON as "layout":
-the profile, the holes (metres from the middle of the floor), the empty holes, the charge per delay
-and warnings. --cut chooses the cut (wedge by default); --delays sets delay numbers 1 to 20 of the
-groups cut, auxiliary (every ring), auxiliaryN (ring N from the outline), perimeter and floor.
---layout FILE also saves the pattern as a DXF drawing for CAD. A pattern that cannot be drawn
-gives its reason in the warnings, no drawing and exit code 1.
-Exit codes: 0 done, 1 the report or the drill pattern could not be written, 2 misuse.
+--report 文件：计算后如窗口的导出按钮一样写出计算书，但不询问：程序旁 mban/ 中的 Word 模板，
+填入各字段的文字，保存为该文件（Word 文档；已有的同名文件被替换），JSON 对象中的 "report"
+给出其完整路径。模板须含全部占位符，填写后不得有占位符剩下，否则不生成计算书。输出文件不能是
+输入文件（--ini、监测数据文件）或 mban/ 中的文件。计算书的工程信息（标题栏与签署表）取自
+--ini 文件的“工程信息”一节，没有日期时用今天；每个 --project 项名=文字 覆盖其中一项。项名为
+{project} 之一。设置 SOURCE_DATE_EPOCH（自 1970 年起的 UTC 秒数）时，计算书的日期取它而不取
+当前时间，同样的输入得到同样的字节。
+--layout、--cut 和 --delays 在光面爆破计算的 JSON 中加入炮眼布置 "layout"：断面轮廓、炮眼（以
+底板中点为原点，单位 m）、空孔、各段装药量及提示。--cut 选掏槽方式（默认 wedge 楔形，parallel
+直眼）；--delays 设各组的段别 1～20，组为 cut、auxiliary（全部辅助眼圈）、auxiliaryN（自轮廓起
+第 N 圈）、perimeter 和 floor。--layout 文件 另把布置图存为 CAD 用的 DXF 图。无法绘制时在提示中
+给出原因，不存图，退出码 1。
+退出码：0 完成，1 计算书或布置图未能写出，2 用法错误。
 
-sitelaw fits v = K (Q^(1/3)/R)^alpha to the monitoring records of a CSV file (UTF-8 or GBK, comma or
-tab separated; columns Q kg, R m, v cm/s, then optionally f Hz and a note; the first line may be a
-header) and prints JSON: n, alpha, K, r2, s, confidence (default 0.95), z, Kc (the design line
-K e^(z s)), every record (its line, x = ln(Q^(1/3)/R), residual and outlier mark, or why it was
-skipped), and the twelve structure classes with V of the frequency band (1: f <= 10 Hz, 2 (default):
-10-50 Hz, 3: f > 50 Hz), with Qmax (kg) at --distance and Rmin (m) for --charge on the design or mean
-line. Numbers have 17 significant digits. --report FILE also writes the window's report
-"爆破振动规律分析计算书" of the same records and options as FILE, and its full path as "report".
-Exit codes: 0 done, 1 no fit could be made or the report could not be written, 2 misuse.
+sitelaw 按 v = K (Q^(1/3)/R)^alpha 回归 CSV 文件中的监测数据（UTF-8 或 GBK，逗号或制表符分隔；
+各列为 Q kg、R m、v cm/s，可再有 f Hz 和说明；首行可为表头），输出 JSON：n、alpha、K、r2、s、
+confidence（默认 0.95）、z、Kc（设计线 K e^(z s)）、每组数据（行号、x = ln(Q^(1/3)/R)、残差和
+异常标记，或不参与的原因），以及十二类保护对象在所选频带的 V（1：f <= 10 Hz，2（默认）：
+10-50 Hz，3：f > 50 Hz），及按设计线或平均线算得的 --distance 处的 Qmax（kg）和 --charge 下的
+Rmin（m）。数值有 17 位有效数字。--report 文件 另以同样的数据和选项写出窗口的计算书
+“爆破振动规律分析计算书”，"report" 给出其完整路径。
+退出码：0 完成，1 无法回归或计算书未能写出，2 用法错误。
 )";
 
 // Standard output, with the reason of the first write that failed.

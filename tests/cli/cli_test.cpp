@@ -140,10 +140,9 @@ TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
 TEST(Cli, HelpExitsZero) {
     const Result r = RunTool({"--help"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("Usage"), std::string::npos);
-    EXPECT_NE(r.out.find("--ini FILE"), std::string::npos);
-    EXPECT_NE(r.out.find("CALCULATOR is one of: blasting vibration ventilation period.\n"),
-              std::string::npos);
+    EXPECT_NE(r.out.find("用法："), std::string::npos);
+    EXPECT_NE(r.out.find("--ini 文件"), std::string::npos);
+    EXPECT_NE(r.out.find("计算器为以下之一：blasting vibration ventilation period。\n"), std::string::npos);
     EXPECT_EQ(r.out.find('{'), std::string::npos);
 }
 
@@ -759,8 +758,8 @@ TEST_F(CliIni, AnOutputNeverReplacesAnInputOrAFileOfTheProgram) {
         std::filesystem::copy_file(TemplateDir(TC_PROGRAM_DIR) / name, TemplateDir(programDir) / name);
     WriteBytes(ParameterFilePath(programDir), fixture::ReadFile(folder / "pz.ini"));
     WriteBytes(folder / "data.csv", kFourRecords);
-    std::filesystem::create_symlink(folder / "pz.ini", folder / "link.ini");
-    std::filesystem::create_symlink(folder / "data.csv", folder / "link.csv");
+    const std::string linkIni = PathText(LinkTo(folder / "pz.ini", folder / "link.ini"));
+    const std::string linkCsv = PathText(LinkTo(folder / "data.csv", folder / "link.csv"));
     const std::string bpo = PathText(TemplateDir(programDir) / "bpo.dotx");
     const std::string data = PathText(folder / "data.csv");
     const struct {
@@ -768,14 +767,14 @@ TEST_F(CliIni, AnOutputNeverReplacesAnInputOrAFileOfTheProgram) {
         std::filesystem::path kept;
     } cases[] = {
         {{"blasting", "--ini", ini, "--report", ini}, folder / "pz.ini"},
-        {{"blasting", "--ini", ini, "--report", PathText(folder / "link.ini")}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--report", linkIni}, folder / "pz.ini"},
         {{"blasting", "--ini", ini, "--report", PathText(folder / "." / "pz.ini")}, folder / "pz.ini"},
         {{"blasting", "--ini", ini, "--report", bpo}, TemplateDir(programDir) / "bpo.dotx"},
         {{"blasting", "--report", PathText(ParameterFilePath(programDir))}, ParameterFilePath(programDir)},
-        {{"blasting", "--ini", ini, "--layout", PathText(folder / "link.ini")}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--layout", linkIni}, folder / "pz.ini"},
         {{"blasting", "--ini", ini, "--layout", bpo}, TemplateDir(programDir) / "bpo.dotx"},
         {{"sitelaw", data, "--report", data}, folder / "data.csv"},
-        {{"sitelaw", data, "--report", PathText(folder / "link.csv")}, folder / "data.csv"},
+        {{"sitelaw", data, "--report", linkCsv}, folder / "data.csv"},
         {{"sitelaw", data, "--report", PathText(TemplateDir(programDir) / "zdgl.dotx")},
          TemplateDir(programDir) / "zdgl.dotx"},
     };

@@ -85,14 +85,14 @@ TEST_F(FaceLayoutFormTest, ExportRefusesTheProgramsOwnFiles) {
     std::filesystem::create_directories(TemplateDir(folder.path()));
     WriteBytes(ParameterFilePath(folder.path()), "[2.3]\r\n");
     WriteBytes(TemplateDir(folder.path()) / "chart.png", "png");
-    std::filesystem::create_symlink(ParameterFilePath(folder.path()), folder / "link.dxf");
+    const std::filesystem::path link = LinkTo(ParameterFilePath(folder.path()), folder / "link.dxf");
     const struct {
         std::filesystem::path chosen;
         std::filesystem::path kept;
         bool picture;
     } cases[] = {
         {ParameterFilePath(folder.path()), ParameterFilePath(folder.path()), false},
-        {folder / "link.dxf", ParameterFilePath(folder.path()), false},
+        {link, ParameterFilePath(folder.path()), false},
         {TemplateDir(folder.path()) / "chart.png", TemplateDir(folder.path()) / "chart.png", true},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include "../support/temp_folder.h"
+
 #include "forms/scripted.h" // the scripted message boxes every test uses (header only)
 #include "io/program_paths.h"
 #include "io/report.h"
@@ -153,14 +155,14 @@ TEST_F(ReportExportTest, AReportNeverReplacesItsTemplateAFileOfTheProgramOrAnInp
     WriteFile(ParameterFilePath(programDir), "[光面爆破]\r\n");
     const fs::path input = programDir / "data.csv";
     WriteFile(input, "1,2,3\n");
-    fs::create_symlink(templatePath, programDir / "link.dotx");
-    fs::create_hard_link(input, programDir / "hard.csv");
+    const fs::path link = LinkTo(templatePath, programDir / "link.dotx");
+    const fs::path hard = LinkTo(input, programDir / "hard.csv", true);
     addRow("P", "1");
     std::vector<fs::path> inputs = ProgramFiles(programDir);
     inputs.push_back(input);
     for (const fs::path& target :
-         {templatePath, programDir / "link.dotx", TemplateDir(programDir) / "other.dotx",
-          ParameterFilePath(programDir), input, programDir / "hard.csv", programDir / "." / "data.csv"}) {
+         {templatePath, link, TemplateDir(programDir) / "other.dotx", ParameterFilePath(programDir), input,
+          hard, programDir / "." / "data.csv"}) {
         SCOPED_TRACE(target);
         const std::string before = ReadFile(target);
         const auto failure = WriteReport(
@@ -173,7 +175,7 @@ TEST_F(ReportExportTest, AReportNeverReplacesItsTemplateAFileOfTheProgramOrAnInp
     // The template is refused even when the caller names no inputs.
     EXPECT_TRUE(WriteReport(
         templatePath, recipe, [&](std::string_view control) { return controls.at(std::string(control)); },
-        programDir / "link.dotx"));
+        link));
     EXPECT_FALSE(WriteReport(
         templatePath, recipe, [&](std::string_view control) { return controls.at(std::string(control)); },
         output, inputs));
