@@ -60,7 +60,9 @@ void FaceLayoutForm::write(const std::filesystem::path& file, const std::string&
         m_context.messages.show("图形生成失败，未保存文件");
         return;
     }
-    if (const auto failure = WriteFileAtomically(file, bytes)) {
+    auto failure = RefuseInputAsOutput(file, ProgramFiles(m_context.programDir));
+    if (!failure) failure = WriteFileAtomically(file, bytes);
+    if (failure) {
         m_context.messages.show(Describe(*failure));
         return;
     }

@@ -79,7 +79,9 @@ public:
     // The export button: fills the window's template into its report.
     void exportReport();
     // The same report written to `file` without asking; the message for the user if it could not be made.
-    std::optional<std::string> writeReport(const std::filesystem::path& file) const;
+    // `file` must not be one of `inputs` (the files the run read) nor a file of the program.
+    std::optional<std::string> writeReport(const std::filesystem::path& file,
+                                           std::vector<std::filesystem::path> inputs = {}) const;
     // The project details of the reports: those of mban/pz.ini at the time of export, unless set here.
     void setProjectDetails(ProjectDetails details) { m_project = std::move(details); }
     // The text a placeholder takes from a control: a field's text, or a list's displayed item.

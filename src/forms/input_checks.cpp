@@ -9,6 +9,8 @@
 std::optional<std::string> RangeAdvice(const RangeHint& hint, std::string_view text) {
     if (text.empty()) return std::nullopt;
     const double value = ToNumber(text);
+    // "∞" and "NaN" read as numbers, but no range holds them: say so rather than quote the range.
+    if (!std::isfinite(value)) return "不是有限数值，请核对";
     if (value >= hint.mistakeFrom && !hint.mistake.empty()) return std::string(hint.mistake);
     if (value >= hint.low && value <= hint.high) return std::nullopt;
     return "一般取值 " + std::string(hint.shown) + "，请核对";

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "calc/range_hint.h"
 #include "calc/sheet.h"
 
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,19 +10,6 @@
 
 // Advice on inputs that never blocks typing or changes a calculation: the typical ranges printed in a
 // window's hints, and the inputs a result cannot do without.
-
-// An input's typical range as its hint text gives it. A value outside is worth a second look (a wrong unit,
-// a slipped digit); it is still accepted.
-struct RangeHint {
-    std::string_view field;
-    double low;
-    double high;
-    std::string_view shown; // the hint's own range and unit, "0.8～3.5m"
-    // From this value on, the input was almost surely typed in the wrong unit; the advice says how to enter
-    // it.
-    double mistakeFrom = std::numeric_limits<double>::infinity();
-    std::string_view mistake = {};
-};
 
 // The advice for a field's text against its hint: none for an empty text or a value within the range.
 std::optional<std::string> RangeAdvice(const RangeHint& hint, std::string_view text);

@@ -17,14 +17,6 @@ constexpr Initial kInitialTexts[] = {
     {kLoadedRate, "0.8"},     {kEmptyRate, "0.4"},    {kUtilisation, "0.9"},    {kLeakageRate, "0.015"},
     {kOtherLoss, "0"}};
 
-// The ranges of the window's hints. The leakage rate is a fraction; its hint gives percentages.
-constexpr RangeHint kRangeHints[] = {
-    {kSpecificCharge, 0.6, 2.2, "0.6～2.2kg/m3"},
-    {kSmokeLength, 100, 200, "100～200m"},
-    {kDuctDiameter, 1.2, 1.8, "1.2～1.8m"},
-    {kLeakageRate, 0.015, 0.025, "1.5%～2.5%", 0.1, "百米漏风率按小数填写：1.5% 填 0.015"},
-};
-
 // The fan efficiency the report assumes for the shaft power.
 constexpr double kFanEfficiency = 0.8;
 
@@ -52,7 +44,7 @@ std::string_view InitialText(std::string_view field) {
 } // namespace
 
 VentilationForm::VentilationForm(const FormContext& context) : Form(context) {
-    setRangeHints(kRangeHints);
+    setRangeHints(VentilationCalculator::kRangeHints);
     for (std::string_view input : kInputs) {
         const std::string_view initial = InitialText(input);
         // The other pressure loss is a darker grey than the other suggestions.

@@ -26,12 +26,6 @@ private:
 };
 
 namespace {
-// The ranges of the K and α hints, over all three rock kinds.
-constexpr RangeHint kRangeHints[] = {
-    {kCoefficient, 50, 350, "50～350cm/s"},
-    {kAttenuation, 1.3, 2.0, "1.3～2.0"},
-};
-
 constexpr std::string_view kGroup = "振动速度计算";
 constexpr InputName kInputNames[] = {
     {kCharge, kGroup, "一次起爆炸药总重量Q"},
@@ -43,7 +37,7 @@ constexpr ResultNeeds kNeeds[] = {{kVelocity, kVelocityNeeds}};
 } // namespace
 
 VibrationForm::VibrationForm(const FormContext& context) : Form(context) {
-    setRangeHints(kRangeHints);
+    setRangeHints(VibrationCalculator::kRangeHints);
     for (std::string_view input : kInputs)
         addField(input, FieldKind::Input);
     addField(kRange, FieldKind::Result, {}, kBlack, kLightGrey);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The folder of the running program, found from the system rather than from argv[0] (which may be a bare
 // name found through PATH); `argv0` is the last resort.
@@ -19,6 +20,9 @@ inline std::filesystem::path FanLibraryPath(const std::filesystem::path& program
 inline std::filesystem::path TemplateDir(const std::filesystem::path& programDir) {
     return programDir / "mban";
 }
+// The files the program depends on, which no output may replace: everything in mban/ (the parameter file,
+// the report templates and the libraries of the calculators), so a file added there is protected too.
+std::vector<std::filesystem::path> ProgramFiles(const std::filesystem::path& programDir);
 inline std::filesystem::path ReportDir(const std::filesystem::path& programDir) {
     return programDir / std::filesystem::path(u8"导出的方案");
 }

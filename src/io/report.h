@@ -27,13 +27,21 @@ inline constexpr std::string_view kTemplateMissing = "您的模板文件丢失�
 int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, std::string_view value,
                        int passes);
 
+// Every placeholder a template must hold for the recipe (texts, values, tables, pictures), once each, in the
+// recipe's order.
+std::vector<std::string_view> ReportPlaceholders(const ReportRecipe& recipe);
+
 // A table in the report templates' styles.
 ooxml::Table ReportTableOf(std::vector<std::string> header, std::vector<std::vector<std::string>> rows);
 
 // Fills the template with the placeholders' texts and writes the report to `output` in one atomic replace.
 // Returns the message for the user when no report could be made; a file at `output` then stays as it was.
+// A report is made only from a template that holds every placeholder of the recipe, and only when none is
+// left after filling, so that a stale or edited template never passes for a report. `output` must not be
+// the template or one of `inputs` (the files of the run and those of the program).
 std::optional<std::string> WriteReport(const std::filesystem::path& templatePath, const ReportRecipe& recipe,
-                                       const ControlText& text, const std::filesystem::path& output);
+                                       const ControlText& text, const std::filesystem::path& output,
+                                       const std::vector<std::filesystem::path>& inputs = {});
 
 // A window's export button: template check, notice, output folder, the report, and the success message
 // only when the report was written.

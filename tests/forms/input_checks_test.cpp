@@ -24,7 +24,10 @@ TEST(RangeAdvice, OnlyForAFilledValueOutsideTheRange) {
         {advance, "0.5", "一般取值 0.8～3.5m，请核对"},
         {advance, "35", "一般取值 0.8～3.5m，请核对"},
         {advance, "-2", "一般取值 0.8～3.5m，请核对"},
-        {advance, "∞", "一般取值 0.8～3.5m，请核对"},
+        // No range holds what is no finite number: that is the reason given.
+        {advance, "∞", "不是有限数值，请核对"},
+        {advance, "NaN", "不是有限数值，请核对"},
+        {rate, "∞", "不是有限数值，请核对"},
         {rate, "0.02", nullptr},
         {rate, "0.05", "一般取值 1.5%～2.5%，请核对"},
         {rate, "0.1", "百米漏风率按小数填写：1.5% 填 0.015"},
@@ -56,6 +59,9 @@ TEST(MissingInputs, NamesTheEmptyOrZeroInputsOfNonFiniteResultsGroupByGroup) {
         const char* message;
     } cases[] = {
         {"0.8", "21", "10", "50", "62.5", ""},
+        // A result that was computed names nothing, whatever its inputs hold.
+        {"0.8", "21", "", "", "", ""},
+        {"∞", "21", "", "50", "", "周边眼参数未填写：最小抵抗线"},
         {"∞", "21", "10", "50", "", "周边眼参数未填写：最小抵抗线"},
         {"NaN", "∞", "10", "0", "abc", "周边眼参数未填写：周边眼间距、最小抵抗线"},
         {"NaN", "NaN", "", "", "", "断面参数未填写：开挖面外弧长\n周边眼参数未填写：周边眼间距、最小抵抗线"},
