@@ -60,9 +60,7 @@ void FaceLayoutForm::write(const std::filesystem::path& file, const std::string&
         m_context.messages.show("图形生成失败，未保存文件");
         return;
     }
-    auto failure = RefuseInputAsOutput(file, ProgramFiles(m_context.programDir));
-    if (!failure) failure = WriteFileAtomically(file, bytes);
-    if (failure) {
+    if (const auto failure = WriteOutputFile(file, bytes, m_context.programDir)) {
         m_context.messages.show(Describe(*failure));
         return;
     }

@@ -485,7 +485,7 @@ void SiteLawForm::writeFile(const std::string& path) {
         }
         records.push_back(std::move(*record));
     }
-    if (const auto error = WriteRecordsFile(Utf8Path(path), records)) {
+    if (const auto error = WriteOutputFile(Utf8Path(path), FormatRecords(records), context().programDir)) {
         showMessage("保存失败：" + Describe(*error));
         return;
     }

@@ -36,3 +36,9 @@ std::vector<std::filesystem::path> ProgramFiles(const std::filesystem::path& pro
         files.push_back(it->path());
     return files;
 }
+
+std::optional<FileError> WriteOutputFile(const std::filesystem::path& file, std::string_view bytes,
+                                         const std::filesystem::path& programDir) {
+    if (auto failure = RefuseInputAsOutput(file, ProgramFiles(programDir))) return failure;
+    return WriteFileAtomically(file, bytes);
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "io/file_access.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,9 @@ inline std::filesystem::path TemplateDir(const std::filesystem::path& programDir
 // The files the program depends on, which no output may replace: everything in mban/ (the parameter file,
 // the report templates and the libraries of the calculators), so a file added there is protected too.
 std::vector<std::filesystem::path> ProgramFiles(const std::filesystem::path& programDir);
+// Writes a file the user chose to save to, in one step, unless it is one of the program's files.
+std::optional<FileError> WriteOutputFile(const std::filesystem::path& file, std::string_view bytes,
+                                         const std::filesystem::path& programDir);
 inline std::filesystem::path ReportDir(const std::filesystem::path& programDir) {
     return programDir / std::filesystem::path(u8"导出的方案");
 }

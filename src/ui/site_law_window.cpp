@@ -1,5 +1,6 @@
 #include "ui/site_law_window.h"
 
+#include "io/program_paths.h"
 #include "paint/qt_types.h"
 #include "paint/site_law_chart_painter.h"
 #include "ui/appearance.h"
@@ -9,6 +10,7 @@
 #include "ui/vibration_window.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -184,8 +186,8 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     connect(button("按钮_保存图片"), &QPushButton::clicked, this, [this] {
         if (auto path =
                 m_windows.context().files.chooseSaveFile("PNG图片(*.png)|*.png", "爆破振动规律图.png"))
-            if (!saveChart(ToQString(*path)))
-                m_windows.context().messages.show("图片保存失败：" + *path, Buttons::Ok, kDefaultCaption);
+            if (auto failure = saveChart(*path))
+                m_windows.context().messages.show("图片保存失败：" + *failure, Buttons::Ok, kDefaultCaption);
     });
     m_binding.onClick(button("按钮_生成计算书"), [this] { m_form.exportReport(); });
     connect(button("按钮_用于振速计算"), &QPushButton::clicked, this, &SiteLawWindow::useForVibration);
@@ -230,8 +232,16 @@ void SiteLawWindow::useForVibration() {
     vibration->refresh();
 }
 
-bool SiteLawWindow::saveChart(const QString& path) {
-    return SiteLawChartImage(m_form.fit().fit, m_form.records(), QSize(1200, 640)).save(path, "PNG");
+std::optional<std::string> SiteLawWindow::saveChart(const std::string& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!SiteLawChartImage(m_form.fit().fit, m_form.records(), QSize(1200, 640)).save(&buffer, "PNG"))
+        return path;
+    const auto failure = WriteOutputFile(Utf8Path(path), std::string_view(png.constData(), png.size()),
+                                         m_windows.context().programDir);
+    if (failure) return Describe(*failure);
+    return std::nullopt;
 }
 
 void SiteLawWindow::mirror() {

@@ -26,8 +26,9 @@ public:
     void pasteClipboard();
     // "用于振速计算".
     void useForVibration();
-    // The chart as a PNG file chosen by the user; false if it could not be written.
-    bool saveChart(const QString& path);
+    // The chart as a PNG file chosen by the user, never over a file of the program; the reason it could not
+    // be written, if so.
+    std::optional<std::string> saveChart(const std::string& path);
 
 private:
     void mirror();

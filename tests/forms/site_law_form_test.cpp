@@ -243,6 +243,19 @@ TEST_F(SiteLawFormTest, SaveAsBecomesTheFileThatSaveWritesTo) {
     EXPECT_EQ(ReadBytes(folder / "甲.csv").find("改过"), std::string::npos);
 }
 
+// The records never go over a file of the program, such as the parameter file of every calculator.
+TEST_F(SiteLawFormTest, SaveAsNeverReplacesAFileOfTheProgram) {
+    form.paste(0, F::kQ, kRecords);
+    std::filesystem::create_directories(folder / "mban");
+    WriteBytes(ParameterFilePath(folder.path()), "[2.3]\r\n1=60\r\n");
+    files.answer(PathText(ParameterFilePath(folder.path())));
+    form.saveRecordsAs();
+    EXPECT_EQ(ReadBytes(ParameterFilePath(folder.path())), "[2.3]\r\n1=60\r\n");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.shown()[0].text.find("输出文件与输入文件相同"), std::string::npos)
+        << messages.shown()[0].text;
+}
+
 TEST_F(SiteLawFormTest, AReportListsAtMostFiveThousandRecords) {
     std::string rows;
     for (int i = 0; i < 5001; ++i)

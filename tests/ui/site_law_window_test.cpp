@@ -98,9 +98,9 @@ TEST_F(SiteLawWindowTest, WithoutAFitNothingIsHandedOnAndTheReasonIsShown) {
 TEST_F(SiteLawWindowTest, TheChartIsSavedAsAPicture) {
     paste(kRecords);
     TempFolder folder;
-    const QString path = ToQString(PathText(folder / "图.png"));
-    ASSERT_TRUE(window->saveChart(path));
-    QImage image(path);
+    const std::string path = PathText(folder / "图.png");
+    ASSERT_EQ(window->saveChart(path), std::nullopt);
+    QImage image(ToQString(path));
     ASSERT_FALSE(image.isNull());
     // Not a blank page: the points and lines are there.
     int dark = 0;
