@@ -104,8 +104,34 @@ std::string PeriodForm::reportDurationNote() const {
            note;
 }
 
+std::string PeriodForm::emptyInputsMessage() const {
+    constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {kLength, "段长"}, {kAdvance, "每循环进尺"}, {kCycleTime, "每循环用时"}};
+    std::string lines;
+    for (int row = 0; row < kRows; ++row) {
+        std::string missing;
+        bool used = false;
+        for (const auto& [family, name] : kNames) {
+            if (!text(PeriodCalculator::Field(family, row)).empty()) {
+                used = true;
+                continue;
+            }
+            if (!missing.empty()) missing += "、";
+            missing += name;
+        }
+        if (!used || missing.empty()) continue;
+        lines += "\n第 " + std::to_string(row + 1) + " 段";
+        if (const std::string rock = selectedText(PeriodCalculator::Field(kRockClass, row)); !rock.empty())
+            lines += "（" + rock + "）";
+        lines += "：" + missing;
+    }
+    if (lines.empty()) return {};
+    return "以下各段有输入未填写，该段不参加计算，其循环次数、进尺和工期无意义：" + lines;
+}
+
 void PeriodForm::pressCalculate() {
     if (changed()) {
+        if (const std::string message = emptyInputsMessage(); !message.empty()) showMessage(message);
         m_caption = kCaptionCalculate;
         Calculate(*this);
     }

@@ -39,6 +39,8 @@ private:
     // Which sections the durations leave out, and how the totals are made.
     std::string reportDurationNote() const;
     void redrawChart();
+    // The rows given some of their inputs but not all, each with the inputs it lacks; empty when none.
+    std::string emptyInputsMessage() const;
 
     auto own() { return std::tie(m_caption, m_chart); }
     std::any ownState() override { return Keep(own()); }

@@ -2,6 +2,7 @@
 
 #include "paint/qt_types.h"
 #include "ui/bar_chart.h"
+#include "ui/product.h"
 #include "ui/reference_windows.h"
 #include "ui/text_fit.h"
 
@@ -114,7 +115,7 @@ std::vector<std::string> TabOrder() {
 } // namespace
 
 PeriodWindow::PeriodWindow(WindowManager& windows) : CalculatorWindow(windows) {
-    setWindowTitle(QStringLiteral("dizedar V1.0.2"));
+    setWindowTitle(ToQString(WindowTitle("隧道进尺及工期计算")));
     layout().add(kControls);
     AddRows(layout());
     for (QLabel* label : layout().root()->findChildren<QLabel*>())

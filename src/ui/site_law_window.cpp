@@ -3,6 +3,7 @@
 #include "paint/qt_types.h"
 #include "paint/site_law_chart_painter.h"
 #include "ui/appearance.h"
+#include "ui/product.h"
 #include "ui/result_field.h"
 #include "ui/screen_fit.h"
 #include "ui/site_law_chart.h"
@@ -80,7 +81,7 @@ QString Figure(const std::optional<double>& value, int decimals) {
 SiteLawWindow::SiteLawWindow(WindowManager& windows)
     : m_windows(windows), m_form(windows.context()), m_binding(m_form),
       m_layout(new QWidget(this), &m_binding) {
-    setWindowTitle(QStringLiteral("爆破振动规律分析"));
+    setWindowTitle(ToQString(WindowTitle("爆破振动规律分析")));
     // The client area scrolls only where the screen is smaller than the window, as in the calculators.
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

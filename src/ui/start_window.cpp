@@ -34,7 +34,7 @@ constexpr LayoutItem kControls[] = {
     {Control::Label,
      "透明标签2_欢迎广告2",
      {524, 335, 426, 24},
-     "温馨提醒：软件支持数据导出功能，需要安装office2007及其以上版本方可成功"},
+     "温馨提醒：导出的计算书为Word文档，Word、WPS均可打开"},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/ventilation_window.h"
 
 #include "ui/appearance.h"
+#include "ui/product.h"
 #include "ui/text_fit.h"
 
 #include <QLabel>
@@ -147,7 +148,7 @@ void SetTextColour(QWidget& widget, Colour colour) {
 } // namespace
 
 VentilationWindow::VentilationWindow(WindowManager& windows) : CalculatorWindow(windows) {
-    setWindowTitle(QStringLiteral("rudurerirV1.0.2"));
+    setWindowTitle(ToQString(WindowTitle("隧道施工通风计算")));
     layout().add(kControls);
 
     for (QLabel* label : layout().root()->findChildren<QLabel*>())

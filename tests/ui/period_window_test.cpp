@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(PeriodWindowTest, OpensWithTheRowGridEmptyListsAndNoChart) {
-    EXPECT_EQ(window->windowTitle(), "dizedar V1.0.2");
+    EXPECT_EQ(window->windowTitle(), "隧道进尺及工期计算 — 隧道钻爆法施工计算 V1.0.2");
     EXPECT_EQ(calculate()->text(), "计算");
     EXPECT_TRUE(chart()->isHidden());
     EXPECT_EQ(chart()->geometry(), QRect(13, 300, 823, 344));
