@@ -8,6 +8,7 @@
 #include "ui/blasting_window.h"
 #include "ui/calculator_windows.h"
 #include "ui/face_layout_window.h"
+#include "ui/fan_library_dialog.h"
 #include "ui/fixed_windows.h"
 #include "ui/offscreen_screen.h"
 #include "ui/period_window.h"
@@ -62,7 +63,7 @@ QWidget* SiteLawExample(WindowManager& windows) {
         "24\t35\t2.48\t41\t地表\n24\t80\t0.72\t28\t地表\n30\t45\t2.67\t36\t民房\n"
         "30\t100\t0.63\t22\t民房\n36\t50\t2.45\t40\t拱顶\n36\t120\t0.50\t19\t民房\n"
         "42\t70\t1.36\t30\t地表\n48\t90\t0.93\t26\t民房\n48\t30\t4.10\t55\t拱顶\n"
-        "30\t60\t3.90\t35\t仪器松动\n");
+        "30\t60\t3.90\t35\t拱顶\n");
     form.setIncluded(13, false);
     form.write(SiteLawForm::kDistance, "60");
     form.write(SiteLawForm::kCharge, "30");
@@ -123,18 +124,20 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::
     return saved;
 }
 
-// The ventilation window with the worked example typed in and the three calculation buttons pressed in turn.
-bool SaveVentilationExample(WindowManager& windows, const QDir& folder, const std::string& suffix) {
+// The ventilation window with the worked example typed in, the three calculation buttons pressed in turn
+// and the example fan checked; over the example's duct length or another.
+bool SaveVentilationExample(WindowManager& windows, const QDir& folder, const std::string& name,
+                            const char* length = "1000") {
     using namespace VentilationCalculator;
     const std::pair<std::string_view, const char*> inputs[] = {
-        {kArea, "100"},     {kAdvance, "3"}, {kPersons, "50"},     {kDuctLength, "1000"},
+        {kArea, "100"},     {kAdvance, "3"}, {kPersons, "50"},     {kDuctLength, length},
         {kExcavators, "1"}, {kLoaders, "1"}, {kLoadedTrucks, "2"}, {kEmptyTrucks, "2"}};
     auto* window = windows.open<VentilationWindow>();
     for (const auto& [field, text] : inputs)
         window->form().write(field, text);
-    for (const char* button : {"按钮2", "按钮1", "按钮3"})
+    for (const char* button : {"按钮2", "按钮1", "按钮3", "按钮6"})
         window->findChild<QPushButton*>(QString::fromUtf8(button))->click();
-    const bool saved = Save(*window, folder, "ventilation_example" + suffix);
+    const bool saved = Save(*window, folder, name);
     window->close();
     return saved;
 }
@@ -181,9 +184,14 @@ int main(int argc, char** argv) {
 
     // No message box may wait for an answer here.
     ScriptedMessages messages;
+    messages.answerText("仪器松动"); // why the site-law example leaves its last record out
     ScriptedFiles files;
     WindowManager windows(FormContext{messages, files, QDir::tempPath().toStdU16String()});
-    if (laptop) return SaveBlastingExample(windows, folder, "_1366x768") ? 0 : 1;
+    if (laptop)
+        return SaveBlastingExample(windows, folder, "_1366x768") &&
+                       SaveVentilationExample(windows, folder, "ventilation_example_1366x768")
+                   ? 0
+                   : 1;
     const std::string suffix = scaled ? "_150" : "";
     bool ok = true;
 
@@ -206,7 +214,16 @@ int main(int argc, char** argv) {
             window->close();
         }
     ok &= SaveBlastingExample(windows, folder, suffix);
-    ok &= SaveVentilationExample(windows, folder, suffix);
+    ok &= SaveVentilationExample(windows, folder, "ventilation_example" + suffix);
+    if (!scaled) {
+        ok &= SaveVentilationExample(windows, folder, "ventilation_3000", "3000");
+        // The fan library's table dialog, with the example fan.
+        auto* ventilation = windows.open<VentilationWindow>();
+        FanLibraryDialog library(ventilation->form(), ventilation);
+        library.show();
+        ok &= Save(library, folder, "fan_library");
+        ventilation->close();
+    }
     const auto save = [&](const NamedWindow& shot) {
         QWidget* window = shot.open(windows);
         ok &= Save(*window, folder, std::string(shot.name) + suffix);

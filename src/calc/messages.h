@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 // Every notice to the user is a message box. Windows and the command-line tool reach it through this
@@ -30,4 +32,8 @@ public:
     virtual ~Messages() = default;
     virtual int show(std::string_view text, Buttons buttons = Buttons::Ok,
                      std::string_view caption = kDefaultCaption) = 0;
+    // A line of text asked for: the text when confirmed, nothing when cancelled or where nobody can answer.
+    virtual std::optional<std::string> ask(std::string_view, std::string_view = kDefaultCaption) {
+        return std::nullopt;
+    }
 };

@@ -15,6 +15,25 @@ constexpr double kFrictionFactor = 0.0143;
 constexpr double kLocalLossShare = 0.12;
 } // namespace
 
+double LeakageCoefficient(double leakageRate, double length) {
+    return 1 / std::pow(1 - leakageRate, length / kDuctLengthUnit);
+}
+
+double DuctSection(double diameter) {
+    return std::pow(diameter / 2, 2.0) * kCircle;
+}
+
+double Friction(double length, double faceVolume, double fanVolume, double diameter) {
+    // The volumes in m³/s, multiplied in this order.
+    const double a = faceVolume / kSecondsPerMinute;
+    const double b = fanVolume / kSecondsPerMinute;
+    return length * a * b * kFrictionFactor / std::pow(diameter, 5.0);
+}
+
+double LocalLoss(double friction) {
+    return friction * kLocalLossShare;
+}
+
 void CalculateMachinePower(Sheet& s) {
     const auto n = [&s](std::string_view field) { return s.number(field); };
     const double rFull = n(kLoadedRate), rEmpty = n(kEmptyRate), u = n(kUtilisation);
@@ -60,9 +79,7 @@ void CalculateDemand(Sheet& s) {
 }
 
 void CalculateLeakageCoefficient(Sheet& s) {
-    const double beta = s.number(kLeakageRate);
-    const double length = s.number(kDuctLength);
-    s.write(kLeakageCoefficient, ToText(1 / std::pow(1 - beta, length / kDuctLengthUnit)));
+    s.write(kLeakageCoefficient, ToText(LeakageCoefficient(s.number(kLeakageRate), s.number(kDuctLength))));
 }
 
 void CalculateFanSupply(Sheet& s) {
@@ -72,15 +89,11 @@ void CalculateFanSupply(Sheet& s) {
 void CalculatePressure(Sheet& s) {
     const auto n = [&s](std::string_view field) { return s.number(field); };
     // Shown for information only.
-    s.write(kDuctSection, ToText(std::pow(n(kDuctDiameter) / 2, 2.0) * kCircle));
-    // Friction along the duct, with the volumes in m³/s.
-    const double a = n(kDemand) / kSecondsPerMinute;
-    const double b = n(kFanSupply) / kSecondsPerMinute;
-    const double f = n(kDuctLength) * a * b * kFrictionFactor;
-    const double d = std::pow(n(kDuctDiameter), 5.0);
-    s.write(kFriction, ToText(Round(f / d, 0)));
+    s.write(kDuctSection, ToText(DuctSection(n(kDuctDiameter))));
+    s.write(kFriction,
+            ToText(Round(Friction(n(kDuctLength), n(kDemand), n(kFanSupply), n(kDuctDiameter)), 0)));
     // Local losses as a share of the friction, as its field shows it.
-    s.write(kLocalLoss, ToText(n(kFriction) * kLocalLossShare));
+    s.write(kLocalLoss, ToText(LocalLoss(n(kFriction))));
     s.write(kTotalPressure, ToText(n(kLocalLoss) + n(kOtherLoss) + n(kFriction)));
 }
 

@@ -63,6 +63,16 @@ inline constexpr std::array<std::string_view, 12> kResults = {
     kPowerTotal,         kByPersons, kBySpeed,     kBySmoke,  kByExhaust, kDemand,
     kLeakageCoefficient, kFanSupply, kDuctSection, kFriction, kLocalLoss, kTotalPressure};
 
+// The duct's rules, shared with the fan check so that both see the same duct. Volumes in m³/min.
+// P = 1 / (1 - β)^(L / 100).
+double LeakageCoefficient(double leakageRate, double length);
+// S, m², with the circle constant the cross-sections have always been shown with.
+double DuctSection(double diameter);
+// h摩 before rounding, Pa: L × (Q at the face / 60) × (Q at the fan / 60) × 0.0143 / d⁵.
+double Friction(double length, double faceVolume, double fanVolume, double diameter);
+// The local losses, a fixed share (12 %) of the friction.
+double LocalLoss(double friction);
+
 // N, the peak power of the diesel machines, unrounded.
 void CalculateMachinePower(Sheet& sheet);
 

@@ -12,6 +12,8 @@ enum class Band { Low, Middle, High }; // f <= 10 Hz, 10 Hz < f <= 50 Hz, f > 50
 
 inline constexpr std::size_t kClassCount = 12;
 inline constexpr std::size_t kBandCount = 3;
+inline constexpr std::array<std::string_view, kBandCount> kBandNames = {"f ≤ 10 Hz", "10 Hz < f ≤ 50 Hz",
+                                                                        "f > 50 Hz"};
 
 // Each range as the standard prints it, in cm/s.
 inline constexpr std::array<std::array<std::string_view, kBandCount>, kClassCount> kRanges = {{
@@ -31,5 +33,7 @@ inline constexpr std::array<std::array<std::string_view, kBandCount>, kClassCoun
 
 // V of a class in a band: the upper end of its range, as the vibration check takes it for the middle band.
 double Permissible(std::size_t classIndex, Band band);
+// The lower end of the range.
+double LowestPermissible(std::size_t classIndex, Band band);
 
 } // namespace VibrationStandard

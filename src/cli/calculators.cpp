@@ -1,5 +1,6 @@
 #include "cli/calculators.h"
 
+#include "cli/fan_command.h"
 #include "forms/blasting_form.h"
 #include "forms/period_form.h"
 #include "forms/ventilation_form.h"
@@ -49,7 +50,9 @@ CalculatorEntry Ventilation() {
             ventilation.pressDemand();
             ventilation.pressPressure();
         },
-        nullptr,
+        [](const Form& form, JsonWriter& json) {
+            WriteFanCheck(static_cast<const VentilationForm&>(form), json);
+        },
     };
 }
 

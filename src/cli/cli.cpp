@@ -4,10 +4,12 @@
 #include "cli/calculators.h"
 #include "cli/csv.h"
 #include "cli/face_layout_json.h"
+#include "cli/fan_command.h"
 #include "cli/project_option.h"
 #include "cli/site_law_command.h"
 #include "forms/blasting_form.h"
 #include "forms/scripted.h"
+#include "forms/ventilation_form.h"
 #include "io/dxf.h"
 #include "io/file_access.h"
 #include "io/program_paths.h"
@@ -32,7 +34,7 @@ Usage:
   tunnelcalc-cli CALCULATOR [--ini FILE] [NAME=TEXT ...] [--report FILE [--project KEY=TEXT ...]]
   tunnelcalc-cli blasting [...] [--layout FILE.dxf] [--cut wedge|parallel] [--delays GROUP=N,...]
   tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
-  tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line design|mean]
+  tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line bound|mean]
                  [--distance R] [--charge Q] [--report FILE [--project KEY=TEXT ...]]
   tunnelcalc-cli --help
 
@@ -67,13 +69,20 @@ gives its reason in the warnings, no drawing and exit code 1.
 Exit codes: 0 done, 1 the report or the drill pattern could not be written, 2 misuse.
 
 sitelaw fits v = K (Q^(1/3)/R)^alpha to the monitoring records of a CSV file (UTF-8 or GBK, comma or
-tab separated; columns Q kg, R m, v cm/s, then optionally f Hz and a note; the first line may be a
-header) and prints JSON: n, alpha, K, r2, s, confidence (default 0.95), z, Kc (the design line
-K e^(z s)), every record (its line, x = ln(Q^(1/3)/R), residual and outlier mark, or why it was
-skipped), and the twelve structure classes with V of the frequency band (1: f <= 10 Hz, 2 (default):
-10-50 Hz, 3: f > 50 Hz), with Qmax (kg) at --distance and Rmin (m) for --charge on the design or mean
-line. Numbers have 17 significant digits. --report FILE also writes the window's report
-"爆破振动规律分析计算书" of the same records and options as FILE, and its full path as "report".
+tab separated, at most 100000 records; a header names the columns in any order: 药量/Q kg, 距离/爆心距/R m
+(from the charge to the measuring point), 振速/PPV/v cm/s, 频率/f Hz, 备注, 参与回归, 剔除原因, or three
+components 径向/切向/垂直 (X/Y/Z) with their frequencies instead of v; without a header: Q, R, v, f, note)
+and prints JSON: n, alpha, K, r2, s, confidence (default 0.95), t (Student's t of the confidence on n - 2
+degrees of freedom), line, band and bandReason, every record (its line, x = ln(Q^(1/3)/R), residual,
+externally studentized residual and outlier mark against the Bonferroni limit, or why it was skipped),
+the twelve structure classes with the range Vmin-Vmax of the band and V, Qmax (kg) at --distance and
+Rmin (m) for --charge, null where none can be given, each marked extrapolated when its scaled charge lies
+outside the records', and warnings. --line bound (default; design is the same) designs on the one-sided
+upper prediction bound at the confidence, mean on the fitted line. --band 1 (f <= 10 Hz), 2 (10-50 Hz)
+or 3 (f > 50 Hz); by default the band of the lowest recorded f, or 3 when no f is recorded. Numbers have
+17 significant digits; the JSON is written as it is produced. --report FILE also writes the window's
+report "爆破振动规律分析计算书" of the same records and options as FILE (also when no fit can be made;
+at most 5000 records), and its full path as "report".
 Exit codes: 0 done, 1 no fit could be made or the report could not be written, 2 misuse.
 )";
 
@@ -118,6 +127,7 @@ struct Options {
     std::optional<std::string> layoutFile;
     FaceLayout::CutType cut = FaceLayout::CutType::Wedge;
     std::map<std::string, int, std::less<>> delays;
+    FanOptions fans; // the ventilation run's fan check
     PicturePainter* pictures = nullptr;
 };
 
@@ -221,7 +231,7 @@ int Help(Output& out) {
         if (!names.empty()) names += ' ';
         names += entry.name;
     }
-    std::string usage(kUsage);
+    std::string usage = std::string(kUsage) + std::string(kFanUsage);
     for (const auto& [placeholder, text] :
          {std::pair<std::string_view, std::string>{"{calculators}", names}, {"{project}", ProjectKeys()}})
         usage.replace(usage.find(placeholder), placeholder.size(), text);
@@ -333,10 +343,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         if (!IsValidUtf8(arg)) return Misuse(err, "an argument is not valid UTF-8: " + Shown(arg));
     if (args[0] == "--help" || args[0] == "-h") return Help(out);
     if (args[0] == "sitelaw") {
-        std::string json;
-        const int code = RunSiteLaw({args.begin() + 1, args.end()}, json, err, programDir, pictures);
-        if (code == 0) out.write(json);
-        return code;
+        return RunSiteLaw(
+            {args.begin() + 1, args.end()}, [&out](std::string_view text) { return out.write(text); }, err,
+            programDir, pictures);
     }
     Options options;
     options.pictures = pictures;
@@ -385,6 +394,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             }
             continue;
         }
+        bool fanOption = false;
+        if (auto problem = TakeFanOption(args, i, options.fans, fanOption)) return Misuse(err, *problem);
+        if (fanOption) continue;
         if (arg.starts_with("--")) return Misuse(err, "unknown option: " + arg);
         const auto equals = arg.find('=');
         if (equals == std::string::npos)
@@ -393,6 +405,8 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     }
     if (options.layout && options.calculator->name != "blasting")
         return Misuse(err, "--layout, --cut and --delays belong to the blasting calculator");
+    if (options.fans.given() && (options.calculator->name != "ventilation" || options.csv))
+        return Misuse(err, "--fans 等风机选项用于 ventilation 的单次计算");
     if (!options.project.empty() && !options.report)
         return Misuse(err, "--project 填入计算书，须与 --report 同用");
     if (options.csv) {
@@ -413,6 +427,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     if (auto problem = LoadParameters(run, options.ini)) return Misuse(err, *problem);
     ApplyInputs(*run.form, *options.calculator, OrderInputs(*run.form, names), values);
     options.calculator->press(*run.form);
+    if (options.fans.given())
+        if (auto problem = RunFanCheck(static_cast<VentilationForm&>(*run.form), options.fans))
+            return Misuse(err, *problem);
     if (auto* blasting = dynamic_cast<BlastingForm*>(run.form.get()))
         blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen) {
             chosen.cut = options.cut;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A small writer of one JSON document, members in the order they are written. Strings are UTF-8.
 class JsonWriter {
@@ -30,6 +31,8 @@ public:
         endObject();
     }
     const std::string& text() const { return m_text; }
+    // The text written since the last take, for a document written out as it is produced.
+    std::string take() { return std::exchange(m_text, {}); }
 
 private:
     void open(char bracket);

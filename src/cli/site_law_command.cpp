@@ -1,6 +1,6 @@
 #include "cli/site_law_command.h"
 
-#include "calc/vibration_calculator.h"
+#include "calc/numeric.h"
 #include "cli/json_writer.h"
 #include "cli/project_option.h"
 #include "forms/scripted.h"
@@ -23,10 +23,7 @@ constexpr int kDigits = 17;
 struct Options {
     std::string records;
     double confidence = kDefaultConfidence;
-    VibrationStandard::Band band = VibrationStandard::Band::Middle;
-    Line line = Line::Design;
-    std::optional<double> distance;
-    std::optional<double> charge;
+    Design design;
     std::optional<std::string> report;
     std::vector<ProjectOption> project; // --project KEY=TEXT for the report
     // The options as given, for the report's fields.
@@ -38,10 +35,10 @@ int Misuse(std::ostream& err, const std::string& problem) {
     return 2;
 }
 
-// A positive finite number, or nothing.
-std::optional<double> Positive(const std::string& text) {
+// A number above 0 within its plausible range, or nothing.
+std::optional<double> Plausible(const std::string& text, const SiteLaw::Plausible& range) {
     const std::optional<double> number = CellNumber(text);
-    if (!number || !std::isfinite(*number) || *number <= 0) return std::nullopt;
+    if (!number || !std::isfinite(*number) || *number <= 0 || *number > range.largest) return std::nullopt;
     return number;
 }
 
@@ -49,106 +46,113 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!arg.starts_with("--")) {
-            if (!o.records.empty()) return "one records file only, not also " + arg;
+            if (!o.records.empty()) return "只能给出一个监测数据文件，多余：" + arg;
             o.records = arg;
             continue;
         }
-        if (i + 1 >= args.size()) return arg + " needs a value";
+        if (i + 1 >= args.size()) return arg + " 缺少取值";
         const std::string& value = args[++i];
         if (arg == "--report") {
             o.report = value;
-            continue;
-        }
-        if (arg == "--project") {
+        } else if (arg == "--project") {
             auto option = ParseProjectOption(value);
             if (std::string* problem = std::get_if<std::string>(&option)) return std::move(*problem);
             o.project.push_back(std::move(std::get<ProjectOption>(option)));
-            continue;
-        }
-        if (arg == "--confidence") {
+        } else if (arg == "--confidence") {
             const std::optional<double> c = CellNumber(value);
-            if (!c || CheckConfidence(*c))
-                return "--confidence must lie between 0.5 and 1 (exclusive): " + value;
+            if (!c || CheckConfidence(*c)) return "--confidence 须大于0.5且小于1：" + value;
             o.confidence = *c;
             o.texts[SiteLawForm::kConfidence] = value;
         } else if (arg == "--band") {
-            if (value != "1" && value != "2" && value != "3") return "--band is 1, 2 or 3: " + value;
-            o.band = static_cast<VibrationStandard::Band>(value[0] - '1');
+            if (value != "1" && value != "2" && value != "3") return "--band 只能是 1、2 或 3：" + value;
+            o.design.band = static_cast<VibrationStandard::Band>(value[0] - '1');
         } else if (arg == "--line") {
-            if (value != "design" && value != "mean") return "--line is design or mean: " + value;
-            o.line = value == "design" ? Line::Design : Line::Mean;
+            // "design" named the bound before the mean line was set beside it.
+            if (value != "bound" && value != "design" && value != "mean")
+                return "--line 只能是 bound、mean 或 design：" + value;
+            o.design.line = value == "mean" ? Line::Mean : Line::Bound;
         } else if (arg == "--distance") {
-            if (!(o.distance = Positive(value))) return "--distance needs a number above 0: " + value;
+            if (!(o.design.distance = Plausible(value, kDistanceRange)))
+                return "--distance 须在0～100000 m之间（不含0）：" + value;
             o.texts[SiteLawForm::kDistance] = value;
         } else if (arg == "--charge") {
-            if (!(o.charge = Positive(value))) return "--charge needs a number above 0: " + value;
+            if (!(o.design.charge = Plausible(value, kChargeRange)))
+                return "--charge 须在0～100000 kg之间（不含0）：" + value;
             o.texts[SiteLawForm::kCharge] = value;
         } else {
-            return "unknown option: " + arg;
+            return "未知的选项：" + arg;
         }
     }
-    if (o.records.empty()) return "no records file given";
+    if (o.records.empty()) return "未给出监测数据文件";
     return {};
 }
 
-void WriteRecords(JsonWriter& json, const std::vector<Record>& records, const Fit& fit) {
+void WriteNumber(JsonWriter& json, const char* name, const std::optional<double>& number) {
+    json.key(name);
+    json.value(number.value_or(NAN), kDigits);
+}
+
+// Each record as soon as it is written, so that the largest runs never hold their whole JSON.
+bool WriteRecords(JsonWriter& json, const std::vector<Record>& records, const Fit& fit,
+                  const std::function<bool(std::string_view)>& write) {
     json.key("records");
     json.beginArray();
     for (const Record& r : records) {
         json.beginObject();
         json.key("line");
         json.value(r.line);
-        json.key("Q");
-        json.value(r.charge, kDigits);
-        json.key("R");
-        json.value(r.distance, kDigits);
-        json.key("v");
-        json.value(r.velocity, kDigits);
+        WriteNumber(json, "Q", r.charge);
+        WriteNumber(json, "R", r.distance);
+        WriteNumber(json, "v", r.velocity);
+        if (r.frequency) WriteNumber(json, "f", r.frequency);
         if (const auto problem = Invalidity(r)) {
             json.key("error");
             json.value(*problem);
         } else {
-            json.key("x");
-            json.value(ScaledLog(r.charge, r.distance), kDigits);
-            json.key("residual");
-            json.value(fit.residual(r), kDigits);
+            WriteNumber(json, "x", ScaledLog(r.charge, r.distance));
+            WriteNumber(json, "residual", fit.residual(r));
+            WriteNumber(json, "studentized", fit.studentized(r));
             json.key("outlier");
             json.value(fit.outlier(r));
             json.key("included");
             json.value(r.included);
+            if (!r.included) {
+                json.key("reason");
+                json.value(r.exclusionReason);
+            }
         }
         json.endObject();
+        if (!write(json.take())) return false;
     }
     json.endArray();
+    return true;
 }
 
-void WriteClasses(JsonWriter& json, const Options& o, const Fit& fit) {
+void WriteClasses(JsonWriter& json, const Options& o, const Assessment& assessed) {
     json.key("classes");
     json.beginArray();
-    for (std::size_t k = 0; k < VibrationStandard::kClassCount; ++k) {
-        const double V = VibrationStandard::Permissible(k, o.band);
+    for (const ClassLimit& limit : assessed.classes) {
         json.beginObject();
         json.key("class");
-        json.value(VibrationCalculator::kClasses[k].text);
-        json.key("V");
-        json.value(V, kDigits);
-        if (o.distance) {
-            json.key("Qmax");
-            json.value(MaxCharge(fit, o.line, V, *o.distance).value_or(NAN), kDigits);
-        }
-        if (o.charge) {
-            json.key("Rmin");
-            json.value(MinDistance(fit, o.line, V, *o.charge).value_or(NAN), kDigits);
-        }
+        json.value(limit.structure);
+        WriteNumber(json, "Vmin", limit.lowest);
+        WriteNumber(json, "Vmax", limit.highest);
+        WriteNumber(json, "V", limit.permissible);
+        if (o.design.distance) WriteNumber(json, "Qmax", limit.charge);
+        if (o.design.charge) WriteNumber(json, "Rmin", limit.distance);
+        json.key("extrapolated");
+        json.value(limit.extrapolated);
         json.endObject();
     }
     json.endArray();
 }
 
 // The window's report of the same records and choices; the message when it could not be written.
-std::optional<std::string> WriteSiteLawReport(const Options& o, const std::filesystem::path& file,
+std::optional<std::string> WriteSiteLawReport(const Options& o, std::size_t records,
+                                              const std::filesystem::path& file,
                                               const std::filesystem::path& programDir,
                                               PicturePainter* pictures) {
+    if (auto refusal = SiteLawForm::ReportRefusal(records)) return refusal;
     ScriptedMessages messages;
     ScriptedFiles files;
     files.answer(o.records);
@@ -157,57 +161,61 @@ std::optional<std::string> WriteSiteLawReport(const Options& o, const std::files
     if (!messages.shown().empty()) return messages.shown().front().text;
     for (const auto& [field, value] : o.texts)
         form.write(field, value);
-    form.select(SiteLawForm::kBandList, static_cast<int>(o.band));
-    form.select(SiteLawForm::kLineList, o.line == Line::Mean ? 1 : 0);
+    form.select(SiteLawForm::kBandList, o.design.band ? static_cast<int>(*o.design.band) + 1 : 0);
+    form.select(SiteLawForm::kLineList, o.design.line == Line::Mean ? 1 : 0);
     form.setProjectDetails(WithProjectOptions(ProjectDetails::Defaults(Today()), o.project));
     return form.writeReport(file);
 }
 
 } // namespace
 
-int RunSiteLaw(const std::vector<std::string>& args, std::string& text, std::ostream& err,
-               const std::filesystem::path& programDir, PicturePainter* pictures) {
+int RunSiteLaw(const std::vector<std::string>& args, const std::function<bool(std::string_view)>& write,
+               std::ostream& err, const std::filesystem::path& programDir, PicturePainter* pictures) {
     Options o;
     if (std::string problem = Parse(args, o); !problem.empty()) return Misuse(err, problem);
     const RecordsRead read = ReadRecordsFile(Utf8Path(o.records));
     if (!read.error.empty()) return Misuse(err, read.error);
     const FitResult result = FitRecords(read.records, o.confidence);
+    std::optional<std::filesystem::path> report;
+    if (o.report) {
+        report = std::filesystem::absolute(Utf8Path(*o.report));
+        if (const auto failure = WriteSiteLawReport(o, read.records.size(), *report, programDir, pictures)) {
+            err << "tunnelcalc-cli: " << *failure << "\n";
+            return 1;
+        }
+    }
     if (!result.fit) {
         err << "tunnelcalc-cli sitelaw: " << result.error << "\n";
         return 1;
     }
     const Fit& fit = *result.fit;
+    const Assessment assessed = Assess(read.records, &fit, o.design);
     JsonWriter json;
     json.beginObject();
-    const std::pair<const char*, double> figures[] = {{"alpha", fit.alpha},
-                                                      {"K", fit.K},
-                                                      {"r2", fit.r2.value_or(NAN)},
-                                                      {"s", fit.s},
-                                                      {"confidence", fit.confidence},
-                                                      {"z", fit.z},
-                                                      {"Kc", fit.Kc}};
     json.key("n");
     json.value(fit.n);
-    for (const auto& [name, number] : figures) {
-        json.key(name);
-        json.value(number, kDigits);
-    }
-    json.key("band");
-    json.value(static_cast<int>(o.band) + 1);
+    const std::pair<const char*, std::optional<double>> figures[] = {
+        {"alpha", fit.alpha},           {"K", fit.K}, {"r2", fit.r2}, {"s", fit.s},
+        {"confidence", fit.confidence}, {"t", fit.t}};
+    for (const auto& [name, number] : figures)
+        WriteNumber(json, name, number);
     json.key("line");
-    json.value(o.line == Line::Design ? "design" : "mean");
-    WriteRecords(json, read.records, fit);
-    WriteClasses(json, o, fit);
-    if (o.report) {
-        const std::filesystem::path file = std::filesystem::absolute(Utf8Path(*o.report));
-        if (const auto failure = WriteSiteLawReport(o, file, programDir, pictures)) {
-            err << "tunnelcalc-cli: " << *failure << "\n";
-            return 1;
-        }
+    json.value(o.design.line == Line::Bound ? "bound" : "mean");
+    json.key("band");
+    json.value(static_cast<int>(assessed.band) + 1);
+    json.key("bandReason");
+    json.value(assessed.bandStatement);
+    if (!WriteRecords(json, read.records, fit, write)) return 1;
+    WriteClasses(json, o, assessed);
+    json.key("warnings");
+    json.beginArray();
+    for (const std::string& warning : assessed.warnings)
+        json.value(warning);
+    json.endArray();
+    if (report) {
         json.key("report");
-        json.value(PathText(file));
+        json.value(PathText(*report));
     }
     json.endObject();
-    text = json.text() + "\n";
-    return 0;
+    return write(json.take() + "\n") ? 0 : 1;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // "tunnelcalc-cli sitelaw RECORDS.csv [...]": the site's attenuation law from monitoring records, as JSON.
-// args start after "sitelaw"; the JSON goes to json, for the caller's checked output. Exit codes: 0 done,
-// 1 no fit could be made or the report (--report FILE, from the templates in programDir) could not be
-// written, 2 misuse.
+// args start after "sitelaw"; the JSON is handed to write piece by piece as it is produced (false from
+// write stops the run). The report (--report FILE, from the templates in programDir) is written first, also
+// when no fit can be made. Exit codes: 0 done, 1 no fit could be made, the report could not be written or
+// the output failed, 2 misuse.
 class PicturePainter;
-int RunSiteLaw(const std::vector<std::string>& args, std::string& json, std::ostream& err,
-               const std::filesystem::path& programDir, PicturePainter* pictures);
+int RunSiteLaw(const std::vector<std::string>& args, const std::function<bool(std::string_view)>& write,
+               std::ostream& err, const std::filesystem::path& programDir, PicturePainter* pictures);

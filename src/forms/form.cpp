@@ -130,6 +130,12 @@ void Form::addList(std::string_view name, std::vector<std::string> items) {
     m_listOrder.emplace_back(name);
 }
 
+void Form::setItems(std::string_view name, std::vector<std::string> items) {
+    List& l = list(name);
+    l.items = std::move(items);
+    if (l.selection >= static_cast<int>(l.items.size())) l.selection = -1;
+}
+
 void Form::onChange(std::string_view name, std::function<void()> reaction) {
     field(name).reaction = std::move(reaction);
 }

@@ -68,6 +68,8 @@ public:
 
     // The window's report: template, output name, placeholders and their controls, passes, messages.
     virtual ReportRecipe reportRecipe() const = 0;
+    // Why no report can be made of the window's state now, or nothing.
+    virtual std::optional<std::string> reportRefusal() const { return std::nullopt; }
 
     // The "文件" menu: "保存" stores the key table's controls in the window's section of mban/pz.ini and
     // says whether that worked; "打开" asks for a file (at first mban/pz.ini, later the last one chosen in
@@ -111,6 +113,9 @@ protected:
     void addField(std::string_view name, FieldKind kind, std::string_view initial = {},
                   Colour colour = kBlack, std::optional<Colour> background = std::nullopt);
     void addList(std::string_view name, std::vector<std::string> items);
+    // New items for a list (its contents follow data, e.g. a library); the selection is kept where it is
+    // still an item, else none. No reaction runs.
+    void setItems(std::string_view name, std::vector<std::string> items);
     void onChange(std::string_view field, std::function<void()> reaction);
     void onSelect(std::string_view list, std::function<void()> reaction);
     void setTextColour(std::string_view field, Colour colour);

@@ -42,12 +42,17 @@ std::string Form::textWithoutUnit(std::string_view field, std::string_view unit)
 
 void Form::exportReport() {
     updateView();
+    if (const auto refusal = reportRefusal()) {
+        showMessage(*refusal);
+        return;
+    }
     ExportReport(
         fullRecipe(), [this](std::string_view control) { return displayText(control); }, context().messages,
         context().programDir);
 }
 
 std::optional<std::string> Form::writeReport(const std::filesystem::path& file) const {
+    if (auto refusal = reportRefusal()) return refusal;
     const ReportRecipe recipe = fullRecipe();
     return WriteReport(
         TemplateDir(context().programDir) / Utf8Path(recipe.templateName), recipe,

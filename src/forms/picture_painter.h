@@ -1,9 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class ChartModel;
-class SiteLawForm;
+namespace SiteLaw {
+struct Fit;
+struct Record;
+} // namespace SiteLaw
+struct FanChart;
 namespace FaceLayout {
 struct Layout;
 }
@@ -24,5 +30,8 @@ public:
     // The drill pattern as the window "炮眼布置图" draws it; a layout that cannot be drawn gives its reason.
     virtual std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) = 0;
     // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.
-    virtual std::string siteLawChart(const SiteLawForm& form, PictureSize size) = 0;
+    virtual std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
+                                     const std::vector<SiteLaw::Record>& records, PictureSize size) = 0;
+    // The fan curves against the duct's, as the ventilation window's 风机选型 draws them.
+    virtual std::string fanChart(const FanChart& chart, PictureSize size) = 0;
 };

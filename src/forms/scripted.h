@@ -27,7 +27,17 @@ public:
         return buttons == Buttons::YesNo ? kAnswerYes : kAnswerOk;
     }
 
+    // Recorded as shown; answered with the next scripted text, or cancelled.
+    std::optional<std::string> ask(std::string_view prompt, std::string_view caption) override {
+        m_shown.push_back({std::string(prompt), Buttons::Ok, std::string(caption)});
+        if (m_texts.empty()) return std::nullopt;
+        std::optional<std::string> text = std::move(m_texts.front());
+        m_texts.pop_front();
+        return text;
+    }
+
     void answerNext(int answer) { m_answers.push_back(answer); }
+    void answerText(std::optional<std::string> text) { m_texts.push_back(std::move(text)); }
     const std::vector<Shown>& shown() const { return m_shown; }
     std::vector<std::string> texts() const {
         std::vector<std::string> texts;
@@ -40,6 +50,7 @@ public:
 private:
     std::vector<Shown> m_shown;
     std::deque<int> m_answers;
+    std::deque<std::optional<std::string>> m_texts;
 };
 
 class ScriptedFiles : public FileChooser {

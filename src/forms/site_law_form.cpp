@@ -17,6 +17,7 @@ using namespace SiteLaw;
 namespace {
 constexpr std::string_view kFilter = "CSV文件(*.csv)|*.csv;*.txt|所有文件|*.*";
 constexpr std::string_view kColumnNames[] = {"药量Q", "距离R", "振速v", "频率f"};
+constexpr std::string_view kExtrapolated = "外推";
 
 // A result as read on screen, and the same with every digit.
 std::string Rounded(double value, int decimals) {
@@ -34,7 +35,7 @@ std::optional<Record> Parse(const SiteLawForm::Row& row) {
     const std::optional<double> v = CellNumber(row.cells[F::kV]);
     const std::optional<double> f = CellNumber(row.cells[F::kF]);
     if (!q || !r || !v || (!f && !row.cells[F::kF].empty())) return std::nullopt;
-    return Record{*q, *r, *v, f, row.cells[F::kNote], row.included, 0};
+    return Record{*q, *r, *v, f, row.cells[F::kNote], row.included, 0, row.components, row.cells[F::kReason]};
 }
 
 std::string NotANumber(const SiteLawForm::Row& row) {
@@ -51,6 +52,7 @@ std::string Full(double value) {
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 17);
     return std::string(buffer.data(), result.ptr);
 }
+
 } // namespace
 
 SiteLawForm::SiteLawForm(const FormContext& context) : Form(context) {
@@ -60,14 +62,19 @@ SiteLawForm::SiteLawForm(const FormContext& context) : Form(context) {
     for (std::string_view result : kResults)
         addField(result, FieldKind::Result, {}, kBlack, kLightGrey);
     addField(kStatus, FieldKind::Result);
-    addList(kBandList, {"f ≤ 10 Hz", "10 Hz < f ≤ 50 Hz", "f > 50 Hz"});
-    addList(kLineList, {"设计线（按置信度）", "平均线"});
-    restoreSelection(kBandList, static_cast<int>(VibrationStandard::Band::Middle));
+    std::vector<std::string> bands = {"按实测频率"};
+    for (std::string_view name : VibrationStandard::kBandNames)
+        bands.emplace_back(name);
+    addList(kBandList, std::move(bands));
+    addList(kLineList, {"预测上限（按置信度）", "回归线（均值，超越概率约50%）"});
+    restoreSelection(kBandList, 0);
     restoreSelection(kLineList, 0);
 
-    // The reactions: the fit hangs on the records and the confidence; the safety table is recomputed from
-    // the fit whenever it is shown, so its inputs need no reaction of their own.
-    onChange(kConfidence, [this] { refit(); });
+    // The reactions: the fit hangs on the records and the confidence, the equivalent K also on the design
+    // point and the line; the safety table is recomputed whenever it is shown.
+    for (std::string_view input : {kConfidence, kDistance, kCharge})
+        onChange(input, [this] { refit(); });
+    onSelect(kLineList, [this] { refit(); });
     refit();
 }
 
@@ -76,10 +83,20 @@ const std::vector<std::string_view>& SiteLawForm::keyTable() const {
     return none;
 }
 
+std::optional<std::string> SiteLawForm::ReportRefusal(std::size_t records) {
+    if (records > kMostReportRecords)
+        return "监测数据共" + std::to_string(records) + "组，超过计算书可逐组列出的" +
+               std::to_string(kMostReportRecords) + "组，请分批分析后生成计算书";
+    return std::nullopt;
+}
+
+std::optional<std::string> SiteLawForm::reportRefusal() const {
+    return ReportRefusal(m_records.size());
+}
+
 ReportRecipe SiteLawForm::reportRecipe() const {
     ReportRecipe recipe{"zdgl.dotx", "爆破振动规律分析计算书.doc", {}, 20, "自动生成计算书成功！"};
-    // Kc before K: "编辑框_K" is the start of "编辑框_Kc".
-    for (std::string_view field : {kCount, kAlpha, kKc, kK, kR2, kS, kConfidence})
+    for (std::string_view field : {kCount, kAlpha, kK, kR2, kS, kT, kConfidence})
         recipe.placeholders.push_back({std::string(field), std::string(field)});
     const auto say = [&recipe](std::string placeholder, std::string value) {
         recipe.values.push_back({std::move(placeholder), std::move(value)});
@@ -87,47 +104,67 @@ ReportRecipe SiteLawForm::reportRecipe() const {
     addRecords(recipe);
 
     const Fit* fit = m_fit.fit ? &*m_fit.fit : nullptr;
+    const Assessment assessed = assessment();
+    std::string warningText;
+    for (const std::string& warning : assessed.warnings)
+        warningText += warning + "。";
     if (fit) {
         say("〔回归说明〕", "回归得到本场地的场地系数 K = " + Rounded(fit->K, 2) +
-                                "、衰减指数 α = " + Rounded(fit->alpha, 3) + "；按置信度 " +
-                                ToText(fit->confidence) + " 的设计线场地系数 Kc = " + Rounded(fit->Kc, 2) +
-                                "。监测数据与回归线见图1。");
+                                "、衰减指数 α = " + Rounded(fit->alpha, 3) + "。监测数据、回归线和置信度 " +
+                                ToText(fit->confidence) + " 的预测上限见图1。" + warningText);
         constexpr PictureSize kSize{15, 8};
-        ReportPicture picture{"〔振动规律图〕",
-                              {{}, kSize.widthCm, kSize.heightCm, "监测数据与回归线（双对数坐标）"}};
-        if (context().pictures) picture.picture.png = context().pictures->siteLawChart(*this, kSize);
+        ReportPicture picture{
+            "〔振动规律图〕",
+            {{}, kSize.widthCm, kSize.heightCm, "监测数据、回归线与预测上限（双对数坐标）"}};
+        if (context().pictures)
+            picture.picture.png = context().pictures->siteLawChart(m_fit.fit, m_records, kSize);
         recipe.pictures.push_back(std::move(picture));
     } else {
         say("〔回归说明〕", "监测数据不能回归：" + m_fit.error + "。");
         say("〔振动规律图〕", "");
     }
 
-    const std::vector<SafetyRow> safe = safety();
-    const bool charges = safe.front().charge.has_value(), distances = safe.front().distance.has_value();
+    const std::vector<SafetyRow>& safe = assessed.classes;
+    const bool charges = designValue(kDistance).has_value(), distances = designValue(kCharge).has_value();
     std::vector<std::vector<std::string>> rows;
-    const auto figure = [](const std::optional<double>& x) { return x ? Rounded(*x, 2) : std::string("—"); };
+    const auto figure = [](const std::optional<double>& x, bool extrapolated) {
+        return x ? Rounded(*x, 2) + (extrapolated ? "（" + std::string(kExtrapolated) + "）" : "")
+                 : std::string("—");
+    };
     for (std::size_t k = 0; k < safe.size(); ++k)
-        rows.push_back({std::to_string(k + 1), std::string(safe[k].structure), ToText(safe[k].permissible),
-                        figure(safe[k].charge), figure(safe[k].distance)});
-    ReportTable table{
-        "〔安全计算表〕",
-        ReportTableOf({"序号", "保护对象类别", "V（cm/s）", "Qmax（kg）", "Rmin（m）"}, std::move(rows))};
-    table.table.columnWidthsCm = {1.2, 5.6, 2.2, 2.8, 2.85};
+        rows.push_back({std::to_string(k + 1), std::string(safe[k].structure),
+                        std::string(VibrationStandard::kRanges[k][static_cast<std::size_t>(assessed.band)]),
+                        ToText(safe[k].permissible), figure(safe[k].charge, safe[k].extrapolated),
+                        figure(safe[k].distance, safe[k].extrapolated)});
+    ReportTable table{"〔安全计算表〕", ReportTableOf({"序号", "保护对象类别", "范围（cm/s）", "V（cm/s）",
+                                                       "最大单段药量（kg）", "最小安全距离（m）"},
+                                                      std::move(rows))};
+    table.table.columnWidthsCm = {1.0, 4.25, 2.1, 1.9, 2.7, 2.7};
     recipe.tables.push_back(std::move(table));
-    std::string method =
-        "安全允许振速 V 取 GB 6722—2014 中主振频率 " + selectedText(kBandList) + " 的取值范围上限。";
+
+    std::string method = assessed.bandStatement + "。各类保护对象的安全允许振速 V 在该频段的取值范围内选定。";
     if (fit) {
-        method += "反算采用" +
-                  std::string(line() == Line::Design ? "设计线（K = Kc = " + Rounded(fit->Kc, 2) + "）"
-                                                     : "回归线（K = " + Rounded(fit->K, 2) + "）") +
-                  "和 α = " + Rounded(fit->alpha, 3) + "。";
-        if (charges) method += "表3 中 Qmax 为距离 R = " + text(kDistance) + " m 处的最大单段药量";
+        method += line() == Line::Bound ? "反算采用置信度 " + ToText(fit->confidence) +
+                                              " 的单侧预测上限（t = " + Rounded(fit->t, 4) +
+                                              "），即按该药量和距离爆破时实测振速超过 V 的概率不大于 " +
+                                              ToText(Round(1 - fit->confidence, 4)) + "。"
+                                        : "反算采用回归线（均值），实测振速超过 V 的概率约为 50%。";
+        if (charges) method += "表3 列出距离 R = " + text(kDistance) + " m 处的最大单段药量";
         if (charges && distances) method += "，";
         if (distances)
-            method += std::string(charges ? "" : "表3 中 ") + "Rmin 为单段药量 Q = " + text(kCharge) +
+            method += std::string(charges ? "" : "表3 列出") + "单段药量 Q = " + text(kCharge) +
                       " kg 时的最小安全距离";
-        method +=
-            charges || distances ? "。" : "未给定距离 R 和单段药量 Q，表3 仅列出各类保护对象的安全允许振速。";
+        if (charges || distances) method += "。";
+        if (!charges && !distances)
+            method += "未给定距离 R 和单段药量 Q，表3 仅列出各类保护对象的安全允许振速。";
+        else if (!assessed.noInversion.empty())
+            method += assessed.noInversion + "，表3 中不列最大单段药量和最小安全距离。";
+        if (std::ranges::any_of(safe, [](const SafetyRow& r) { return r.extrapolated; }))
+            method += std::string(kExtrapolationNote) + "，应慎用。";
+        if (charges && distances && line() == Line::Bound)
+            method += "在设计点（R = " + text(kDistance) + " m，Q = " + text(kCharge) +
+                      " kg）处，与预测上限等值的场地系数（等效 K）为 " + text(kEquivalentK) +
+                      "，用于爆破振速验算。";
     } else {
         method += "监测数据不能回归，表3 仅列出各类保护对象的安全允许振速。";
     }
@@ -144,8 +181,9 @@ void SiteLawForm::addRecords(ReportRecipe& recipe) const {
         const Row& row = m_rows[i];
         if (Empty(row)) continue;
         const RowState& state = m_states[i];
-        std::string status = state.error     ? "无效：" + *state.error
-                             : !row.included ? "未参与回归"
+        std::string status = state.error ? "无效：" + *state.error
+                             : !row.included
+                                 ? "剔除：" + (row.cells[kReason].empty() ? "未注明原因" : row.cells[kReason])
                              : state.outlier ? "异常点"
                                              : "参与回归";
         valid += !state.error;
@@ -153,21 +191,28 @@ void SiteLawForm::addRecords(ReportRecipe& recipe) const {
         if (!row.cells[kNote].empty()) status += "；" + row.cells[kNote];
         rows.push_back({std::to_string(i + 1), row.cells[kQ], row.cells[kR], row.cells[kV],
                         row.cells[kF].empty() ? "—" : row.cells[kF],
-                        state.scaledCharge ? Rounded(*state.scaledCharge, 4) : "—", std::move(status)});
+                        state.scaledCharge ? Rounded(*state.scaledCharge, 4) : "—",
+                        state.studentized ? Rounded(*state.studentized, 2) : "—", std::move(status)});
     }
-    ReportTable table{"〔监测数据表〕",
-                      ReportTableOf({"序号", "Q（kg）", "R（m）", "v（cm/s）", "f（Hz）", "比例药量", "说明"},
-                                    std::move(rows))};
-    table.table.columnWidthsCm = {1.1, 1.6, 1.6, 1.8, 1.6, 1.9, 5.05};
+    ReportTable table{"〔监测数据表〕", ReportTableOf({"序号", "Q（kg）", "R（m）", "v（cm/s）", "f（Hz）",
+                                                       "比例药量", "学生化残差", "说明"},
+                                                      std::move(rows))};
+    table.table.columnWidthsCm = {0.9, 1.6, 1.4, 1.9, 1.6, 1.6, 1.9, 3.75};
     recipe.tables.push_back(std::move(table));
+    std::string limit;
+    if (m_fit.fit && m_fit.fit->n >= kOutlierMinimum)
+        limit = "学生化残差为外学生化残差，其绝对值超过 Bonferroni 界限（自由度 n − 3 的 t 分布的 1 − "
+                "0.05/(2n) 分位数）的数据标为异常点；";
     recipe.values.push_back(
-        {"〔监测数据说明〕",
-         "本次分析共有爆破振动监测数据 " + std::to_string(m_records.size()) + " 组，其中有效数据 " +
-             std::to_string(valid) + " 组" +
-             (excluded ? "（其中 " + std::to_string(excluded) + " 组经计算人员剔除，不参与回归）"
-                       : std::string()) +
-             "，见表1。表中 Q 为单段最大药量，R 为测点至爆源的距离，v 为质点峰值振动速度，f 为主振频率，"
-             "比例药量为 Q 的立方根与 R 之比（kg^(1/3)/m）。"});
+        {"〔监测数据说明〕", "本次分析共有爆破振动监测数据 " + std::to_string(m_records.size()) +
+                                 " 组，其中有效数据 " + std::to_string(valid) + " 组" +
+                                 (excluded ? "（其中 " + std::to_string(excluded) +
+                                                 " 组经计算人员剔除，不参与回归，剔除原因见表1）"
+                                           : std::string()) +
+                                 "，见表1。表中 Q 为单段最大药量，R 为爆心距（爆源至测点的距离），v "
+                                 "为质点峰值振动速度（三分量记录取最大分量），"
+                                 "f 为主振频率，比例药量为 Q 的立方根与 R 之比（单位 kg 的立方根每米）。" +
+                                 limit + "异常点只作标记，剔除与否由计算人员判断并注明原因。"});
 }
 
 std::string SiteLawForm::conclusion() const {
@@ -181,34 +226,52 @@ std::string SiteLawForm::conclusion() const {
         "、衰减指数 α = " + Rounded(fit.alpha, 3) +
         (fit.r2 ? "（决定系数 r² = " + Rounded(*fit.r2, 4) + "）"
                 : std::string("（各组振速相同，r² 无定义）")) +
-        "，设计线场地系数 Kc = " + Rounded(fit.Kc, 2) + "（置信度 " + ToText(fit.confidence) + "）。";
+        "。";
     int outliers = 0;
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         outliers += m_rows[i].included && m_states[i].outlier;
     if (outliers > 0)
-        text += "其中 " + std::to_string(outliers) +
-                " 组数据为异常点（标准化残差绝对值大于 2），宜核查其监测记录。";
-    if (fit.alpha <= 0)
-        return text + "衰减指数不大于 0，振速不随距离衰减，不能据此反算安全药量和安全距离，应核查监测数据。";
-    const std::vector<SafetyRow> safe = safety();
-    if (safe.front().charge) text += "爆破设计时，各保护对象处的单段药量不应超过表3 所列最大单段药量";
-    if (safe.front().charge && safe.front().distance) text += "，";
-    if (safe.front().distance)
-        text += std::string(safe.front().charge ? "" : "爆破设计时，") +
-                "爆源至保护对象的距离不应小于表3 所列最小安全距离";
-    if (safe.front().charge || safe.front().distance) text += "。";
+        text += "参与回归的数据中有 " + std::to_string(outliers) + " 组为异常点，宜核查其监测记录。";
+    if (fit.n < kFewRecords) text += "监测数据少于10组，回归结果离散较大，宜补充监测。";
+    text += line() == Line::Bound ? "表3 按置信度 " + ToText(fit.confidence) + " 的单侧预测上限反算。"
+                                  : "表3 按回归线（均值）反算，实测振速超过安全允许振速的概率约为 50%。";
+    if (const Assessment assessed = assessment(); !assessed.noInversion.empty())
+        return text + assessed.noInversion + "，应核查或补充监测数据。";
+    const bool charges = designValue(kDistance).has_value(), distances = designValue(kCharge).has_value();
+    if (charges) text += "爆破设计时，各保护对象处的单段药量不应超过表3 所列最大单段药量";
+    if (charges && distances) text += "，";
+    if (distances)
+        text +=
+            std::string(charges ? "" : "爆破设计时，") + "爆源至保护对象的距离不应小于表3 所列最小安全距离";
+    if (charges || distances) text += "。";
     return text;
 }
 
 void SiteLawForm::setCell(std::size_t row, Column column, std::string text) {
     if (row >= m_rows.size()) return;
+    // A velocity or frequency typed over replaces the components it came from.
+    if (column == kV || column == kF) m_rows[row].components.reset();
     m_rows[row].cells[column] = std::move(text);
     refit();
 }
 
 void SiteLawForm::setIncluded(std::size_t row, bool included) {
-    if (row >= m_rows.size()) return;
-    m_rows[row].included = included;
+    if (row >= m_rows.size() || m_rows[row].included == included) return;
+    Row& r = m_rows[row];
+    if (included) {
+        r.cells[kReason].clear();
+    } else {
+        updateView();
+        const std::optional<std::string> reason =
+            context().messages.ask("请输入剔除第" + std::to_string(row + 1) + "组数据的原因（如仪器松动）：");
+        if (!reason) return;
+        if (reason->find_first_not_of(" \t") == std::string::npos) {
+            showMessage("未注明剔除原因，第" + std::to_string(row + 1) + "组数据仍参与回归");
+            return;
+        }
+        r.cells[kReason] = *reason;
+    }
+    r.included = included;
     refit();
 }
 
@@ -238,6 +301,7 @@ void SiteLawForm::paste(std::size_t row, Column column, std::string_view text) {
         std::size_t c = column;
         for (std::size_t cell = 0; c < kColumns; ++c) {
             const std::size_t tab = line.find('\t', cell);
+            if (c == kV || c == kF) m_rows[r].components.reset();
             m_rows[r].cells[c] =
                 std::string(line.substr(cell, tab == std::string_view::npos ? tab : tab - cell));
             if (tab == std::string_view::npos) break;
@@ -267,9 +331,12 @@ void SiteLawForm::refit() {
     }
 
     m_fit = FitRecords(m_records, ToNumber(text(kConfidence)));
-    for (std::size_t k = 0; k < m_records.size(); ++k)
-        if (m_fit.fit && !m_states[rowOf[k]].error)
-            m_states[rowOf[k]].outlier = m_fit.fit->outlier(m_records[k]);
+    for (std::size_t k = 0; k < m_records.size(); ++k) {
+        RowState& state = m_states[rowOf[k]];
+        if (!m_fit.fit || state.error) continue;
+        state.studentized = m_fit.fit->studentized(m_records[k]);
+        state.outlier = m_fit.fit->outlier(m_records[k]);
+    }
 
     const Fit* f = m_fit.fit ? &*m_fit.fit : nullptr;
     write(kCount, f ? ToText(std::int32_t{f->n}) : "");
@@ -277,7 +344,9 @@ void SiteLawForm::refit() {
     write(kK, f ? Rounded(f->K, 2) : "");
     write(kR2, f && f->r2 ? Rounded(*f->r2, 4) : "");
     write(kS, f ? Rounded(f->s, 4) : "");
-    write(kKc, f ? Rounded(f->Kc, 2) : "");
+    write(kT, f ? Rounded(f->t, 4) : "");
+    const auto law = lawForVibration();
+    write(kEquivalentK, law && line() == Line::Bound ? Rounded(ToNumber(law->first), 2) : "");
     write(kStatus, f ? "v = " + Rounded(f->K, 2) + "·(Q^(1/3)/R)^" + Rounded(f->alpha, 3) : m_fit.error);
 }
 
@@ -289,39 +358,68 @@ std::string SiteLawForm::fullText(std::string_view result) const {
     if (result == kK) return Full(f.K);
     if (result == kR2) return f.r2 ? Full(*f.r2) : std::string();
     if (result == kS) return Full(f.s);
-    if (result == kConfidence) return "z = " + Full(f.z) + "，t = " + Full(f.t);
-    if (result == kKc) return Full(f.Kc);
+    if (result == kConfidence || result == kT)
+        return "t = " + Full(f.t) + "（自由度 " + std::to_string(f.n - 2) + "）";
+    if (result == kEquivalentK) {
+        const auto law = lawForVibration();
+        return law && line() == Line::Bound
+                   ? law->first + "：在设计点（R、Q）处与预测上限等值的K，“用于振速计算”传给振速验算"
+                   : std::string();
+    }
     return {};
 }
 
 VibrationStandard::Band SiteLawForm::band() const {
-    return static_cast<VibrationStandard::Band>(std::max(0, selection(kBandList)));
+    const int chosen = selection(kBandList);
+    if (chosen <= 0) return BandFromRecords(m_records).band;
+    return static_cast<VibrationStandard::Band>(chosen - 1);
 }
 
 Line SiteLawForm::line() const {
-    return selection(kLineList) == 1 ? Line::Mean : Line::Design;
+    return selection(kLineList) == 1 ? Line::Mean : Line::Bound;
 }
 
-std::vector<SiteLawForm::SafetyRow> SiteLawForm::safety() const {
-    std::vector<SafetyRow> rows;
-    const std::optional<double> distance = CellNumber(text(kDistance));
-    const std::optional<double> charge = CellNumber(text(kCharge));
-    const auto usable = [](const std::optional<double>& x) { return x && std::isfinite(*x) && *x > 0; };
-    for (std::size_t k = 0; k < VibrationStandard::kClassCount; ++k) {
-        SafetyRow row{
-            VibrationCalculator::kClasses[k].text, VibrationStandard::Permissible(k, band()), {}, {}};
-        if (m_fit.fit && usable(distance))
-            row.charge = MaxCharge(*m_fit.fit, line(), row.permissible, *distance);
-        if (m_fit.fit && usable(charge))
-            row.distance = MinDistance(*m_fit.fit, line(), row.permissible, *charge);
-        rows.push_back(row);
+std::optional<double> SiteLawForm::designValue(std::string_view field) const {
+    const std::optional<double> value = CellNumber(text(field));
+    if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
+    return value;
+}
+
+void SiteLawForm::setPermissible(std::size_t k, std::string_view text) {
+    if (k >= VibrationStandard::kClassCount) return;
+    const std::optional<double> v = CellNumber(text);
+    const auto problem =
+        v ? CheckPermissible(k, band(), *v) : std::optional<std::string>("安全允许振速不是数字");
+    if (problem) {
+        showMessage(std::string(VibrationCalculator::kClasses[k].text) + "：" + *problem);
+        return;
     }
-    return rows;
+    m_permissible[k][static_cast<std::size_t>(band())] = v;
+}
+
+Assessment SiteLawForm::assessment() const {
+    Design design;
+    design.line = line();
+    if (selection(kBandList) > 0) design.band = band();
+    for (std::size_t k = 0; k < VibrationStandard::kClassCount; ++k)
+        design.permissible[k] = m_permissible[k][static_cast<std::size_t>(band())];
+    design.distance = designValue(kDistance);
+    design.charge = designValue(kCharge);
+    return Assess(m_records, m_fit.fit ? &*m_fit.fit : nullptr, design);
 }
 
 std::optional<std::pair<std::string, std::string>> SiteLawForm::lawForVibration() const {
     if (!m_fit.fit) return std::nullopt;
-    return std::pair{ToText(KUsed(*m_fit.fit, line())), ToText(m_fit.fit->alpha)};
+    const Fit& fit = *m_fit.fit;
+    if (line() == Line::Mean) return std::pair{ToText(fit.K), ToText(fit.alpha)};
+    const std::optional<double> distance = designValue(kDistance), charge = designValue(kCharge);
+    if (!distance || !charge) return std::nullopt;
+    return std::pair{ToText(EquivalentK(fit, Line::Bound, *charge, *distance)), ToText(fit.alpha)};
+}
+
+std::string SiteLawForm::handOffProblem() const {
+    if (!m_fit.fit) return m_fit.error;
+    return "请先输入距离R和单段药量Q：按预测上限传给振速验算的K是该设计点处的等效K";
 }
 
 void SiteLawForm::openRecords() {
@@ -347,9 +445,14 @@ void SiteLawForm::readFile(bool replace) {
     }
     for (const Record& r : read.records) {
         Row row;
-        row.cells = {CellText(r.charge), CellText(r.distance), CellText(r.velocity),
-                     r.frequency ? CellText(*r.frequency) : std::string(), r.note};
+        row.cells = {CellText(r.charge),
+                     CellText(r.distance),
+                     CellText(r.velocity),
+                     r.frequency ? CellText(*r.frequency) : std::string(),
+                     r.note,
+                     r.exclusionReason};
         row.included = r.included;
+        row.components = r.components;
         m_rows.push_back(std::move(row));
     }
     refit();

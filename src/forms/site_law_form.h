@@ -19,46 +19,53 @@ public:
     static constexpr std::string_view kConfidence = "编辑框_置信度";
     static constexpr std::string_view kDistance = "编辑框_距离R";
     static constexpr std::string_view kCharge = "编辑框_单段药量Q";
-    static constexpr std::string_view kBandList = "组合框_频带";
-    static constexpr std::string_view kLineList = "组合框_回归线";
+    static constexpr std::string_view kBandList = "组合框_频带"; // 0: from the records' f, then the bands
+    static constexpr std::string_view kLineList =
+        "组合框_回归线"; // 0: the prediction bound, 1: the mean line
     // Results, rounded for reading; fullText() has every digit.
     static constexpr std::string_view kCount = "编辑框_n";
     static constexpr std::string_view kAlpha = "编辑框_α";
     static constexpr std::string_view kK = "编辑框_K";
     static constexpr std::string_view kR2 = "编辑框_r2";
     static constexpr std::string_view kS = "编辑框_s";
-    static constexpr std::string_view kKc = "编辑框_Kc";
+    static constexpr std::string_view kT = "编辑框_t";
+    // The K that hands the chosen line at the design point (R, Q) on to the vibration check.
+    static constexpr std::string_view kEquivalentK = "编辑框_等效K";
     static constexpr std::string_view kStatus = "编辑框_回归说明"; // why there is no fit, or the fit's law
-    static constexpr std::array<std::string_view, 6> kResults = {kCount, kAlpha, kK, kR2, kS, kKc};
+    static constexpr std::array<std::string_view, 7> kResults = {kCount, kAlpha, kK,          kR2,
+                                                                 kS,     kT,     kEquivalentK};
 
-    enum Column { kQ, kR, kV, kF, kNote };
-    static constexpr std::size_t kColumns = 5;
+    enum Column { kQ, kR, kV, kF, kNote, kReason };
+    static constexpr std::size_t kColumns = 6;
     struct Row {
         std::array<std::string, kColumns> cells;
         bool included = true;
+        // Kept from a file while v and f are not typed over; v and f show the largest of them.
+        std::optional<std::array<SiteLaw::Component, 3>> components;
     };
     // What the table shows beside a row.
     struct RowState {
         std::optional<std::string> error; // why the row takes no part
         bool outlier = false;
+        std::optional<double> studentized;
         std::optional<double> scaledCharge; // Q^(1/3) / R of a valid row
     };
-    struct SafetyRow {
-        std::string_view structure;
-        double permissible = 0;         // V, cm/s
-        std::optional<double> charge;   // Q_max at the distance, kg
-        std::optional<double> distance; // R_min for the charge, m
-    };
+    using SafetyRow = SiteLaw::ClassLimit;
+    static constexpr std::size_t kMostReportRecords = 5000; // a report lists every record
+    // Why a report of so many records cannot be made, or nothing.
+    static std::optional<std::string> ReportRefusal(std::size_t records);
 
     explicit SiteLawForm(const FormContext& context);
 
     std::string_view section() const override { return {}; }
     const std::vector<std::string_view>& keyTable() const override;
     ReportRecipe reportRecipe() const override;
+    std::optional<std::string> reportRefusal() const override;
 
     const std::vector<Row>& rows() const { return m_rows; }
     const std::vector<RowState>& rowStates() const { return m_states; }
     void setCell(std::size_t row, Column column, std::string text);
+    // Leaving a record out asks for the reason, and without one the record stays in.
     void setIncluded(std::size_t row, bool included);
     void addRow();
     // Rows by index, in any order; indices past the end are ignored.
@@ -76,13 +83,20 @@ public:
     const SiteLaw::FitResult& fit() const { return m_fit; }
     // The records as the model takes them (valid rows with their row number as line; others for listing).
     const std::vector<SiteLaw::Record>& records() const { return m_records; }
-    std::vector<SafetyRow> safety() const;
+    // V of a class in the band in use, typed by the user; a text that is no number within the class's range
+    // is refused with a message and the earlier V kept.
+    void setPermissible(std::size_t classIndex, std::string_view text);
+    // The band, the safety table and the notes on them for the choices made.
+    SiteLaw::Assessment assessment() const;
+    std::vector<SafetyRow> safety() const { return assessment().classes; }
     VibrationStandard::Band band() const;
     SiteLaw::Line line() const;
-    // A result with all its digits (for the confidence: its quantiles), for the tooltip; empty with no fit.
+    // A result with all its digits (for the confidence: its quantile), for the tooltip; empty with no fit.
     std::string fullText(std::string_view result) const;
-    // K (of the chosen line) and α as the vibration window takes them.
+    // K (equivalent at the design point) and α as the vibration window takes them; nothing, and
+    // handOffProblem() says why, when there is none.
     std::optional<std::pair<std::string, std::string>> lawForVibration() const;
+    std::string handOffProblem() const;
 
 private:
     void refit();
@@ -90,10 +104,15 @@ private:
     std::string conclusion() const;
     void readFile(bool replace);
     void writeFile(const std::string& path);
+    std::optional<double> designValue(std::string_view field) const;
 
     std::vector<Row> m_rows;
     std::vector<RowState> m_states;
     std::vector<SiteLaw::Record> m_records; // one per non-empty row
     SiteLaw::FitResult m_fit;
     std::string m_file; // where "保存" writes
+    // V chosen per class and band; nothing for the upper value of the range.
+    std::array<std::array<std::optional<double>, VibrationStandard::kBandCount>,
+               VibrationStandard::kClassCount>
+        m_permissible{};
 };

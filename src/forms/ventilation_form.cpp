@@ -1,5 +1,7 @@
 #include "forms/ventilation_form.h"
 
+#include "io/fan_library.h"
+
 using namespace VentilationCalculator;
 
 namespace {
@@ -69,6 +71,21 @@ VentilationForm::VentilationForm(const FormContext& context) : Form(context) {
     });
     onChange(kDuctLength, [this] { CalculateLeakageCoefficient(*this); });
     onChange(kDemand, [this] { CalculateFanSupply(*this); });
+
+    // 风机选型: suggestions in grey like the others; the rated duct pressure starts empty (not checked).
+    for (const auto& [input, initial] : {std::pair{kSpeed, "1"}, {kSeries, "1"}, {kVelocityLimit, "20"}}) {
+        addField(input, FieldKind::Input, initial, kLightGrey);
+        onChange(input, [this, input] { setTextColour(input, kBlack); });
+    }
+    addField(kDuctRating, FieldKind::Input);
+    for (std::string_view result : kFanResults)
+        addField(result, FieldKind::Result);
+    addList(kFanList, {});
+    addList(kStateList, {});
+    onSelect(kFanList, [this] { chooseFan(); });
+    FansRead library = LoadFanLibrary(context.programDir);
+    m_libraryError = library.error;
+    useFans(std::move(library.fans));
 }
 
 const std::vector<std::string_view>& VentilationForm::keyTable() const {
@@ -131,6 +148,7 @@ ReportRecipe VentilationForm::reportRecipe() const {
          reportNumber({kFanSupply, kDuctSection}, supply / (60 * number(kDuctSection)), 2)},
         {"计算书_风机有效功率", reportNumber({kFanSupply, kTotalPressure}, airPower, 2)},
         {"计算书_风机轴功率", reportNumber({kFanSupply, kTotalPressure}, airPower / kFanEfficiency, 2)}};
+    addFanReport(recipe);
     return recipe;
 }
 

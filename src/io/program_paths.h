@@ -12,6 +12,10 @@ std::filesystem::path ProgramFolder(const char* argv0);
 inline std::filesystem::path ParameterFilePath(const std::filesystem::path& programDir) {
     return programDir / "mban" / "pz.ini";
 }
+// The fan library of the ventilation window.
+inline std::filesystem::path FanLibraryPath(const std::filesystem::path& programDir) {
+    return programDir / "mban" / "fengji.csv";
+}
 inline std::filesystem::path TemplateDir(const std::filesystem::path& programDir) {
     return programDir / "mban";
 }

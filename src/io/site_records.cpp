@@ -4,100 +4,172 @@
 #include "calc/utf8.h"
 #include "io/text_codec.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <map>
+#include <variant>
 
 namespace {
 
-constexpr std::uintmax_t kLargestFile = 64u << 20; // far beyond any monitoring campaign
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::string_view kHeader = "Q(kg),R(m),v(cm/s),f(Hz),备注,参与回归";
+// 160 bytes for each of the most records an analysis takes, and the file's text, converted, still fits in
+// the memory an analysis may use.
+constexpr std::uintmax_t kLargestFile = 16u << 20;
+constexpr std::string_view kHeader = "Q(kg),R(m),v(cm/s),f(Hz),备注,参与回归,剔除原因";
+constexpr std::string_view kComponentHeader =
+    ",径向v(cm/s),径向f(Hz),切向v(cm/s),切向f(Hz),垂直v(cm/s),垂直f(Hz)";
 constexpr std::string_view kExcluded = "否";
-
-std::string_view Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// One line's cells; a cell in double quotes may hold the separator and doubled quotes.
-std::vector<std::string> Cells(std::string_view line, char separator) {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                cells.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cells.back() += c;
-            }
-        } else if (c == '"' && Trimmed(cells.back()).empty()) {
-            cells.back().clear();
-            quoted = true;
-        } else if (c == separator) {
-            cells.emplace_back();
-        } else {
-            cells.back() += c;
-        }
-    }
-    for (std::string& cell : cells)
-        cell = std::string(Trimmed(cell));
-    return cells;
-}
-
-std::string Quoted(std::string_view text) {
-    if (text.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c == '\n' || c == '\r' ? ' ' : c;
-    }
-    return out + '"';
-}
 
 std::string BadCell(std::size_t line, std::size_t column, std::string_view cell) {
     return "第" + std::to_string(line) + "行第" + std::to_string(column) + "列“" + std::string(cell) +
            "”不是数字";
 }
 
+// What each column holds; -1 where the file has no such column.
+enum Field { kQ, kR, kV, kF, kNote, kIncluded, kReason, kV1, kF1, kV2, kF2, kV3, kF3, kFieldCount };
+using Columns = std::array<int, kFieldCount>;
+constexpr Columns kPlainColumns = {0, 1, 2, 3, 4, 5, 6, -1, -1, -1, -1, -1, -1};
+constexpr std::string_view kFieldNames[kFieldCount] = {
+    "药量Q",    "距离R",    "振速v",    "频率f",    "备注",     "参与回归", "剔除原因",
+    "径向振速", "径向频率", "切向振速", "切向频率", "垂直振速", "垂直频率"};
+
+// A header cell as compared: no unit in brackets, no spaces, ASCII letters in lower case.
+std::string HeaderKey(std::string_view cell) {
+    std::string key(TrimmedCell(cell));
+    for (const std::string_view bracket : {"(", "（", "["})
+        if (const std::size_t at = key.find(bracket); at != std::string::npos && at > 0) key.erase(at);
+    std::string out;
+    for (const char c : key)
+        if (c != ' ' && c != '_') out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
+const std::map<std::string, Field, std::less<>>& HeaderNames() {
+    static const std::map<std::string, Field, std::less<>> names = [] {
+        std::map<std::string, Field, std::less<>> n;
+        const auto add = [&n](Field field, std::initializer_list<std::string> keys) {
+            for (const std::string& key : keys)
+                n.emplace(key, field);
+        };
+        add(kQ, {"q", "药量", "单段药量", "最大单段药量", "单段最大药量", "段药量", "charge"});
+        add(kR, {"r", "距离", "爆心距", "爆心距离", "测点距离", "distance"});
+        add(kV, {"v", "ppv", "振速", "峰值振速", "质点振速", "振动速度", "峰值振动速度", "velocity"});
+        add(kF, {"f", "频率", "主频", "主振频率", "frequency"});
+        add(kNote, {"备注", "note", "说明", "remark"});
+        add(kIncluded, {"参与回归", "included"});
+        add(kReason, {"剔除原因", "reason"});
+        const std::array<std::vector<std::string>, 3> axes = {{{"径向", "x", "x向", "x方向"},
+                                                               {"切向", "y", "y向", "y方向"},
+                                                               {"垂直", "竖向", "z", "z向", "z方向"}}};
+        for (std::size_t a = 0; a < 3; ++a) {
+            const auto v = static_cast<Field>(kV1 + 2 * a), f = static_cast<Field>(kF1 + 2 * a);
+            const std::string letter(1, static_cast<char>('x' + a));
+            add(v, {"v" + letter, "ppv" + letter});
+            add(f, {"f" + letter});
+            for (const std::string& axis : axes[a]) {
+                add(v, {axis, axis + "振速", axis + "速度", axis + "v"});
+                add(f, {axis + "频率", axis + "主频", axis + "f"});
+            }
+        }
+        return n;
+    }();
+    return names;
+}
+
+std::variant<Columns, std::string> HeaderColumns(const std::vector<std::string>& cells) {
+    Columns columns;
+    columns.fill(-1);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (cells[c].empty()) continue;
+        const auto found = HeaderNames().find(HeaderKey(cells[c]));
+        if (found == HeaderNames().end())
+            return "表头第" + std::to_string(c + 1) + "列“" + cells[c] +
+                   "”无法识别（可用：药量/Q、距离/爆心距/R、振速/PPV/v、频率/f、径向/切向/垂直或X/Y/Z、备注、"
+                   "参与回归、剔除原因）";
+        if (columns[found->second] >= 0)
+            return "表头第" + std::to_string(c + 1) + "列“" + cells[c] + "”与第" +
+                   std::to_string(columns[found->second] + 1) + "列重复";
+        columns[found->second] = static_cast<int>(c);
+    }
+    const int components = (columns[kV1] >= 0) + (columns[kV2] >= 0) + (columns[kV3] >= 0);
+    if (columns[kQ] < 0) return std::string("表头缺少药量Q列");
+    if (columns[kR] < 0) return std::string("表头缺少距离R（爆心距）列");
+    if (components != 0 && components != 3) return std::string("表头须同时给出径向、切向、垂直三个分量列");
+    if (columns[kV] < 0 && components == 0)
+        return std::string("表头缺少振速v列（或径向、切向、垂直三个分量列）");
+    return columns;
+}
+
+std::variant<SiteLaw::Record, std::string> RecordOf(const std::vector<std::string>& cells,
+                                                    const Columns& columns, std::size_t lineNumber) {
+    const auto cell = [&](Field field) {
+        const int c = columns[field];
+        return c >= 0 && static_cast<std::size_t>(c) < cells.size()
+                   ? std::string_view(cells[static_cast<std::size_t>(c)])
+                   : std::string_view();
+    };
+    std::optional<std::string> problem;
+    const auto number = [&](Field field) {
+        const std::optional<double> value = CellNumber(cell(field));
+        if (!value && !problem)
+            problem = columns[field] < 0
+                          ? "第" + std::to_string(lineNumber) + "行缺少" + std::string(kFieldNames[field])
+                          : BadCell(lineNumber, static_cast<std::size_t>(columns[field]) + 1, cell(field));
+        return value.value_or(0);
+    };
+    const auto optionalNumber = [&](Field field) -> std::optional<double> {
+        if (cell(field).empty()) return std::nullopt;
+        return number(field);
+    };
+
+    SiteLaw::Record record;
+    record.line = static_cast<int>(lineNumber);
+    record.charge = number(kQ);
+    record.distance = number(kR);
+    const int given = !cell(kV1).empty() + !cell(kV2).empty() + !cell(kV3).empty();
+    if (given == 0 || columns[kV1] < 0) {
+        record.velocity = number(kV);
+        record.frequency = optionalNumber(kF);
+    } else if (given != 3) {
+        return "第" + std::to_string(lineNumber) + "行的径向、切向、垂直三个分量须同时给出";
+    } else {
+        std::array<SiteLaw::Component, 3> components;
+        for (std::size_t a = 0; a < 3; ++a)
+            components[a] = {number(static_cast<Field>(kV1 + 2 * a)),
+                             optionalNumber(static_cast<Field>(kF1 + 2 * a))};
+        record.components = components;
+        const SiteLaw::Component largest = SiteLaw::Largest(components);
+        record.velocity = largest.velocity;
+        record.frequency = largest.frequency;
+    }
+    if (problem) return std::move(*problem);
+    record.note = cell(kNote);
+    record.included = cell(kIncluded) != kExcluded;
+    if (!record.included) record.exclusionReason = cell(kReason);
+    return record;
+}
+
 } // namespace
 
-std::optional<double> CellNumber(std::string_view cell) {
-    const std::string plain = NormaliseFullWidth(Trimmed(cell));
-    std::string_view text = plain;
-    if (text.starts_with('+')) text.remove_prefix(1);
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return number;
-}
-
-std::string CellText(double number) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
-    return std::string(buffer.data(), result.ptr);
-}
-
-RecordsRead ParseRecords(std::string_view bytes) {
-    if (bytes.starts_with(kBom)) bytes.remove_prefix(kBom.size());
-    std::string text;
-    if (IsValidUtf8(bytes))
-        text = bytes;
-    else if (LooksLikeCp936(bytes))
-        text = Cp936ToUtf8(bytes).utf8;
-    else
-        return {{}, "文件不是UTF-8或GBK编码的文本"};
+RecordsRead ParseRecords(std::string bytes) {
+    std::string_view view = bytes;
+    if (view.starts_with(kUtf8Bom)) view.remove_prefix(kUtf8Bom.size());
+    // Converted text replaces the file's bytes rather than stand beside them: the largest files count.
+    std::string converted;
+    if (!IsValidUtf8(view)) {
+        if (!LooksLikeCp936(view)) return {{}, "文件不是UTF-8或GBK编码的文本"};
+        converted = Cp936ToUtf8(view).utf8;
+        std::string().swap(bytes);
+        view = converted;
+    }
+    const std::string_view text = view;
 
     RecordsRead read;
+    // Room for every line at once: a growing vector would hold its old and new blocks at its largest.
+    read.records.reserve(std::min<std::size_t>(kMostRecords + 1,
+                                               static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1));
+    std::optional<Columns> columns;
     char separator = 0;
-    bool first = true;
     std::size_t lineNumber = 0;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
@@ -105,48 +177,52 @@ RecordsRead ParseRecords(std::string_view bytes) {
         const std::string_view line(text.data() + start, end - start);
         start = end + 1;
         ++lineNumber;
-        if (Trimmed(line).empty()) continue;
+        if (TrimmedCell(line).empty()) continue;
         // The first line with content decides: tab separated if it has a tab.
         if (separator == 0) separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
-        const std::vector<std::string> cells = Cells(line, separator);
-        const bool header = first && !CellNumber(cells[0]);
-        first = false;
-        if (header) continue;
-
-        SiteLaw::Record record;
-        record.line = static_cast<int>(lineNumber);
-        double* const required[] = {&record.charge, &record.distance, &record.velocity};
-        for (std::size_t c = 0; c < 3; ++c) {
-            const std::string_view cell = c < cells.size() ? std::string_view(cells[c]) : std::string_view();
-            const std::optional<double> number = CellNumber(cell);
-            if (!number) return {{}, BadCell(lineNumber, c + 1, cell)};
-            *required[c] = *number;
+        const std::vector<std::string> cells = CsvLineCells(line, separator);
+        if (!columns) {
+            if (!CellNumber(cells[0])) {
+                auto header = HeaderColumns(cells);
+                if (std::string* problem = std::get_if<std::string>(&header))
+                    return {{}, std::move(*problem)};
+                columns = std::get<Columns>(header);
+                continue;
+            }
+            columns = kPlainColumns;
         }
-        if (cells.size() > 3 && !cells[3].empty()) {
-            record.frequency = CellNumber(cells[3]);
-            if (!record.frequency) return {{}, BadCell(lineNumber, 4, cells[3])};
-        }
-        if (cells.size() > 4) record.note = cells[4];
-        if (cells.size() > 5) record.included = cells[5] != kExcluded;
-        read.records.push_back(std::move(record));
+        if (read.records.size() == kMostRecords) return {{}, "监测数据超过100000组，请分批分析"};
+        auto record = RecordOf(cells, *columns, lineNumber);
+        if (std::string* problem = std::get_if<std::string>(&record)) return {{}, std::move(*problem)};
+        read.records.push_back(std::move(std::get<SiteLaw::Record>(record)));
     }
     return read;
 }
 
 RecordsRead ReadRecordsFile(const std::filesystem::path& path) {
-    const FileBytes file = ReadWholeFile(path, kLargestFile);
+    FileBytes file = ReadWholeFile(path, kLargestFile);
     if (file.error) return {{}, Describe(*file.error)};
-    return ParseRecords(file.bytes);
+    return ParseRecords(std::move(file.bytes));
 }
 
 std::string FormatRecords(const std::vector<SiteLaw::Record>& records) {
-    std::string out(kBom);
+    const bool components =
+        std::ranges::any_of(records, [](const SiteLaw::Record& r) { return r.components.has_value(); });
+    const auto optional = [](const std::optional<double>& x) { return x ? CellText(*x) : std::string(); };
+    std::string out(kUtf8Bom);
     out += kHeader;
+    if (components) out += kComponentHeader;
     out += "\r\n";
     for (const SiteLaw::Record& r : records) {
-        out += CellText(r.charge) + ',' + CellText(r.distance) + ',' + CellText(r.velocity) + ',';
-        if (r.frequency) out += CellText(*r.frequency);
-        out += ',' + Quoted(r.note) + ',' + (r.included ? "是" : std::string(kExcluded)) + "\r\n";
+        out += CellText(r.charge) + ',' + CellText(r.distance) + ',' + CellText(r.velocity) + ',' +
+               optional(r.frequency) + ',' + CsvCell(r.note) + ',' +
+               (r.included ? "是" : std::string(kExcluded)) + ',' + CsvCell(r.exclusionReason);
+        if (r.components)
+            for (const SiteLaw::Component& c : *r.components)
+                out += ',' + CellText(c.velocity) + ',' + optional(c.frequency);
+        else if (components)
+            out += ",,,,,,";
+        out += "\r\n";
     }
     return out;
 }

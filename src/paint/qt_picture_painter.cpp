@@ -2,6 +2,7 @@
 
 #include "paint/bar_chart_painter.h"
 #include "paint/face_layout_painter.h"
+#include "paint/fan_chart_painter.h"
 #include "paint/png_encoder.h"
 #include "paint/qt_types.h"
 #include "paint/site_law_chart_painter.h"
@@ -76,7 +77,14 @@ std::string QtPicturePainter::faceLayout(const FaceLayout::Layout& layout, Pictu
     return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, layout, area); });
 }
 
-std::string QtPicturePainter::siteLawChart(const SiteLawForm& form, PictureSize size) {
+std::string QtPicturePainter::fanChart(const FanChart& chart, PictureSize size) {
     ensureApplication();
-    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintSiteLawChart(p, area, form); });
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFanChart(p, area, chart); });
+}
+
+std::string QtPicturePainter::siteLawChart(const std::optional<SiteLaw::Fit>& fit,
+                                           const std::vector<SiteLaw::Record>& records, PictureSize size) {
+    ensureApplication();
+    return ScreenPng(size,
+                     [&](QPainter& p, const QRectF& area) { PaintSiteLawChart(p, area, fit, records); });
 }

@@ -15,7 +15,9 @@ public:
 
     std::string barChart(const ChartModel& chart, PictureSize size) override;
     std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) override;
-    std::string siteLawChart(const SiteLawForm& form, PictureSize size) override;
+    std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
+                             const std::vector<SiteLaw::Record>& records, PictureSize size) override;
+    std::string fanChart(const FanChart& chart, PictureSize size) override;
 
 private:
     void ensureApplication();

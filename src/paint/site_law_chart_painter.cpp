@@ -1,9 +1,11 @@
 #include "paint/site_law_chart_painter.h"
 
+#include "paint/chart_frame.h"
 #include "paint/qt_types.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,6 @@ const QColor kIncluded(0, 90, 170);
 const QColor kOutlier(210, 40, 40);
 const QColor kExcluded(150, 150, 150);
 const QColor kMean(0, 0, 0);
-const QColor kDesign(200, 100, 0);
 const QColor kBound(0, 140, 70);
 
 // Whole decades around [low, high], at least one.
@@ -59,31 +60,24 @@ void Marker(QPainter& p, QPointF at, const Point& point) {
 
 } // namespace
 
-void PaintSiteLawChart(QPainter& p, const QRectF& box, const SiteLawForm& form) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(box, Qt::white);
-    p.setPen(QColor(160, 160, 160));
-    p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+void PaintSiteLawChart(QPainter& p, const QRectF& box, const std::optional<SiteLaw::Fit>& fitted,
+                       const std::vector<SiteLaw::Record>& records) {
+    const QFontMetricsF fm = BeginChart(p, box);
+    const QFont font = p.font();
 
     std::vector<Point> points;
-    const auto& records = form.records();
+    const SiteLaw::Fit* fit = fitted ? &*fitted : nullptr;
     for (const SiteLaw::Record& r : records) {
         if (SiteLaw::Invalidity(r)) continue;
-        const auto& state = form.rowStates()[static_cast<std::size_t>(r.line - 1)];
-        points.push_back({*state.scaledCharge, r.velocity, r.included, state.outlier});
+        points.push_back({std::exp(SiteLaw::ScaledLog(r.charge, r.distance)), r.velocity, r.included,
+                          fit && fit->outlier(r)});
     }
-    const QFont font = UiFont(11);
-    p.setFont(font);
-    const QFontMetricsF fm(font);
     if (points.empty()) {
         p.setPen(kExcluded);
         p.drawText(box, Qt::AlignCenter, QStringLiteral("请输入监测数据"));
         p.restore();
         return;
     }
-    const SiteLaw::Fit* fit = form.fit().fit ? &*form.fit().fit : nullptr;
 
     double xLow = points[0].x, xHigh = xLow, vLow = points[0].v, vHigh = vLow;
     for (const Point& point : points) {
@@ -97,8 +91,7 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const SiteLawForm& form) 
     if (fit) {
         // The lines over the whole x range should stay on the chart.
         for (const double x : {std::pow(10.0, x0), std::pow(10.0, x1)}) {
-            for (const double v :
-                 {fit->K * std::pow(x, fit->alpha), fit->Kc * std::pow(x, fit->alpha), bound(x)}) {
+            for (const double v : {fit->K * std::pow(x, fit->alpha), bound(x)}) {
                 if (std::isfinite(v) && v > 0) {
                     vLow = std::min(vLow, v);
                     vHigh = std::max(vHigh, v);
@@ -148,10 +141,15 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const SiteLawForm& form) 
     p.drawRect(plot);
 
     // Axis captions.
-    const QString xCaption = QStringLiteral("比例药量 Q^(1/3)/R（kg^(1/3)/m）");
-    p.drawText(
-        QPointF(plot.center().x() - fm.horizontalAdvance(xCaption) / 2, box.bottom() - fm.descent() - 6),
-        xCaption);
+    // The exponents set as exponents.
+    QTextDocument xCaption;
+    xCaption.setDefaultFont(font);
+    xCaption.setDocumentMargin(0);
+    xCaption.setHtml(QStringLiteral("比例药量 <i>Q</i><sup>1/3</sup>/<i>R</i>（kg<sup>1/3</sup>/m）"));
+    p.save();
+    p.translate(plot.center().x() - xCaption.idealWidth() / 2, box.bottom() - xCaption.size().height() - 4);
+    xCaption.drawContents(&p);
+    p.restore();
     const QString yCaption = QStringLiteral("质点振动速度 v（cm/s）");
     p.save();
     p.translate(box.left() + fm.ascent() + 4, plot.center().y() + fm.horizontalAdvance(yCaption) / 2);
@@ -167,9 +165,6 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const SiteLawForm& form) 
         p.setPen(QPen(kMean, 1.6));
         p.drawLine(QPointF(px(xa), py(fit->K * std::pow(xa, fit->alpha))),
                    QPointF(px(xb), py(fit->K * std::pow(xb, fit->alpha))));
-        p.setPen(QPen(kDesign, 1.6, Qt::DashLine));
-        p.drawLine(QPointF(px(xa), py(fit->Kc * std::pow(xa, fit->alpha))),
-                   QPointF(px(xb), py(fit->Kc * std::pow(xb, fit->alpha))));
         QPainterPath curve;
         for (int i = 0; i <= 80; ++i) {
             const double x = std::pow(10.0, x0 + (x1 - x0) * i / 80.0);
@@ -179,7 +174,7 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const SiteLawForm& form) 
             else
                 curve.lineTo(at);
         }
-        p.setPen(QPen(kBound, 1.4, Qt::DotLine));
+        p.setPen(QPen(kBound, 1.8, Qt::DashLine));
         p.drawPath(curve);
     }
     for (const Point& point : points)
@@ -203,21 +198,22 @@ void PaintSiteLawChart(QPainter& p, const QRectF& box, const SiteLawForm& form) 
         p.drawText(QPointF(x + 32, y + fm.ascent() / 2 - 1), text);
     };
     legendMarker(col1, 0, {0, 0, true, false}, QStringLiteral("参与回归的监测数据"));
-    legendMarker(col1, 1, {0, 0, true, true}, QStringLiteral("异常点（|标准化残差| > 2）"));
+    legendMarker(col1, 1, {0, 0, true, true}, QStringLiteral("异常点（超过Bonferroni界限）"));
     legendMarker(col1, 2, {0, 0, false, false}, QStringLiteral("未参与回归"));
     if (fit) {
         const QString c = QString::number(fit->confidence * 100, 'g', 6);
-        legendLine(col2, 0, QPen(kMean, 1.6), QStringLiteral("回归线 v = K(Q^(1/3)/R)^α"));
-        legendLine(col2, 1, QPen(kDesign, 1.6, Qt::DashLine), QStringLiteral("设计线（%1%，K_c）").arg(c));
-        legendLine(col2, 2, QPen(kBound, 1.4, Qt::DotLine), QStringLiteral("%1% 预测上限").arg(c));
+        legendLine(col2, 0, QPen(kMean, 1.6), QStringLiteral("回归线（均值，超越概率约50%）"));
+        legendLine(col2, 1, QPen(kBound, 1.8, Qt::DashLine),
+                   QStringLiteral("单侧预测上限（置信度 %1%）").arg(c));
     }
     p.restore();
 }
 
-QImage SiteLawChartImage(const SiteLawForm& form, QSize size) {
+QImage SiteLawChartImage(const std::optional<SiteLaw::Fit>& fit, const std::vector<SiteLaw::Record>& records,
+                         QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintSiteLawChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), form);
+    PaintSiteLawChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), fit, records);
     return image;
 }

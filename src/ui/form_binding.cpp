@@ -62,11 +62,17 @@ void FormBinding::bind(QPlainTextEdit* widget, std::string_view field) {
     bindText(widget, field);
 }
 
-void FormBinding::bind(QComboBox* widget, std::string_view list) {
+// The form's items into the widget, when they differ (a list whose items follow data, e.g. a library).
+void FormBinding::fillItems(QComboBox* widget, std::string_view list) const {
+    const std::vector<std::string>& items = m_form.items(list);
+    bool same = widget->count() == static_cast<int>(items.size());
+    for (int i = 0; same && i < widget->count(); ++i)
+        same = widget->itemText(i) == ToQString(items[static_cast<std::size_t>(i)]);
+    if (same) return;
     {
         const QSignalBlocker silent(widget);
         widget->clear();
-        for (const std::string& item : m_form.items(list))
+        for (const std::string& item : items)
             widget->addItem(ToQString(item));
     }
     // The drop-down shows every item whole, however narrow the list is.
@@ -74,6 +80,14 @@ void FormBinding::bind(QComboBox* widget, std::string_view list) {
     for (int i = 0; i < widget->count(); ++i)
         widest = std::max(widest, widget->fontMetrics().horizontalAdvance(widget->itemText(i)));
     widget->view()->setMinimumWidth(widest + 8 + widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+void FormBinding::bind(QComboBox* widget, std::string_view list) {
+    {
+        const QSignalBlocker silent(widget);
+        widget->clear();
+    }
+    fillItems(widget, list);
     const std::string name(list);
     // activated, not currentIndexChanged: only the user's choice is a selection change.
     connect(widget, &QComboBox::activated, this, [this, name](int index) {
@@ -108,6 +122,7 @@ void FormBinding::refresh() {
         mirror(bound);
     for (const BoundList& bound : m_lists) {
         if (!bound.widget) continue;
+        fillItems(bound.widget.data(), bound.list);
         const QSignalBlocker silent(bound.widget.data());
         bound.widget->setCurrentIndex(m_form.selection(bound.list));
     }

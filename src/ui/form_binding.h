@@ -49,6 +49,7 @@ public:
     void refresh();
 
 private:
+    void fillItems(QComboBox* widget, std::string_view list) const;
     struct BoundText {
         QPointer<QWidget> widget; // a QLineEdit or QPlainTextEdit
         std::string field;

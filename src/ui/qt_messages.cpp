@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -66,4 +67,15 @@ int QtMessages::show(std::string_view text, Buttons buttons, std::string_view ca
     default:
         return kAnswerOk;
     }
+}
+
+std::optional<std::string> QtMessages::ask(std::string_view prompt, std::string_view caption) {
+    QInputDialog dialog(DialogOwner());
+    dialog.setWindowTitle(ToQString(caption));
+    dialog.setLabelText(ToQString(prompt));
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return ToUtf8(dialog.textValue());
 }

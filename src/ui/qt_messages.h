@@ -12,6 +12,8 @@ public:
     QtMessages();
     int show(std::string_view text, Buttons buttons = Buttons::Ok,
              std::string_view caption = kDefaultCaption) override;
+    std::optional<std::string> ask(std::string_view prompt,
+                                   std::string_view caption = kDefaultCaption) override;
 };
 
 // The window a message box or file dialog belongs to: the active window, or while a dialog is active or

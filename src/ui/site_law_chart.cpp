@@ -6,5 +6,5 @@
 
 void SiteLawChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintSiteLawChart(painter, QRectF(rect()), m_form);
+    PaintSiteLawChart(painter, QRectF(rect()), m_form.fit().fit, m_form.records());
 }

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,15 +25,15 @@ namespace {
 using F = SiteLawForm;
 
 constexpr int kClientWidth = 1180;
-constexpr int kClientHeight = 796;
+constexpr int kClientHeight = 850;
 
 constexpr LayoutItem kControls[] = {
-    {Control::Group, "分组框_监测数据", {8, 6, 560, 744}, "爆破振动监测数据"},
-    {Control::Button, "按钮_添加", {10, 704, 80, 28}, "添加行", "分组框_监测数据"},
-    {Control::Button, "按钮_删除", {96, 704, 80, 28}, "删除行", "分组框_监测数据"},
-    {Control::Button, "按钮_粘贴", {182, 704, 80, 28}, "粘贴", "分组框_监测数据"},
-    {Control::Button, "按钮_导入", {300, 704, 80, 28}, "导入CSV", "分组框_监测数据"},
-    {Control::Button, "按钮_导出", {386, 704, 80, 28}, "导出CSV", "分组框_监测数据"},
+    {Control::Group, "分组框_监测数据", {8, 6, 560, 798}, "爆破振动监测数据"},
+    {Control::Button, "按钮_添加", {10, 758, 80, 28}, "添加行", "分组框_监测数据"},
+    {Control::Button, "按钮_删除", {96, 758, 80, 28}, "删除行", "分组框_监测数据"},
+    {Control::Button, "按钮_粘贴", {182, 758, 80, 28}, "粘贴", "分组框_监测数据"},
+    {Control::Button, "按钮_导入", {300, 758, 80, 28}, "导入CSV", "分组框_监测数据"},
+    {Control::Button, "按钮_导出", {386, 758, 80, 28}, "导出CSV", "分组框_监测数据"},
 
     {Control::Group, "分组框_回归结果", {576, 6, 596, 112}, "回归结果 v = K·(Q^(1/3)/R)^α"},
     {Control::Label, "标签_n", {12, 26, 0, 0}, "有效组数n", "分组框_回归结果"},
@@ -45,33 +46,37 @@ constexpr LayoutItem kControls[] = {
     {Control::Field, F::kR2, {80, 52, 90, 24}, {}, "分组框_回归结果"},
     {Control::Label, "标签_s", {192, 56, 0, 0}, "剩余标准差s", "分组框_回归结果"},
     {Control::Field, F::kS, {272, 52, 100, 24}, {}, "分组框_回归结果"},
-    {Control::Label, "标签_Kc", {394, 56, 0, 0}, "设计线K_c", "分组框_回归结果"},
-    {Control::Field, F::kKc, {464, 52, 110, 24}, {}, "分组框_回归结果"},
+    {Control::Label, "标签_t", {394, 56, 0, 0}, "t分位数", "分组框_回归结果"},
+    {Control::Field, F::kT, {464, 52, 110, 24}, {}, "分组框_回归结果"},
     {Control::Label, "标签_c", {12, 86, 0, 0}, "置信度c", "分组框_回归结果"},
     {Control::Field, F::kConfidence, {80, 82, 90, 24}, {}, "分组框_回归结果"},
     {Control::Field, F::kStatus, {192, 82, 382, 24}, {}, "分组框_回归结果"},
 
-    {Control::Group, "分组框_图", {576, 122, 596, 322}, "实测数据与回归线（双对数坐标）"},
+    {Control::Group, "分组框_图", {576, 122, 596, 260}, "实测数据、回归线与预测上限（双对数坐标）"},
     {Control::Button, "按钮_保存图片", {500, 0, 88, 22}, "保存图片", "分组框_图"},
 
-    {Control::Group, "分组框_安全", {576, 448, 596, 302}, "安全允许单段药量与安全距离（GB 6722）"},
+    {Control::Group, "分组框_安全", {576, 386, 596, 418}, "安全允许单段药量与安全距离（GB 6722）"},
     {Control::Label, "标签_频带", {12, 26, 0, 0}, "主振频率", "分组框_安全"},
-    {Control::List, F::kBandList, {70, 22, 130, 22}, {}, "分组框_安全"},
-    {Control::List, F::kLineList, {208, 22, 136, 22}, {}, "分组框_安全"},
-    {Control::Label, "标签_R", {352, 26, 0, 0}, "距离R(m)", "分组框_安全"},
-    {Control::Field, F::kDistance, {410, 22, 60, 24}, {}, "分组框_安全"},
-    {Control::Label, "标签_Q", {476, 26, 0, 0}, "药量Q(kg)", "分组框_安全"},
-    {Control::Field, F::kCharge, {534, 22, 56, 24}, {}, "分组框_安全"},
+    {Control::List, F::kBandList, {70, 22, 140, 22}, {}, "分组框_安全"},
+    {Control::Label, "标签_回归线", {226, 26, 0, 0}, "反算采用", "分组框_安全"},
+    {Control::List, F::kLineList, {284, 22, 220, 22}, {}, "分组框_安全"},
+    {Control::Label, "标签_R", {12, 54, 0, 0}, "爆心距R(m)", "分组框_安全"},
+    {Control::Field, F::kDistance, {84, 50, 70, 24}, {}, "分组框_安全"},
+    {Control::Label, "标签_Q", {170, 54, 0, 0}, "单段药量Q(kg)", "分组框_安全"},
+    {Control::Field, F::kCharge, {256, 50, 70, 24}, {}, "分组框_安全"},
+    {Control::Label, "标签_等效K", {342, 54, 0, 0}, "设计点等效K", "分组框_安全"},
+    {Control::Field, F::kEquivalentK, {424, 50, 90, 24}, {}, "分组框_安全"},
 
-    {Control::Button, "按钮_生成计算书", {942, 758, 112, 32}, "生成计算书"},
-    {Control::Button, "按钮_用于振速计算", {1060, 758, 112, 32}, "用于振速计算"},
+    {Control::Button, "按钮_生成计算书", {942, 812, 112, 32}, "生成计算书"},
+    {Control::Button, "按钮_用于振速计算", {1060, 812, 112, 32}, "用于振速计算"},
 };
 
-const QString kRecordHeaders[] = {QStringLiteral("参与"),    QStringLiteral("Q(kg)"), QStringLiteral("R(m)"),
-                                  QStringLiteral("v(cm/s)"), QStringLiteral("f(Hz)"), QStringLiteral("备注"),
-                                  QStringLiteral("说明")};
+const QString kRecordHeaders[] = {
+    QStringLiteral("参与"),  QStringLiteral("Q(kg)"), QStringLiteral("爆心距R(m)"), QStringLiteral("v(cm/s)"),
+    QStringLiteral("f(Hz)"), QStringLiteral("备注"),  QStringLiteral("剔除原因"),   QStringLiteral("说明")};
 constexpr int kTickColumn = 0;
-constexpr int kStateColumn = 6;
+constexpr int kStateColumn = 7;
+enum SafetyColumn { kStructure, kRange, kPermissible, kMaxCharge, kMinDistance, kSafetyColumns };
 
 QString Figure(const std::optional<double>& value, int decimals) {
     return value ? ToQString(ToText(Round(*value, decimals))) : QStringLiteral("—");
@@ -108,10 +113,13 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     file->addAction(QStringLiteral("退出"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
 
     m_records = new QTableWidget(0, static_cast<int>(std::size(kRecordHeaders)));
-    m_layout.place(m_records, "表格_监测数据", {10, 22, 540, 676}, "分组框_监测数据");
+    m_layout.place(m_records, "表格_监测数据", {10, 22, 540, 730}, "分组框_监测数据");
     for (int c = 0; c < m_records->columnCount(); ++c)
         m_records->setHorizontalHeaderItem(c, new QTableWidgetItem(kRecordHeaders[c]));
-    const int widths[] = {40, 60, 56, 64, 50, 90};
+    m_records->horizontalHeaderItem(2)->setToolTip(
+        QStringLiteral("R 为爆心距：爆源（药包中心）至测点的距离，m"));
+    m_records->horizontalHeaderItem(4)->setToolTip(QStringLiteral("主振频率；三分量记录取最大分量的频率"));
+    const int widths[] = {34, 52, 72, 56, 44, 66, 66};
     for (int c = 0; c < static_cast<int>(std::size(widths)); ++c)
         m_records->setColumnWidth(c, widths[c]);
     m_records->horizontalHeader()->setStretchLastSection(true);
@@ -123,24 +131,43 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     connect(paste, &QShortcut::activated, this, &SiteLawWindow::pasteClipboard);
 
     m_chart = new SiteLawChart(m_form, nullptr);
-    m_layout.place(m_chart, "图_振动规律", {8, 26, 580, 288}, "分组框_图");
+    m_layout.place(m_chart, "图_振动规律", {8, 26, 580, 226}, "分组框_图");
 
-    m_safety = new QTableWidget(static_cast<int>(VibrationStandard::kClassCount), 4);
-    m_layout.place(m_safety, "表格_安全", {8, 52, 580, 242}, "分组框_安全");
-    const QString safetyHeaders[] = {QStringLiteral("保护对象类别"), QStringLiteral("V(cm/s)"),
-                                     QStringLiteral("最大单段药量(kg)"), QStringLiteral("最小安全距离(m)")};
-    for (int c = 0; c < 4; ++c)
+    m_bandStatement = new QLabel;
+    m_bandStatement->setWordWrap(true);
+    m_bandStatement->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_layout.place(m_bandStatement, "标签_频段说明", {12, 76, 576, 40}, "分组框_安全");
+    m_safety = new QTableWidget(static_cast<int>(VibrationStandard::kClassCount), kSafetyColumns);
+    m_layout.place(m_safety, "表格_安全", {8, 118, 580, 242}, "分组框_安全");
+    const QString safetyHeaders[] = {QStringLiteral("保护对象类别"), QStringLiteral("范围(cm/s)"),
+                                     QStringLiteral("V(cm/s)"), QStringLiteral("最大单段药量(kg)"),
+                                     QStringLiteral("最小安全距离(m)")};
+    for (int c = 0; c < kSafetyColumns; ++c)
         m_safety->setHorizontalHeaderItem(c, new QTableWidgetItem(safetyHeaders[c]));
-    m_safety->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_safety->horizontalHeaderItem(kPermissible)
+        ->setToolTip(
+            QStringLiteral("在取值范围内按保护对象的重要性、技术状态、新旧程度、自振频率和地基条件选定，"
+                           "双击修改"));
+    m_safety->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    connect(m_safety, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() != kPermissible) return;
+        m_form.setPermissible(static_cast<std::size_t>(item->row()), ToUtf8(item->text()));
+        m_binding.refresh();
+    });
+    m_warnings = new QLabel;
+    m_warnings->setWordWrap(true);
+    m_warnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_layout.place(m_warnings, "标签_提示", {12, 362, 576, 50}, "分组框_安全");
     m_safety->verticalHeader()->hide();
     m_safety->setFont(UiFont(11));
     // Twelve rows at once, no scrolling.
     m_safety->verticalHeader()->setMinimumSectionSize(16);
     m_safety->verticalHeader()->setDefaultSectionSize(18);
     m_safety->horizontalHeader()->setFixedHeight(22);
-    m_safety->setColumnWidth(0, 250);
-    m_safety->setColumnWidth(1, 66);
-    m_safety->setColumnWidth(2, 124);
+    m_safety->setColumnWidth(kStructure, 218);
+    m_safety->setColumnWidth(kRange, 72);
+    m_safety->setColumnWidth(kPermissible, 56);
+    m_safety->setColumnWidth(kMaxCharge, 112);
     m_safety->horizontalHeader()->setStretchLastSection(true);
     m_safety->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -163,6 +190,9 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     });
     m_binding.onClick(button("按钮_生成计算书"), [this] { m_form.exportReport(); });
     connect(button("按钮_用于振速计算"), &QPushButton::clicked, this, &SiteLawWindow::useForVibration);
+    button("按钮_用于振速计算")
+        ->setToolTip(QStringLiteral(
+            "把α和K传给爆破振速计算：按预测上限时K为设计点（R、Q）处的等效K，按回归线时为回归的K"));
 
     m_binding.onRefresh([this] { mirror(); });
     m_binding.refresh();
@@ -191,17 +221,18 @@ void SiteLawWindow::pasteClipboard() {
 void SiteLawWindow::useForVibration() {
     const auto law = m_form.lawForVibration();
     if (!law) {
-        m_windows.context().messages.show(m_form.fit().error, Buttons::Ok, kDefaultCaption);
+        m_windows.context().messages.show(m_form.handOffProblem(), Buttons::Ok, kDefaultCaption);
         return;
     }
     auto* vibration = m_windows.open<VibrationWindow>();
+    // The vibration check takes a plain law: on the bound, its K holds at the design point only.
     vibration->form().write(VibrationCalculator::kCoefficient, law->first);
     vibration->form().write(VibrationCalculator::kAttenuation, law->second);
     vibration->refresh();
 }
 
 bool SiteLawWindow::saveChart(const QString& path) {
-    return SiteLawChartImage(m_form, QSize(1200, 640)).save(path, "PNG");
+    return SiteLawChartImage(m_form.fit().fit, m_form.records(), QSize(1200, 640)).save(path, "PNG");
 }
 
 void SiteLawWindow::mirror() {
@@ -233,27 +264,48 @@ void SiteLawWindow::mirror() {
         }
         QTableWidgetItem* note = item(kStateColumn);
         note->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        const QString outlier =
+            state.studentized
+                ? QStringLiteral("异常点（r* = %1）").arg(ToQString(ToText(Round(*state.studentized, 2))))
+                : QStringLiteral("异常点");
         note->setText(state.error     ? ToQString(*state.error)
-                      : !row.included ? (state.outlier ? QStringLiteral("未参与回归（异常点）")
+                      : !row.included ? (state.outlier ? QStringLiteral("未参与回归（%1）").arg(outlier)
                                                        : QStringLiteral("未参与回归"))
-                      : state.outlier ? QStringLiteral("异常点")
+                      : state.outlier ? outlier
                                       : QString());
         note->setForeground(state.error || state.outlier ? QColor(210, 40, 40) : QColor(120, 120, 120));
+        note->setToolTip(note->text());
     }
 
     for (std::string_view result : F::kResults)
         m_layout.widget(result)->setToolTip(ToQString(m_form.fullText(result)));
     m_layout.widget(F::kConfidence)->setToolTip(ToQString(m_form.fullText(F::kConfidence)));
-    const auto safety = m_form.safety();
-    for (int k = 0; k < static_cast<int>(safety.size()); ++k) {
-        const F::SafetyRow& row = safety[static_cast<std::size_t>(k)];
-        const QString texts[] = {ToQString(row.structure), ToQString(ToText(row.permissible)),
-                                 Figure(row.charge, 2), Figure(row.distance, 2)};
-        for (int c = 0; c < 4; ++c) {
+    const SiteLaw::Assessment assessed = m_form.assessment();
+    const QSignalBlocker blockSafety(m_safety);
+    for (int k = 0; k < static_cast<int>(assessed.classes.size()); ++k) {
+        const F::SafetyRow& row = assessed.classes[static_cast<std::size_t>(k)];
+        const QString mark = row.extrapolated ? QStringLiteral(" 外推") : QString();
+        const QString texts[] = {
+            ToQString(row.structure),
+            ToQString(VibrationStandard::kRanges[static_cast<std::size_t>(k)]
+                                                [static_cast<std::size_t>(assessed.band)]),
+            ToQString(ToText(row.permissible)), Figure(row.charge, 2) + (row.charge ? mark : QString()),
+            Figure(row.distance, 2) + (row.distance ? mark : QString())};
+        for (int c = 0; c < kSafetyColumns; ++c) {
             auto* it = new QTableWidgetItem(texts[c]);
             if (c > 0) it->setTextAlignment(Qt::AlignCenter);
+            if (c != kPermissible) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            if (row.extrapolated && (c == kMaxCharge || c == kMinDistance))
+                it->setForeground(QColor(190, 90, 0));
             m_safety->setItem(k, c, it);
         }
     }
+    m_bandStatement->setText(ToQString(assessed.bandStatement));
+    m_bandStatement->setToolTip(m_bandStatement->text());
+    QStringList warnings;
+    for (const std::string& warning : assessed.warnings)
+        if (warning != assessed.bandStatement) warnings << ToQString(warning);
+    m_warnings->setText(warnings.join(QStringLiteral("；")));
+    m_warnings->setStyleSheet(QStringLiteral("color: rgb(200, 40, 40);"));
     m_chart->update();
 }

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+class QLabel;
 class QTableWidget;
 class SiteLawChart;
 
@@ -38,5 +39,7 @@ private:
     Layout m_layout;
     QTableWidget* m_records = nullptr;
     QTableWidget* m_safety = nullptr;
+    QLabel* m_bandStatement = nullptr;
+    QLabel* m_warnings = nullptr;
     SiteLawChart* m_chart = nullptr;
 };

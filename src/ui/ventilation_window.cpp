@@ -1,16 +1,22 @@
 #include "ui/ventilation_window.h"
 
+#include "paint/qt_types.h"
 #include "ui/appearance.h"
+#include "ui/fan_chart.h"
+#include "ui/fan_library_dialog.h"
 #include "ui/product.h"
 #include "ui/text_fit.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <algorithm>
 
 using namespace VentilationCalculator;
+using V = VentilationForm;
 
 namespace {
 constexpr auto G = Control::Group;
@@ -24,6 +30,9 @@ constexpr std::string_view kSupplyGroup = "分组框6";
 constexpr std::string_view kMachineGroup = "分组框4";
 constexpr std::string_view kTruckGroup = "分组框5";
 constexpr std::string_view kPressureGroup = "分组框7";
+constexpr std::string_view kFanGroup = "分组框8";
+constexpr Place kFanChartPlace{8, 332, 460, 162};
+constexpr Place kSelectionPlace{8, 498, 460, 98};
 
 // Within each group the controls are listed from top to bottom, as the window was drawn; some moved a few
 // pixels since, so that no text runs into a field and the long results (P, S) show all 13 digits.
@@ -125,20 +134,69 @@ constexpr LayoutItem kControls[] = {
     {F, kOtherLoss, {103, 100, 74, 25}, {}, kPressureGroup},
     {L, "标签46", {8, 106, 89, 25}, "其他压力损失 (Pa)", kPressureGroup},
     {B, "按钮3", {264, 121, 97, 33}, "风压计算", kPressureGroup},
+
+    // 风机选型, to the right of the calculation: the fan, how it runs, its duty point, reach and conclusion,
+    // the chart of its curves against the duct's, and every fan of the library.
+    {G, kFanGroup, {856, 16, 476, 604}, "风机选型"},
+    {L, "标签61", {8, 25, 36, 20}, "风机", kFanGroup},
+    {Control::List, V::kFanList, {44, 22, 196, 24}, {}, kFanGroup},
+    {L, "标签62", {248, 25, 36, 20}, "状态", kFanGroup},
+    {Control::List, V::kStateList, {284, 22, 96, 24}, {}, kFanGroup},
+    {B, "按钮5", {388, 20, 80, 28}, "风机库…", kFanGroup},
+    {L, "标签63", {8, 57, 48, 20}, "转速比", kFanGroup},
+    {F, V::kSpeed, {56, 54, 50, 24}, {}, kFanGroup},
+    {L, "标签64", {114, 57, 60, 20}, "串联台数", kFanGroup},
+    {F, V::kSeries, {174, 54, 36, 24}, {}, kFanGroup},
+    {L, "标签65", {218, 57, 96, 20}, "风速限值（m/s）", kFanGroup},
+    {F, V::kVelocityLimit, {314, 54, 44, 24}, {}, kFanGroup},
+    {L, "标签66", {364, 50, 52, 32}, "风管承压（Pa）", kFanGroup},
+    {F, V::kDuctRating, {418, 54, 50, 24}, {}, kFanGroup},
+    {B, "按钮6", {8, 86, 100, 30}, "风机验算", kFanGroup},
+    {L,
+     "标签67",
+     {116, 86, 352, 30},
+     "风管承压留空则不校核；转速比为实际转速与曲线转速之比（变频调速）",
+     kFanGroup},
+    {L, "标签68", {8, 124, 120, 20}, "工作点风量（m3/min）", kFanGroup},
+    {F, V::kDutyVolume, {130, 122, 90, 24}, {}, kFanGroup},
+    {L, "标签69", {240, 124, 130, 20}, "工作点全压（Pa）", kFanGroup},
+    {F, V::kDutyPressure, {378, 122, 90, 24}, {}, kFanGroup},
+    {L, "标签70", {8, 152, 120, 20}, "工作面风量（m3/min）", kFanGroup},
+    {F, V::kFaceVolume, {130, 150, 90, 24}, {}, kFanGroup},
+    {L, "标签71", {240, 152, 130, 20}, "风量富余（%）", kFanGroup},
+    {F, V::kMargin, {378, 150, 90, 24}, {}, kFanGroup},
+    {L, "标签72", {8, 180, 120, 20}, "轴功率（kW）", kFanGroup},
+    {F, V::kShaftPower, {130, 178, 90, 24}, {}, kFanGroup},
+    {L, "标签73", {240, 180, 130, 20}, "风机效率（%）", kFanGroup},
+    {F, V::kEfficiency, {378, 178, 90, 24}, {}, kFanGroup},
+    {L, "标签74", {8, 208, 120, 20}, "风管风速（m/s）", kFanGroup},
+    {F, V::kDuctVelocity, {130, 206, 90, 24}, {}, kFanGroup},
+    {L, "标签75", {240, 208, 130, 20}, "最大通风长度（m）", kFanGroup},
+    {F, V::kReach, {378, 206, 90, 24}, {}, kFanGroup},
+    {L, "标签76", {8, 236, 220, 20}, "满足需风量的转速比（变频调速）", kFanGroup},
+    {F, V::kSpeedForDemand, {240, 234, 90, 24}, {}, kFanGroup},
+    {Control::Box, V::kFanConclusion, {8, 262, 460, 66}, {}, kFanGroup},
 };
 
+constexpr const char* kSelectionHeaders[] = {"风机",     "状态",      "工作点Q/H", "富余%",
+                                             "轴功率kW", "最大长度m", "警告"};
+constexpr int kSelectionWidths[] = {96, 44, 90, 48, 58, 62, 60};
+
 // Explanations beside the inputs, drawn in grey; every other label is black.
-constexpr std::string_view kHints[] = {"标签31", "标签8", "标签20", "标签18", "标签40", "标签3", "标签34"};
+constexpr std::string_view kHints[] = {"标签31", "标签8", "标签20", "标签18",
+                                       "标签40", "标签3", "标签34", "标签67"};
 constexpr Colour kHintColour = kGrey;
 
 // Tab follows the work: the inputs group by group, down the left column and then the right one (machine by
 // machine below), each calculation button after the inputs it needs, the report last.
 constexpr std::string_view kTabOrder[] = {
-    kArea,           kAdvance,       kPersons,      kDuctLength,  kReserveFactor, kAirPerPerson,
-    kSpecificCharge, kMinimumSpeed,  kClearingTime, kSmokeLength, kDuctDiameter,  kExcavatorPower,
-    kExcavators,     kLoaderPower,   kLoaders,      kTruckPower,  kLoadedTrucks,  kEmptyTrucks,
-    kOtherPower,     kOtherMachines, kLoadedRate,   kEmptyRate,   kUtilisation,   "按钮2",
-    "按钮1",         kLeakageRate,   kOtherLoss,    "按钮3",      "按钮4"};
+    kArea,           kAdvance,       kPersons,      kDuctLength,  kReserveFactor,    kAirPerPerson,
+    kSpecificCharge, kMinimumSpeed,  kClearingTime, kSmokeLength, kDuctDiameter,     kExcavatorPower,
+    kExcavators,     kLoaderPower,   kLoaders,      kTruckPower,  kLoadedTrucks,     kEmptyTrucks,
+    kOtherPower,     kOtherMachines, kLoadedRate,   kEmptyRate,   kUtilisation,      "按钮2",
+    "按钮1",         kLeakageRate,   kOtherLoss,    "按钮3",      "按钮4",           V::kFanList,
+    V::kStateList,   "按钮5",        V::kSpeed,     V::kSeries,   V::kVelocityLimit, V::kDuctRating,
+    "按钮6"};
 
 void SetTextColour(QWidget& widget, Colour colour) {
     QPalette colours = widget.palette();
@@ -170,6 +228,55 @@ VentilationWindow::VentilationWindow(WindowManager& windows) : CalculatorWindow(
     binding().onClick(layout().get<QPushButton>("按钮1"), [this] { form().pressDemand(); });
     binding().onClick(layout().get<QPushButton>("按钮3"), [this] { form().pressPressure(); });
     binding().onClick(layout().get<QPushButton>("按钮4"), [this] { form().exportReport(); });
+    binding().onClick(layout().get<QPushButton>("按钮5"), [this] {
+        FanLibraryDialog dialog(form(), this);
+        dialog.exec();
+    });
+    binding().onClick(layout().get<QPushButton>("按钮6"), [this] { form().pressFanCheck(); });
 
-    setClientSize(877, 637);
+    auto* chart = new FanChartView(form(), nullptr);
+    layout().place(chart, "图_风机特性曲线", kFanChartPlace, kFanGroup);
+    auto* selection = new QTableWidget(0, static_cast<int>(std::size(kSelectionHeaders)));
+    layout().place(selection, "表格_风机选型", kSelectionPlace, kFanGroup);
+    for (int c = 0; c < selection->columnCount(); ++c) {
+        selection->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kSelectionHeaders[c])));
+        selection->setColumnWidth(c, kSelectionWidths[c]);
+    }
+    selection->verticalHeader()->setVisible(false);
+    selection->verticalHeader()->setDefaultSectionSize(20);
+    selection->horizontalHeader()->setStretchLastSection(true);
+    selection->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    selection->setFocusPolicy(Qt::ClickFocus); // read only, like the results: Tab passes it by
+    binding().onRefresh([this, chart, selection] {
+        chart->update();
+        const auto& check = form().fanCheck();
+        const std::vector<Fan::Choice> none;
+        const std::vector<Fan::Choice>& choices = check ? check->selection : none;
+        selection->setRowCount(static_cast<int>(choices.size()));
+        for (std::size_t r = 0; r < choices.size(); ++r) {
+            const Fan::Choice& c = choices[r];
+            const auto number = [&c](double value, int decimals) {
+                return c.duty.found ? ToQString(ToText(Round(value, decimals))) : QStringLiteral("—");
+            };
+            QString warnings;
+            for (const std::string& warning : c.duty.warnings)
+                warnings += (warnings.isEmpty() ? QString() : QStringLiteral("；")) + ToQString(warning);
+            const QString cells[] = {ToQString(c.fan),
+                                     ToQString(c.state),
+                                     c.duty.found ? number(c.duty.volume, 0) + QStringLiteral("/") +
+                                                        number(c.duty.pressure, 0)
+                                                  : QStringLiteral("—"),
+                                     number(c.duty.margin, 1),
+                                     c.duty.power ? number(*c.duty.power, 1) : QStringLiteral("—"),
+                                     ToQString(ToText(Round(c.reach, 0))),
+                                     warnings.isEmpty() ? QStringLiteral("—") : warnings};
+            for (int k = 0; k < static_cast<int>(std::size(cells)); ++k) {
+                auto* item = new QTableWidgetItem(cells[k]);
+                item->setToolTip(cells[k]);
+                selection->setItem(static_cast<int>(r), k, item);
+            }
+        }
+    });
+
+    setClientSize(1344, 637);
 }

@@ -617,35 +617,86 @@ TEST(Cli, SiteLawPrintsTheFitWithSeventeenDigits) {
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string out = Squeezed(r.out);
     // The figures agree with a high-precision evaluation to far more than the digits checked here.
-    for (const char* expected :
-         {R"("n":4,)", R"("alpha":1.95291867565)", R"("K":156.014902489)", R"("r2":0.938730368568)",
-          R"("s":0.200412995188)", R"("confidence":0.94999999999999996,)", R"("z":1.64485362695)",
-          R"("Kc":216.935825220)", R"("band":2,"line":"design")",
-          R"({"line":2,"Q":8,"R":10,"v":6.5,"x":-1.6094379124341003,"residual":)",
-          R"({"line":6,"Q":64,"R":20,"v":0,"error":"振速v须大于0"})",
-          R"({"class":"交通隧道","V":15,"Qmax":)"})
+    for (
+        const char* expected :
+        {R"("n":4,)", R"("alpha":1.95291867565)", R"("K":156.014902489)", R"("r2":0.938730368568)",
+         R"("s":0.200412995188)", R"("confidence":0.94999999999999996,)", R"("t":2.91998558035)",
+         R"("line":"bound","band":3,)",
+         R"({"line":2,"Q":8,"R":10,"v":6.5,"x":-1.6094379124341003,"residual":)",
+         R"("studentized":-0.1669851344)", R"({"line":6,"Q":64,"R":20,"v":0,"error":"振速v须大于0"})",
+         R"({"class":"交通隧道","Vmin":15,"Vmax":20,"V":20,"Qmax":)",
+         // No f recorded, four records: the band's source and the sample size are noted.
+         R"("warnings":["监测数据少于10组，回归结果离散较大，宜补充监测","组数过少，无法判别异常点","安全允许振速按主振频率)"})
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    EXPECT_EQ(out.find("Kc"), std::string::npos);
     // Seventeen significant digits, never the shortest text that reads back.
     const std::size_t alpha = out.find(R"("alpha":)") + 8;
     const std::string digits = out.substr(alpha, out.find(',', alpha) - alpha);
     EXPECT_EQ(std::ranges::count_if(digits, [](char c) { return c >= '0' && c <= '9'; }), 17) << digits;
 }
 
+// A member's number after `key` in the squeezed JSON; NaN when missing, the text "null" too.
+double NumberAfter(const std::string& out, const std::string& key) {
+    const std::string squeezed = Squeezed(out);
+    const std::size_t at = squeezed.find(key);
+    if (at == std::string::npos || squeezed.compare(at + key.size(), 4, "null") == 0) return NAN;
+    return std::stod(squeezed.substr(at + key.size()));
+}
+
 TEST(Cli, SiteLawClassesFollowBandAndLine) {
-    const Result design = RunSiteLaw(kFourRecords, {"--band", "3", "--distance", "60"});
+    const Result bound = RunSiteLaw(kFourRecords, {"--band", "3", "--distance", "60"});
+    const Result design = RunSiteLaw(kFourRecords, {"--band", "3", "--line", "design", "--distance", "60"});
     const Result mean = RunSiteLaw(kFourRecords, {"--band", "3", "--line", "mean", "--distance", "60"});
-    ASSERT_EQ(design.code, 0) << design.err;
+    ASSERT_EQ(bound.code, 0) << bound.err;
     ASSERT_EQ(mean.code, 0) << mean.err;
-    // Class 交通隧道 above 50 Hz allows 20 cm/s: Qmax = 60³ (20 / K)^(3/α).
-    const auto qmax = [](const std::string& out) {
-        const std::string key = R"({"class":"交通隧道","V":20,"Qmax":)";
-        const std::size_t at = Squeezed(out).find(key);
-        return at == std::string::npos ? -1.0 : std::stod(Squeezed(out).substr(at + key.size()));
-    };
-    const double alpha = 1.9529186756544481712;
-    EXPECT_NEAR(qmax(design.out), 216000 * std::pow(20 / 216.93582522054368182, 3 / alpha), 1e-6);
-    EXPECT_NEAR(qmax(mean.out), 216000 * std::pow(20 / 156.01490248969957729, 3 / alpha), 1e-6);
-    EXPECT_EQ(Squeezed(design.out).find("Rmin"), std::string::npos);
+    EXPECT_EQ(design.out, bound.out); // "design" is the old name of the bound
+    // Class 交通隧道 above 50 Hz allows 20 cm/s: on the mean line Qmax = 60³ (20 / K)^(3/α); on the bound,
+    // the charge whose bound is 20 cm/s, here checked by the law's own bound at it.
+    const std::string key = R"({"class":"交通隧道","Vmin":15,"Vmax":20,"V":20,"Qmax":)";
+    const double alpha = 1.9529186756544481712, K = 156.01490248969957729;
+    EXPECT_NEAR(NumberAfter(mean.out, key), 216000 * std::pow(20 / K, 3 / alpha), 1e-6);
+    const double q = NumberAfter(bound.out, key);
+    const double x = std::log(std::cbrt(q) / 60), xMean = -1.8546452256870319338,
+                 sxx = 0.32270748283746793514;
+    const double t = 0.9 * std::sqrt(2 / (4 * 0.95 * 0.05)), s = 0.20041299518844113097;
+    EXPECT_NEAR(std::log(K) + alpha * x + t * s * std::sqrt(1.25 + (x - xMean) * (x - xMean) / sxx),
+                std::log(20), 1e-12);
+    EXPECT_LT(q, NumberAfter(mean.out, key));
+    EXPECT_EQ(Squeezed(bound.out).find("Rmin"), std::string::npos);
+    EXPECT_NE(Squeezed(bound.out).find(R"("line":"bound")"), std::string::npos);
+    EXPECT_NE(Squeezed(mean.out).find(R"("line":"mean")"), std::string::npos);
+}
+
+TEST(Cli, SiteLawMarksExtrapolationAndWhatTheBoundCannotGive) {
+    // kFour's scaled charges lie between 0.1 and 0.2 (kg^(1/3)/m): a mine roadway at 60 m lies far above
+    // them.
+    const Result r = RunSiteLaw(kFourRecords, {"--distance", "60", "--charge", "250"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string out = Squeezed(r.out);
+    EXPECT_NE(out.find(R"("class":"矿山巷道","Vmin":20,"Vmax":30,"V":30,"Qmax":)"), std::string::npos) << out;
+    const std::size_t roadway = out.find(R"("class":"矿山巷道")");
+    EXPECT_NE(out.find(R"("extrapolated":true)", roadway), std::string::npos) << out;
+    EXPECT_NE(out.find("标有“外推”的数值"), std::string::npos) << out;
+
+    // Three records: no charge can be trusted on the bound; Qmax and Rmin are null, with the reason.
+    const Result three =
+        RunSiteLaw("Q,R,v\n8,10,6.5\n27,20,3.1\n64,20,7.9\n", {"--distance", "60", "--charge", "250"});
+    ASSERT_EQ(three.code, 0) << three.err;
+    const std::string threeOut = Squeezed(three.out);
+    EXPECT_NE(threeOut.find(R"("Qmax":null,"Rmin":null,"extrapolated":false)"), std::string::npos)
+        << threeOut;
+    EXPECT_NE(threeOut.find("监测数据离散过大或组数过少，按置信度0.95无法给出最大单段药量，请补充监测"),
+              std::string::npos);
+}
+
+TEST(Cli, SiteLawTakesAtMostAHundredThousandRecords) {
+    std::string csv = "Q,R,v\n";
+    for (int i = 0; i <= 100000; ++i)
+        csv += "8,10,6.5\n";
+    const Result r = RunSiteLaw(csv);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("监测数据超过100000组，请分批分析"), std::string::npos) << r.err;
 }
 
 TEST(Cli, SiteLawFailuresAndMisuse) {
@@ -667,6 +718,14 @@ TEST(Cli, SiteLawFailuresAndMisuse) {
         {"band 4", kFourRecords, {"--band", "4"}, 2, "--band"},
         {"unknown line", kFourRecords, {"--line", "upper"}, 2, "--line"},
         {"negative distance", kFourRecords, {"--distance", "-5"}, 2, "--distance"},
+        {"zero distance", kFourRecords, {"--distance", "0"}, 2, "--distance 须在0～100000 m之间（不含0）：0"},
+        {"a distance past the range", kFourRecords, {"--distance", "1e6"}, 2, "--distance"},
+        {"zero charge", kFourRecords, {"--charge", "0"}, 2, "--charge 须在0～100000 kg之间（不含0）：0"},
+        {"a header that cannot be mapped",
+         "Q,R,PPV,合速度\n8,10,6.5,7\n",
+         {},
+         2,
+         "表头第4列“合速度”无法识别"},
         {"an option without its value", kFourRecords, {"--charge"}, 2, "--charge"},
         {"a project field unknown", kFourRecords, {"--project", "业主=某局"}, 2, "未知的工程信息项：业主"},
         {"a project field without its text", kFourRecords, {"--project", "工程名称"}, 2, "缺少“=”"},
@@ -700,9 +759,21 @@ TEST(Cli, SiteLawReportIsTheWindowsReportOfTheSameRecordsAndChoices) {
     EXPECT_EQ(JsonText(r.out, "report"), PathText(file)) << r.out;
     fixture::Open(fixture::ReadFile(file)); // a Word document that opens
     const std::string text = fixture::Text(fixture::Body(fixture::ReadFile(file)));
-    for (const char* shown : {"1810", "22720", "36420", "412550", "56420", "无效：振速v须大于0", "f > 50 Hz",
-                              "回归线（K = 156.01）", "距离 R = 60 m 处的最大单段药量", "根据 4 组参与回归"})
+    for (const char* shown :
+         {"1810", "22720", "36420", "412550", "56420", "无效：振速v须大于0", "f > 50 Hz",
+          "反算采用回归线（均值）", "距离 R = 60 m 处的最大单段药量", "根据 4 组参与回归"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+
+    // Records that cannot be fitted still give the report, which says why; the run fails.
+    WriteBytes(folder / "records.csv", "Q,R,v\n8,10,6.5\n27,20,3.1\n");
+    std::filesystem::remove(file);
+    const Result unfitted = run({"--report", PathText(file)});
+    EXPECT_EQ(unfitted.code, 1);
+    EXPECT_EQ(unfitted.out, "");
+    EXPECT_NE(unfitted.err.find("有效监测数据不足3组，无法回归"), std::string::npos) << unfitted.err;
+    EXPECT_NE(
+        fixture::Text(fixture::Body(fixture::ReadFile(file))).find("监测数据不能回归：有效监测数据不足3组"),
+        std::string::npos);
 
     // A report that cannot be written is the run's failure, with nothing on standard output.
     const Result failed = run({"--report", PathText(folder.path())}); // a folder, not a file

@@ -1,6 +1,7 @@
 #include "calc/face_layout.h"
-#include "cli/cli.h"
 #include "io/program_paths.h"
+
+#include "run_tool.h"
 
 #include "../support/blasting_example.h"
 #include "../support/temp_folder.h"
@@ -12,18 +13,7 @@
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result RunTool(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = RunCli(args, in, out, err, "/nonexistent");
-    return {code, out.str(), err.str()};
-}
+using Result = ToolResult;
 
 std::vector<std::string> WorkedExample(std::vector<std::string> more, std::string arc = "18") {
     std::vector<std::string> args = {

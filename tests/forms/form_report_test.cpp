@@ -35,10 +35,12 @@ public:
         layouts.push_back(layout);
         return std::string(kPng);
     }
-    std::string siteLawChart(const SiteLawForm& form, PictureSize) override {
-        charted.push_back(form.fit().fit.has_value());
+    std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit, const std::vector<SiteLaw::Record>&,
+                             PictureSize) override {
+        charted.push_back(fit.has_value());
         return std::string(kPng);
     }
+    std::string fanChart(const FanChart&, PictureSize) override { return std::string(kPng); }
     std::vector<FaceLayout::Layout> layouts;
     std::vector<bool> charted; // whether each chart had a fit
 };
@@ -282,6 +284,7 @@ TEST_F(FormReportTest, SiteLawReportListsEveryRecordTheFitTheChartAndTheSafetyTa
     SiteLawForm form(context);
     form.paste(0, SiteLawForm::kQ,
                "8\t10\t6.5\t25\t拱顶\n27\t20\t3.1\n64\t20\t7.9\n125\t50\t1.9\n27\t30\t0\n");
+    messages.answerText("仪器松动");
     form.setIncluded(3, false);
     form.write(SiteLawForm::kDistance, "50");
     const fs::path file = programDir / "zdgl.docx";
@@ -294,20 +297,26 @@ TEST_F(FormReportTest, SiteLawReportListsEveryRecordTheFitTheChartAndTheSafetyTa
     const auto& states = form.rowStates();
     const auto scaled = [&states](std::size_t row) { return ToText(Round(*states[row].scaledCharge, 4)); };
     std::vector<std::vector<std::string>> records = {
-        {"1", "8", "10", "6.5", "25", scaled(0), "参与回归；拱顶"},
-        {"2", "27", "20", "3.1", "—", scaled(1), "参与回归"},
-        {"3", "64", "20", "7.9", "—", scaled(2), "参与回归"},
-        {"4", "125", "50", "1.9", "—", scaled(3), "未参与回归"},
-        {"5", "27", "30", "0", "—", "—", "无效：" + *states[4].error},
+        {"1", "8", "10", "6.5", "25", scaled(0), "—", "参与回归；拱顶"},
+        {"2", "27", "20", "3.1", "—", scaled(1), "—", "参与回归"},
+        {"3", "64", "20", "7.9", "—", scaled(2), "—", "参与回归"},
+        // Left out, the record is still measured against the others.
+        {"4", "125", "50", "1.9", "—", scaled(3), ToText(Round(*states[3].studentized, 2)), "剔除：仪器松动"},
+        {"5", "27", "30", "0", "—", "—", "—", "无效：" + *states[4].error},
     };
+    // Three records leave one degree of freedom: the bound gives no largest charge, and says why.
     std::vector<std::vector<std::string>> safety;
     for (const SiteLawForm::SafetyRow& row : form.safety())
         safety.push_back({std::to_string(safety.size() + 1), std::string(row.structure),
-                          ToText(row.permissible), ToText(Round(*row.charge, 2)), "—"});
+                          std::string(VibrationStandard::kRanges[safety.size()][1]), ToText(row.permissible),
+                          "—", "—"});
     for (const std::string& shown :
-         {"序号Q（kg）R（m）v（cm/s）f（Hz）比例药量说明" + RowsText(records),
-          "序号保护对象类别V（cm/s）Qmax（kg）Rmin（m）" + RowsText(safety),
-          std::string("距离 R = 50 m 处的最大单段药量"), std::string("根据 3 组参与回归的监测数据")})
+         {"序号Q（kg）R（m）v（cm/s）f（Hz）比例药量学生化残差说明" + RowsText(records),
+          "序号保护对象类别范围（cm/s）V（cm/s）最大单段药量（kg）最小安全距离（m）" + RowsText(safety),
+          std::string("距离 R = 50 m 处的最大单段药量"), std::string("根据 3 组参与回归的监测数据"),
+          std::string("按置信度0.95无法给出最大单段药量"), std::string("监测数据少于10组"),
+          std::string("剔除原因见表1"),
+          std::string("10 Hz < f ≤ 50 Hz 频段取值：按实测主振频率最低值所在频段（f = 25 Hz）")})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     for (const char* left : {"〔", "编辑框", "工程信息_"})
         EXPECT_EQ(text.find(left), std::string::npos) << left;
@@ -319,8 +328,8 @@ TEST_F(FormReportTest, SiteLawReportListsEveryRecordTheFitTheChartAndTheSafetyTa
                 ++i;
         else
             results += text[i];
-    for (const std::string& shown :
-         {"设计线场地系数Kc" + form.text(SiteLawForm::kKc), "场地系数K" + form.text(SiteLawForm::kK)})
+    for (const std::string& shown : {"t 分布分位数（自由度 n − 2）t" + form.text(SiteLawForm::kT),
+                                     "场地系数K" + form.text(SiteLawForm::kK)})
         EXPECT_NE(results.find(shown), std::string::npos) << shown;
 }
 

@@ -25,6 +25,8 @@ VIBRATION = ["vibration", "编辑框5_炸药总量=100", "编辑框5_距离R=50"
 VENTILATION = ["ventilation", "编辑框1_隧道开挖面积=100", "编辑框1_隧道开挖进尺=3", "编辑框1_隧道最大作业人数=50",
                "编辑框1_隧道通风长度=1000", "编辑框3_挖机数量=1", "编辑框3_装载机数量=1", "编辑框3_自卸车重载数=2",
                "编辑框3_自卸空载数=2"]
+# The example fan of the ventilation window's library, as its file holds it.
+FANS = ["--fans", os.path.join(DATA, "reports", "tof-fans.csv")]
 PERIOD = ["period", "组合框1_围岩等级0=1", "编辑框1_各类围岩长度0=100", "编辑框1_每循环进尺0=2", "编辑框1_每循环用时0=8",
           "组合框1_围岩等级1=0", "编辑框1_各类围岩长度1=100", "编辑框1_每循环进尺1=2.5", "编辑框1_每循环用时1=7",
           "组合框1_围岩等级2=5", "编辑框1_各类围岩长度2=850", "编辑框1_每循环进尺2=1.2", "编辑框1_每循环用时2=10"]
@@ -36,7 +38,8 @@ SITE_LAW = ["sitelaw", RECORDS, "--distance", "50", "--charge", "20"]
 REPORTS = {
     "bpo": (BLASTING, "满足：辅助眼装药量和辅助眼数量均不小于0", 2),
     "yinx": (VIBRATION, "爆破振动满足安全要求", 0),
-    "tof": (VENTILATION, "风机轴功率约111.48kW", 0),
+    "tof": (VENTILATION + FANS, "拟选风机示例风机（高速）验算满足", 1),
+    "tof-3000": ([a.replace("=1000", "=3000") for a in VENTILATION] + FANS, "须另选在风量4030m³/min时全压不低于7290Pa的风机", 1),
     "gqi": (PERIOD, "各项合计为各段保留两位小数后的结果之和", 1),
     "bpo-limit": (BLASTING[:1] + ["编辑框1_断面面积=10"] + BLASTING[2:], "不满足：辅助眼装药量为负", 2),
     "bpo-undrawable": (BLASTING[:3] + ["编辑框1_开挖面外弧长=8"] + BLASTING[4:], "未能绘制炮眼布置图", 1),

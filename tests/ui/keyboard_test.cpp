@@ -2,6 +2,7 @@
 #include "calc/period_calculator.h"
 #include "calc/ventilation_calculator.h"
 #include "calc/vibration_calculator.h"
+#include "forms/ventilation_form.h"
 #include "test_windows.h"
 #include "ui/start_window.h"
 
@@ -82,12 +83,16 @@ TEST_F(KeyboardTest, TabWalksTheInputsInReadingOrderAndComesBackToTheFirst) {
          Names({V::kClassList, V::kCharge, V::kDistance, V::kCoefficient, V::kAttenuation, "按钮3",
                 "按钮1_爆破影响导出", "按钮_振动规律分析", "按钮1"})},
         {Calculator::Ventilation,
-         Names({W::kArea,         W::kAdvance,        W::kPersons,      W::kDuctLength,   W::kReserveFactor,
-                W::kAirPerPerson, W::kSpecificCharge, W::kMinimumSpeed, W::kClearingTime, W::kSmokeLength,
-                W::kDuctDiameter, W::kExcavatorPower, W::kExcavators,   W::kLoaderPower,  W::kLoaders,
-                W::kTruckPower,   W::kLoadedTrucks,   W::kEmptyTrucks,  W::kOtherPower,   W::kOtherMachines,
-                W::kLoadedRate,   W::kEmptyRate,      W::kUtilisation,  "按钮2",          "按钮1",
-                W::kLeakageRate,  W::kOtherLoss,      "按钮3",          "按钮4"})},
+         Names({W::kArea, W::kAdvance, W::kPersons, W::kDuctLength, W::kReserveFactor, W::kAirPerPerson,
+                W::kSpecificCharge, W::kMinimumSpeed, W::kClearingTime, W::kSmokeLength, W::kDuctDiameter,
+                W::kExcavatorPower, W::kExcavators, W::kLoaderPower, W::kLoaders, W::kTruckPower,
+                W::kLoadedTrucks, W::kEmptyTrucks, W::kOtherPower, W::kOtherMachines, W::kLoadedRate,
+                W::kEmptyRate, W::kUtilisation, "按钮2", "按钮1", W::kLeakageRate, W::kOtherLoss, "按钮3",
+                "按钮4",
+                // 风机选型, to the right.
+                VentilationForm::kFanList, VentilationForm::kStateList, "按钮5", VentilationForm::kSpeed,
+                VentilationForm::kSeries, VentilationForm::kVelocityLimit, VentilationForm::kDuctRating,
+                "按钮6"})},
         {Calculator::Period, period},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST_F(SiteLawWindowTest, PastedRowsFillTheTableAndTheResults) {
     ASSERT_EQ(records()->rowCount(), 9);
     EXPECT_EQ(records()->item(0, 1)->text(), "8");
     EXPECT_EQ(records()->item(8, 3)->text(), "30");
-    EXPECT_EQ(records()->item(8, 6)->text(), "异常点");
+    EXPECT_EQ(records()->item(8, 7)->text(), "异常点（r* = 11.96）");
     EXPECT_EQ(shown(F::kCount), "9");
     EXPECT_EQ(shown(F::kAlpha), "1.354");
     // The rounded value on show, every digit in the tooltip.
@@ -44,26 +45,46 @@ TEST_F(SiteLawWindowTest, PastedRowsFillTheTableAndTheResults) {
 TEST_F(SiteLawWindowTest, UntickingTheOutlierRefitsAndTypingACellToo) {
     paste(kRecords);
     const QString alpha = shown(F::kAlpha);
+    services.messages.answerText("仪器松动");
     records()->item(8, 0)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(shown(F::kCount), "8");
     EXPECT_NE(shown(F::kAlpha), alpha);
-    EXPECT_EQ(records()->item(8, 6)->text(), "未参与回归（异常点）");
+    EXPECT_EQ(records()->item(8, 6)->text(), "仪器松动");
+    EXPECT_EQ(records()->item(8, 7)->text(), "未参与回归（异常点（r* = 11.96））");
+
+    // Cancelling the question leaves the record in, ticked again.
+    services.messages.answerText(std::nullopt);
+    records()->item(7, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(records()->item(7, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(shown(F::kCount), "8");
 
     records()->item(0, 3)->setText("abc");
     EXPECT_EQ(shown(F::kCount), "7");
-    EXPECT_EQ(records()->item(0, 6)->text(), "振速v不是数字");
+    EXPECT_EQ(records()->item(0, 7)->text(), "振速v不是数字");
 }
 
-TEST_F(SiteLawWindowTest, UseForVibrationFillsKAndAlpha) {
+TEST_F(SiteLawWindowTest, UseForVibrationFillsTheEquivalentKAndAlpha) {
     paste(kRecords);
+    // On the bound, K holds at a design point only: without one nothing is handed on.
+    window->useForVibration();
+    EXPECT_EQ(windows.find<VibrationWindow>(), nullptr);
+    EXPECT_EQ(
+        services.messages.texts(),
+        std::vector<std::string>{"请先输入距离R和单段药量Q：按预测上限传给振速验算的K是该设计点处的等效K"});
+
+    window->form().write(F::kDistance, "60");
+    window->form().write(F::kCharge, "250");
+    window->refresh();
     window->useForVibration();
     auto* vibration = windows.find<VibrationWindow>();
     ASSERT_NE(vibration, nullptr);
     const SiteLaw::Fit& fit = *window->form().fit().fit;
-    EXPECT_EQ(vibration->form().text(VibrationCalculator::kCoefficient), ToText(fit.Kc));
+    const std::string k = ToText(SiteLaw::EquivalentK(fit, SiteLaw::Line::Bound, 250, 60));
+    EXPECT_EQ(vibration->form().text(VibrationCalculator::kCoefficient), k);
     EXPECT_EQ(vibration->form().text(VibrationCalculator::kAttenuation), ToText(fit.alpha));
     EXPECT_EQ(vibration->findChild<QLineEdit*>(ToQString(VibrationCalculator::kCoefficient))->text(),
-              ToQString(ToText(fit.Kc)));
+              ToQString(k));
+    EXPECT_TRUE(control<QLineEdit>(F::kEquivalentK)->toolTip().contains(QStringLiteral("用于振速计算")));
     EXPECT_EQ(vibration->form().caption(), "参数已修改，请重新计算！");
 }
 
@@ -87,6 +108,26 @@ TEST_F(SiteLawWindowTest, TheChartIsSavedAsAPicture) {
         for (int x = 0; x < image.width(); x += 2)
             dark += qGray(image.pixel(x, y)) < 100;
     EXPECT_GT(dark, 500);
+}
+
+TEST_F(SiteLawWindowTest, TheSafetyTableTakesAVWithinItsRangeAndMarksExtrapolation) {
+    paste(kRecords);
+    window->form().write(F::kDistance, "60");
+    window->refresh();
+    auto* safety = control<QTableWidget>("表格_安全");
+    // No f recorded: above 50 Hz, 交通隧道 15～20 cm/s.
+    EXPECT_EQ(safety->item(6, 1)->text(), "15～20");
+    safety->item(6, 2)->setText("16");
+    EXPECT_EQ(window->form().safety()[6].permissible, 16);
+    safety->item(6, 2)->setText("21");
+    EXPECT_EQ(safety->item(6, 2)->text(), "16");
+    EXPECT_EQ(services.messages.texts().back(), "交通隧道：安全允许振速须在15～20 cm/s之间");
+    // An old building at 60 m needs a scaled charge far below the records'; a mine roadway's lies within.
+    EXPECT_TRUE(safety->item(3, 3)->text().endsWith(QStringLiteral("外推")))
+        << safety->item(3, 3)->text().toStdString();
+    EXPECT_FALSE(safety->item(7, 3)->text().contains(QStringLiteral("外推")));
+    EXPECT_TRUE(control<QLabel>("标签_提示")->text().contains(QStringLiteral("监测数据少于10组")));
+    EXPECT_TRUE(control<QLabel>("标签_频段说明")->text().contains(QStringLiteral("未记录主振频率")));
 }
 
 TEST(SiteLawWindowRegistration, TheVibrationWindowOpensIt) {

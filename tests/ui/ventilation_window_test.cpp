@@ -1,15 +1,23 @@
+#include "io/fan_library.h"
+#include "io/program_paths.h"
 #include "io/report.h"
 #include "test_windows.h"
+#include "ui/fan_library_dialog.h"
 #include "ui/number_field.h"
 #include "ui/result_field.h"
 #include "ui/start_window.h"
 #include "ui/ventilation_window.h"
 
+#include "../support/temp_folder.h"
+
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -146,6 +154,11 @@ TEST_F(VentilationWindowTest, TheThreeButtonsCalculateTheWorkedExample) {
 TEST_F(VentilationWindowTest, EveryFieldIsShownAsItsKind) {
     for (const std::string& field : window->form().fields()) {
         SCOPED_TRACE(field);
+        // The fan check's conclusion is a sentence or two: a read-only box.
+        if (field == VentilationForm::kFanConclusion) {
+            EXPECT_TRUE(control<QPlainTextEdit>(field)->isReadOnly());
+            continue;
+        }
         QLineEdit* widget = control(field);
         ASSERT_NE(widget, nullptr);
         if (window->form().isInput(field)) {
@@ -167,7 +180,7 @@ TEST_F(VentilationWindowTest, LargeResultsHintsAndLabelsHaveTheirLook) {
     }
     EXPECT_NE(control(kPowerTotal)->palette().color(QPalette::Base), QColor(192, 192, 192));
 
-    const QStringList hints = {"标签31", "标签8", "标签20", "标签18", "标签40", "标签3", "标签34"};
+    const QStringList hints = {"标签31", "标签8", "标签20", "标签18", "标签40", "标签3", "标签34", "标签67"};
     for (const QString& hint : hints)
         EXPECT_NE(window->findChild<QLabel*>(hint), nullptr) << hint.toStdString();
     for (const QLabel* label : window->findChildren<QLabel*>()) {
@@ -202,7 +215,8 @@ TEST_F(VentilationWindowTest, TheDumpTrucksHaveACaptionlessGroupInsideTheMachine
 
 TEST_F(VentilationWindowTest, TitleSizeAndButtons) {
     EXPECT_EQ(window->windowTitle(), "隧道施工通风计算 — 隧道钻爆法施工计算 V1.0.2");
-    EXPECT_EQ(window->centralWidget()->size(), QSize(877, 637));
+    // The calculation as it always was, with 风机选型 to its right.
+    EXPECT_EQ(window->centralWidget()->size(), QSize(1344, 637));
     const struct {
         const char* name;
         const char* caption;
@@ -218,6 +232,61 @@ TEST_F(VentilationWindowTest, ReportButtonExportsTheReport) {
     ASSERT_EQ(services.messages.shown().size(), 1U);
     EXPECT_TRUE(services.messages.shown().front().text.starts_with(kTemplateMissing));
     EXPECT_EQ(shown(kAirPerPerson), "3.0");
+}
+
+TEST_F(VentilationWindowTest, TheFanCheckShowsTheDutyPointTheSelectionAndTheChart) {
+    using F = VentilationForm;
+    EXPECT_EQ(control<QComboBox>(F::kFanList)->currentText(), "示例风机");
+    EXPECT_EQ(control<QComboBox>(F::kStateList)->count(), 2);
+    const std::pair<std::string_view, const char*> typed[] = {
+        {kArea, "100"},     {kAdvance, "3"}, {kPersons, "50"},     {kDuctLength, "1000"},
+        {kExcavators, "1"}, {kLoaders, "1"}, {kLoadedTrucks, "2"}, {kEmptyTrucks, "2"}};
+    for (const auto& [field, text] : typed)
+        QTest::keyClicks(input(field), text);
+    for (const char* button : {"按钮2", "按钮1", "按钮3", "按钮6"})
+        click(button);
+    EXPECT_EQ(shown(F::kDutyVolume), "3025");
+    EXPECT_EQ(shown(F::kReach), "1049");
+    EXPECT_TRUE(control<QPlainTextEdit>(F::kFanConclusion)->toPlainText().startsWith("满足"));
+    auto* selection = window->findChild<QTableWidget*>("表格_风机选型");
+    ASSERT_EQ(selection->rowCount(), 2);
+    EXPECT_EQ(selection->item(0, 1)->text(), "高速");
+    EXPECT_EQ(selection->item(0, 2)->text(), "3025/1852");
+
+    // The low speed: the state list chosen as the user does, checked again.
+    QTest::keyClick(control<QComboBox>(F::kStateList), Qt::Key_Down);
+    control<QComboBox>(F::kStateList)->activated(1);
+    click("按钮6");
+    EXPECT_EQ(window->form().fanCheck()->curve.state, "低速");
+    EXPECT_TRUE(control<QPlainTextEdit>(F::kFanConclusion)->toPlainText().startsWith("不满足"));
+    EXPECT_TRUE(services.messages.shown().empty());
+}
+
+TEST(FanLibraryDialog, SavesTheTableOnlyWhenEveryRowReads) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "mban");
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    VentilationForm form({messages, files, folder.path()});
+    FanLibraryDialog dialog(form, nullptr);
+    QTableWidget* table = dialog.table();
+    ASSERT_EQ(table->rowCount(), 18);
+    EXPECT_EQ(table->item(0, 0)->text(), "示例风机");
+    table->item(0, 0)->setText("甲");
+    table->item(1, 4)->setText("一千");
+    dialog.confirm();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"风机库有误，未保存：第2行：风量“一千”不是数字"});
+    EXPECT_FALSE(std::filesystem::exists(FanLibraryPath(folder.path())));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    // The first row is now a fan of its own with one point: every row of 甲 is renamed.
+    table->item(1, 4)->setText("1400");
+    for (int r = 1; r < 9; ++r)
+        table->item(r, 0)->setText("甲");
+    dialog.confirm();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(form.items(VentilationForm::kFanList), (std::vector<std::string>{"甲", "示例风机"}));
+    EXPECT_EQ(ReadFansFile(FanLibraryPath(folder.path())).fans.size(), 2u);
 }
 
 TEST(VentilationWindow, StartWindowButtonAndMenuOpenTheSameWindow) {
