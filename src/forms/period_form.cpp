@@ -1,5 +1,7 @@
 #include "forms/period_form.h"
 
+#include "calc/numeric.h"
+
 #include <algorithm>
 
 using namespace PeriodCalculator;
@@ -37,6 +39,23 @@ const std::vector<std::string>& Results() {
 }
 
 } // namespace
+
+int PeriodForm::RockClassTyped(std::string_view typed) {
+    constexpr std::pair<std::string_view, std::string_view> kNumerals[] = {
+        {"1", "Ⅰ"}, {"2", "Ⅱ"}, {"3", "Ⅲ"}, {"4", "Ⅳ"}, {"5", "Ⅴ"}, {"6", "Ⅵ"}};
+    const std::string text = NormaliseFullWidth(typed);
+    for (const auto& [digit, numeral] : kNumerals)
+        for (std::string_view lead : {digit, numeral}) {
+            if (!std::string_view(text).starts_with(lead)) continue;
+            std::string name(numeral);
+            for (const char c : text.substr(lead.size()))
+                name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            name += "级围岩";
+            const auto found = std::ranges::find(kRockClasses, name);
+            return found == kRockClasses.end() ? -1 : static_cast<int>(found - kRockClasses.begin());
+        }
+    return -1;
+}
 
 PeriodForm::PeriodForm(const FormContext& context) : Form(context) {
     const std::vector<std::string> rockClasses(kRockClasses.begin(), kRockClasses.end());

@@ -148,6 +148,19 @@ TEST_F(PeriodFormTest, RowsWithEmptyInputsAreNamedBeforeTheyAreLeftOut) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST(PeriodRockClass, DigitsAndNumeralsNameTheClass) {
+    const struct {
+        const char* typed;
+        int index;
+    } cases[] = {{"3", 0},  {"Ⅲ", 0},   {"4", 1},  {"Ⅳ", 1},  {"4a", 2}, {"4B", 3},
+                 {"Ⅳc", 4}, {"5", 5},   {"６", 6}, {"Ⅵ", 6},  {"1", -1}, {"2", -1},
+                 {"7", -1}, {"4d", -1}, {"", -1},  {"a", -1}, {"34", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(PeriodForm::RockClassTyped(c.typed), c.index);
+    }
+}
+
 TEST_F(PeriodFormTest, TheChartTakesPlainValuesAboveItsScale) {
     // 2,000 m at 1 m a day: 2,000 days, above the scale maximum of 1,500 and stored as it is.
     enterRow(2, "2000", "1", "24");

@@ -120,6 +120,21 @@ TEST_F(PeriodWindowTest, TypingALetterChangesNothing) {
     EXPECT_EQ(calculate()->text(), "计算");
 }
 
+// Digits choose the class by its number, a letter after "4" the Ⅳ subclass, and Tab goes on to the length.
+TEST_F(PeriodWindowTest, TypingANumberIntoARockClassListChoosesTheClass) {
+    auto* rock = control<QComboBox>(Field(kRockClass, 1));
+    rock->setFocus();
+    QTest::keyClicks(rock, "5");
+    EXPECT_EQ(window->form().selection(Field(kRockClass, 1)), 5);
+    EXPECT_EQ(rock->currentText(), "Ⅴ级围岩");
+    QTest::keyClicks(rock, "4b");
+    EXPECT_EQ(window->form().selection(Field(kRockClass, 1)), 3);
+    QTest::keyClicks(rock, "2");
+    EXPECT_EQ(window->form().selection(Field(kRockClass, 1)), 3);
+    QTest::keyClick(rock, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field(kLength, 1));
+}
+
 TEST_F(PeriodWindowTest, ReferenceButtonsOpenTheirTables) {
     QTest::mouseClick(control<QPushButton>("按钮2"), Qt::LeftButton);
     QWidget* cycleTimes = windows.find<CycleTimeTableWindow>();
