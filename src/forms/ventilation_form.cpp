@@ -83,6 +83,10 @@ VentilationForm::VentilationForm(const FormContext& context) : Form(context) {
     addList(kFanList, {});
     addList(kStateList, {});
     onSelect(kFanList, [this] { chooseFan(); });
+    // What the fan check was made of; a change leaves its conclusion stale.
+    for (std::string_view control : {kDemand, kDuctLength, kDuctDiameter, kLeakageRate, kOtherLoss, kSpeed,
+                                     kSeries, kVelocityLimit, kDuctRating, kFanList, kStateList})
+        alsoOnChange(control, [this] { markFanCheckStale(); });
     FansRead library = LoadFanLibrary(context.programDir);
     m_libraryError = library.error;
     useFans(std::move(library.fans));
