@@ -66,6 +66,16 @@ void Form::explainNonFinite(std::span<const ResultNeeds> needs, std::span<const 
         showMessage(message);
 }
 
+void Form::calculateNamingEmpty(std::span<const ResultNeeds> needs, std::span<const InputName> names,
+                                const std::function<void()>& calculate) {
+    const std::string empty = EmptyInputs(*this, needs, names);
+    calculate();
+    if (empty.empty())
+        explainNonFinite(needs, names);
+    else
+        showMessage(empty);
+}
+
 const std::vector<std::string>& Form::items(std::string_view name) const {
     return list(name).items;
 }

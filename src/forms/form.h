@@ -131,6 +131,10 @@ protected:
     // After a calculation that wrote results: when one of them came out "NaN" or infinite, one message
     // naming the empty or zero inputs it needs. The results stay as computed.
     void explainNonFinite(std::span<const ResultNeeds> needs, std::span<const InputName> names);
+    // Runs a calculation, then shows one message: the empty inputs the results need and the results they
+    // leave without meaning (EmptyInputs, as they stood before it ran), or else explainNonFinite's.
+    void calculateNamingEmpty(std::span<const ResultNeeds> needs, std::span<const InputName> names,
+                              const std::function<void()>& calculate);
 
     // A verdict box whose inputs changed: a verdict in it gives way to kStaleVerdict, grey on light grey, so
     // that neither the window nor the report still shows it. An empty box stays empty.
