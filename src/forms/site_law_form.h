@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,15 @@ public:
     void saveRecords();
     void saveRecordsAs();
 
+    // Every change of the table can be taken back and done again, as far back as the window was opened.
+    void undo();
+    void redo();
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+
+    // The file the table is kept in between sessions (mban/zdjc.csv).
+    static constexpr const char* kKeptFile = "zdjc.csv";
+
     const SiteLaw::FitResult& fit() const { return m_fit; }
     // The records as the model takes them (valid rows with their row number as line; others for listing).
     const std::vector<SiteLaw::Record>& records() const { return m_records; }
@@ -100,6 +110,12 @@ public:
 
 private:
     void refit();
+    // Before a change of the rows: the rows as they were, for undo.
+    void remember();
+    // After a change of the rows: kept on disk and fitted again.
+    void rowsChanged();
+    void keepRows();
+    void restoreKeptRows();
     void addRecords(ReportRecipe& recipe) const;
     std::string conclusion() const;
     void readFile(bool replace);
@@ -111,6 +127,9 @@ private:
     std::vector<SiteLaw::Record> m_records; // one per non-empty row
     SiteLaw::FitResult m_fit;
     std::string m_file; // where "保存" writes
+    std::vector<std::vector<Row>> m_undo, m_redo;
+    std::filesystem::path m_kept; // empty: the table is not kept (its file could not be read)
+    bool m_keepFailed = false;    // said once, not at every keystroke
     // V chosen per class and band; nothing for the upper value of the range.
     std::array<std::array<std::optional<double>, VibrationStandard::kBandCount>,
                VibrationStandard::kClassCount>

@@ -9,6 +9,7 @@
 #include "ui/site_law_chart.h"
 #include "ui/vibration_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -42,7 +43,7 @@ constexpr LayoutItem kControls[] = {
     {Control::Field, F::kK, {262, 22, 110, 24}, {}, "分组框_回归结果"},
     {Control::Label, "标签_α", {394, 26, 0, 0}, "衰减指数α", "分组框_回归结果"},
     {Control::Field, F::kAlpha, {464, 22, 110, 24}, {}, "分组框_回归结果"},
-    {Control::Label, "标签_r2", {12, 56, 0, 0}, "相关系数r²", "分组框_回归结果"},
+    {Control::Label, "标签_r2", {12, 56, 0, 0}, "决定系数r²", "分组框_回归结果"},
     {Control::Field, F::kR2, {80, 52, 90, 24}, {}, "分组框_回归结果"},
     {Control::Label, "标签_s", {192, 56, 0, 0}, "剩余标准差s", "分组框_回归结果"},
     {Control::Field, F::kS, {272, 52, 100, 24}, {}, "分组框_回归结果"},
@@ -111,6 +112,13 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
                     act(&F::saveRecords));
     file->addAction(QStringLiteral("另存为"), this, act(&F::saveRecordsAs));
     file->addAction(QStringLiteral("退出"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑"));
+    m_undo = edit->addAction(QStringLiteral("撤销"), QKeySequence::Undo, this, act(&F::undo));
+    m_redo =
+        edit->addAction(QStringLiteral("重做"), QKeySequence(QStringLiteral("Ctrl+Y")), this, act(&F::redo));
+    // On the window too, so that the keys work wherever the focus is in it.
+    addAction(m_undo);
+    addAction(m_redo);
 
     m_records = new QTableWidget(0, static_cast<int>(std::size(kRecordHeaders)));
     m_layout.place(m_records, "表格_监测数据", {10, 22, 540, 730}, "分组框_监测数据");
@@ -178,6 +186,8 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
         for (const QModelIndex& index : m_records->selectionModel()->selectedIndexes())
             rows.push_back(static_cast<std::size_t>(index.row()));
         m_form.deleteRows(rows);
+        // The rows below moved up into the selection; a second click must not delete them.
+        m_records->clearSelection();
     });
     connect(button("按钮_粘贴"), &QPushButton::clicked, this, &SiteLawWindow::pasteClipboard);
     m_binding.onClick(button("按钮_导入"), [this] { m_form.importRecords(); });
@@ -236,6 +246,8 @@ bool SiteLawWindow::saveChart(const QString& path) {
 }
 
 void SiteLawWindow::mirror() {
+    m_undo->setEnabled(m_form.canUndo());
+    m_redo->setEnabled(m_form.canRedo());
     const QSignalBlocker block(m_records);
     const auto& rows = m_form.rows();
     m_records->setRowCount(static_cast<int>(rows.size()));

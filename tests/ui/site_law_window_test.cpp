@@ -8,7 +8,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,27 @@ TEST_F(SiteLawWindowTest, UntickingTheOutlierRefitsAndTypingACellToo) {
     records()->item(0, 3)->setText("abc");
     EXPECT_EQ(shown(F::kCount), "7");
     EXPECT_EQ(records()->item(0, 7)->text(), "振速v不是数字");
+}
+
+// 删除行 leaves no selection behind, so that a second click deletes nothing; Ctrl+Z brings the rows back and
+// Ctrl+Y takes them away again.
+TEST_F(SiteLawWindowTest, DeleteClearsTheSelectionAndCtrlZBringsTheRowsBack) {
+    paste(kRecords);
+    records()->clearSelection();
+    records()->selectRow(1);
+    control<QPushButton>("按钮_删除")->click();
+    ASSERT_EQ(records()->rowCount(), 8);
+    EXPECT_TRUE(records()->selectionModel()->selectedIndexes().isEmpty());
+    control<QPushButton>("按钮_删除")->click();
+    EXPECT_EQ(records()->rowCount(), 8);
+
+    records()->setFocus();
+    QTest::keyClick(records(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(records()->rowCount(), 9);
+    EXPECT_EQ(records()->item(1, 1)->text(), "27");
+    EXPECT_EQ(shown(F::kCount), "9");
+    QTest::keyClick(records(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(records()->rowCount(), 8);
 }
 
 TEST_F(SiteLawWindowTest, UseForVibrationFillsTheEquivalentKAndAlpha) {
