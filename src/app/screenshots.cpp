@@ -58,6 +58,7 @@ template <int ClassIndex> QWidget* VibrationVerdict(WindowManager& windows) {
 QWidget* VibrationStale(WindowManager& windows) {
     auto* window = static_cast<VibrationWindow*>(VibrationVerdict<1>(windows));
     window->form().select(VibrationCalculator::kClassList, 0);
+    window->refresh();
     return window;
 }
 
