@@ -16,7 +16,7 @@
 using namespace SiteLaw;
 
 namespace {
-constexpr std::string_view kFilter = "CSV文件(*.csv)|*.csv;*.txt|所有文件|*.*";
+constexpr std::string_view kFilter = "CSV 文件|*.csv;*.txt|所有文件|*.*";
 constexpr std::string_view kColumnNames[] = {"药量Q", "距离R", "振速v", "频率f"};
 constexpr std::string_view kExtrapolated = "外推";
 
@@ -56,7 +56,7 @@ std::string Full(double value) {
 
 } // namespace
 
-SiteLawForm::SiteLawForm(const FormContext& context) : Form(context) {
+SiteLawForm::SiteLawForm(const FormContext& context, Keeping keeping) : Form(context) {
     addField(kConfidence, FieldKind::Input, "0.95");
     addField(kDistance, FieldKind::Input);
     addField(kCharge, FieldKind::Input);
@@ -76,7 +76,7 @@ SiteLawForm::SiteLawForm(const FormContext& context) : Form(context) {
     for (std::string_view input : {kConfidence, kDistance, kCharge})
         onChange(input, [this] { refit(); });
     onSelect(kLineList, [this] { refit(); });
-    restoreKeptRows();
+    if (keeping == Keeping::Yes) restoreKeptRows();
     refit();
 }
 

@@ -56,7 +56,10 @@ public:
     // Why a report of so many records cannot be made, or nothing.
     static std::optional<std::string> ReportRefusal(std::size_t records);
 
-    explicit SiteLawForm(const FormContext& context);
+    // The window keeps its table between sessions; the command-line tool, which reads its records from a
+    // file, does not.
+    enum class Keeping { No, Yes };
+    explicit SiteLawForm(const FormContext& context, Keeping keeping = Keeping::No);
 
     std::string_view section() const override { return {}; }
     const std::vector<std::string_view>& keyTable() const override;

@@ -85,7 +85,7 @@ QString Figure(const std::optional<double>& value, int decimals) {
 } // namespace
 
 SiteLawWindow::SiteLawWindow(WindowManager& windows)
-    : m_windows(windows), m_form(windows.context()), m_binding(m_form),
+    : m_windows(windows), m_form(windows.context(), SiteLawForm::Keeping::Yes), m_binding(m_form),
       m_layout(new QWidget(this), &m_binding) {
     setWindowTitle(ToQString(WindowTitle("爆破振动规律分析")));
     // The client area scrolls only where the screen is smaller than the window, as in the calculators.

@@ -27,7 +27,7 @@ protected:
     ScriptedMessages messages;
     ScriptedFiles files;
     FormContext context{messages, files, folder.path()};
-    SiteLawForm form{context};
+    SiteLawForm form{context, F::Keeping::Yes};
 };
 
 TEST_F(SiteLawFormTest, PasteOfThreeSpreadsheetRowsFitsThem) {
@@ -308,7 +308,7 @@ TEST_F(SiteLawFormTest, TheTableIsKeptAndBackWhenTheWindowOpensAgain) {
     form.addRow();
     messages.clear();
 
-    SiteLawForm reopened{context};
+    SiteLawForm reopened{context, F::Keeping::Yes};
     ASSERT_EQ(reopened.rows().size(), form.rows().size());
     for (std::size_t i = 0; i < form.rows().size(); ++i) {
         EXPECT_EQ(reopened.rows()[i].cells, form.rows()[i].cells) << i;
@@ -323,7 +323,7 @@ TEST_F(SiteLawFormTest, TheTableIsKeptAndBackWhenTheWindowOpensAgain) {
 TEST_F(SiteLawFormTest, AKeptTableThatCannotBeReadIsSaidAndLeftAlone) {
     const std::filesystem::path kept = folder / "mban" / F::kKeptFile;
     std::filesystem::create_directories(kept); // a folder where the file should be
-    SiteLawForm opened{context};
+    SiteLawForm opened{context, F::Keeping::Yes};
     ASSERT_EQ(messages.texts().size(), 1u);
     EXPECT_TRUE(messages.texts()[0].starts_with("上次的监测数据无法读取")) << messages.texts()[0];
     opened.paste(0, F::kQ, kRecords);
@@ -343,7 +343,8 @@ TEST_F(SiteLawFormTest, UndoTakesBackADeleteAndEveryOtherChange) {
     for (std::size_t i = 0; i < pasted.size(); ++i)
         EXPECT_EQ(form.rows()[i].cells, pasted[i].cells) << i;
     EXPECT_EQ(form.text(F::kAlpha), alpha);
-    EXPECT_EQ(SiteLawForm{context}.rows().size(), pasted.size()) << "the undone table is kept too";
+    EXPECT_EQ((SiteLawForm{context, F::Keeping::Yes}.rows().size()), pasted.size())
+        << "the undone table is kept too";
     form.redo();
     EXPECT_EQ(form.rows().size(), pasted.size() - 3);
 
