@@ -121,20 +121,20 @@ void SiteLawForm::rowsChanged() {
     keepRows();
 }
 
-void SiteLawForm::undo() {
-    if (m_undo.empty()) return;
-    m_redo.push_back(std::move(m_rows));
-    m_rows = std::move(m_undo.back());
-    m_undo.pop_back();
+void SiteLawForm::step(std::vector<std::vector<Row>>& from, std::vector<std::vector<Row>>& to) {
+    if (from.empty()) return;
+    to.push_back(std::move(m_rows));
+    m_rows = std::move(from.back());
+    from.pop_back();
     rowsChanged();
 }
 
+void SiteLawForm::undo() {
+    step(m_undo, m_redo);
+}
+
 void SiteLawForm::redo() {
-    if (m_redo.empty()) return;
-    m_undo.push_back(std::move(m_rows));
-    m_rows = std::move(m_redo.back());
-    m_redo.pop_back();
-    rowsChanged();
+    step(m_redo, m_undo);
 }
 
 const std::vector<std::string_view>& SiteLawForm::keyTable() const {

@@ -117,6 +117,8 @@ private:
     void remember();
     // After a change of the rows: kept on disk and fitted again.
     void rowsChanged();
+    // The rows back as the top of `from` holds them; the rows now go on `to`.
+    void step(std::vector<std::vector<Row>>& from, std::vector<std::vector<Row>>& to);
     void keepRows();
     void restoreKeptRows();
     void addRecords(ReportRecipe& recipe) const;
