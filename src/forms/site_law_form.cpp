@@ -477,10 +477,11 @@ Assessment SiteLawForm::assessment() const {
 std::optional<std::pair<std::string, std::string>> SiteLawForm::lawForVibration() const {
     if (!m_fit.fit) return std::nullopt;
     const Fit& fit = *m_fit.fit;
-    if (line() == Line::Mean) return std::pair{ToText(fit.K), ToText(fit.alpha)};
+    // Rounded as the window shows them (K 2 decimals, α 3): the check reads the figures the user saw.
+    if (line() == Line::Mean) return std::pair{Rounded(fit.K, 2), Rounded(fit.alpha, 3)};
     const std::optional<double> distance = designValue(kDistance), charge = designValue(kCharge);
     if (!distance || !charge) return std::nullopt;
-    return std::pair{ToText(EquivalentK(fit, Line::Bound, *charge, *distance)), ToText(fit.alpha)};
+    return std::pair{Rounded(EquivalentK(fit, Line::Bound, *charge, *distance), 2), Rounded(fit.alpha, 3)};
 }
 
 std::string SiteLawForm::handOffProblem() const {

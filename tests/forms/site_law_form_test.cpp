@@ -130,16 +130,19 @@ TEST_F(SiteLawFormTest, SafetyTableFollowsBandLineDistanceAndCharge) {
     // The equivalent K gives the bound's velocity at the design point.
     const auto law = form.lawForVibration();
     ASSERT_TRUE(law);
-    EXPECT_NEAR(ToNumber(law->first) * std::pow(std::cbrt(250.0) / 60, fit.alpha),
+    EXPECT_NEAR(SiteLaw::EquivalentK(fit, SiteLaw::Line::Bound, 250, 60) *
+                    std::pow(std::cbrt(250.0) / 60, fit.alpha),
                 std::exp(fit.lnBound(SiteLaw::ScaledLog(250, 60))), 1e-10);
-    EXPECT_EQ(form.text(F::kEquivalentK), ToText(Round(ToNumber(law->first), 2)));
+    // Handed on as the window shows them: K to 2 decimals, α to 3.
+    EXPECT_EQ(law->first, form.text(F::kEquivalentK));
+    EXPECT_EQ(law->second, form.text(F::kAlpha));
 
     form.select(F::kBandList, 2);
     form.select(F::kLineList, 1);
     const auto mean = form.safety();
     EXPECT_EQ(mean[6].permissible, 15);
     EXPECT_DOUBLE_EQ(*mean[6].charge, SiteLaw::MaxCharge(SiteLaw::Invert(fit, SiteLaw::Line::Mean, 15), 60));
-    EXPECT_EQ(form.lawForVibration()->first, ToText(fit.K));
+    EXPECT_EQ(form.lawForVibration()->first, form.text(F::kK));
     EXPECT_EQ(form.text(F::kEquivalentK), "");
 
     // Zero and negative design values give nothing.

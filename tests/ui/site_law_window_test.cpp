@@ -102,9 +102,10 @@ TEST_F(SiteLawWindowTest, UseForVibrationFillsTheEquivalentKAndAlpha) {
     auto* vibration = windows.find<VibrationWindow>();
     ASSERT_NE(vibration, nullptr);
     const SiteLaw::Fit& fit = *window->form().fit().fit;
-    const std::string k = ToText(SiteLaw::EquivalentK(fit, SiteLaw::Line::Bound, 250, 60));
+    // Rounded as the site-law window shows them.
+    const std::string k = ToText(Round(SiteLaw::EquivalentK(fit, SiteLaw::Line::Bound, 250, 60), 2));
     EXPECT_EQ(vibration->form().text(VibrationCalculator::kCoefficient), k);
-    EXPECT_EQ(vibration->form().text(VibrationCalculator::kAttenuation), ToText(fit.alpha));
+    EXPECT_EQ(vibration->form().text(VibrationCalculator::kAttenuation), ToText(Round(fit.alpha, 3)));
     EXPECT_EQ(vibration->findChild<QLineEdit*>(ToQString(VibrationCalculator::kCoefficient))->text(),
               ToQString(k));
     EXPECT_TRUE(control<QLineEdit>(F::kEquivalentK)->toolTip().contains(QStringLiteral("用于振速计算")));
