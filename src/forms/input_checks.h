@@ -26,6 +26,7 @@ struct InputName {
 struct ResultNeeds {
     std::string_view result;
     std::span<const std::string_view> inputs;
+    std::string_view caption = {}; // the result as the window names it, "Q3"
 };
 
 // The message after a calculation: for every result in needs that the sheet shows as "NaN", "∞" or "-∞",
@@ -33,3 +34,10 @@ struct ResultNeeds {
 // "断面参数未填写：爆破断面面积、开挖面外弧长". Empty when there is nothing to name.
 std::string MissingInputs(const Sheet& sheet, std::span<const ResultNeeds> needs,
                           std::span<const InputName> names);
+
+// The message before a calculation: the inputs in needs whose text is empty (read as 0), named group by
+// group in the order of names, then the results they leave without meaning:
+// "参数录入未填写：隧道开挖面积\n以上参数按 0 计算，以下结果无实际意义：Q2、Q3". Empty when nothing is
+// missing.
+std::string EmptyInputs(const Sheet& sheet, std::span<const ResultNeeds> needs,
+                        std::span<const InputName> names);

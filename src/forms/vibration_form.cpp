@@ -49,12 +49,17 @@ VibrationForm::VibrationForm(const FormContext& context) : Form(context) {
     addList(kClassList, std::move(classes));
 
     for (std::string_view input : kInputs)
-        onChange(input, [this] { m_caption = kCaptionStale; });
+        onChange(input, [this] { markStale(); });
     // A verdict is for one class: another class makes it stale, as a changed input does.
     onSelect(kClassList, [this] {
         showRange();
-        m_caption = kCaptionStale;
+        markStale();
     });
+}
+
+void VibrationForm::markStale() {
+    m_caption = kCaptionStale;
+    greyStaleVerdict(kEvaluation);
 }
 
 void VibrationForm::restoreSelection(std::string_view list, int index) {
@@ -131,6 +136,8 @@ std::string VibrationForm::reportConclusion(const BuildingClass* chosen, const s
 void VibrationForm::pressCalculate() {
     Window window(*this);
     Calculate(window);
+    // Without a class the calculation gives no verdict; the box says why rather than asking again.
+    if (text(kEvaluation) == kStaleVerdict) write(kEvaluation, std::string(kNoClassChosen));
     explainNonFinite(kNeeds, kInputNames);
     updateView();
 }

@@ -16,9 +16,10 @@
 // The text a placeholder is replaced by: the current text of its control.
 using ControlText = std::function<std::string(std::string_view control)>;
 
+// The report is written by the program itself: no office suite is needed to make it, only to open it.
 inline constexpr std::string_view kReportNotice =
-    "注意，参数导出目前仅支持office2007及其以上版本，本电脑上需安装word2007以上版本方可成功,"
-    "点击确定后开始导出，中途请勿进行其他操作！";
+    "注意：计算书为Word文档（.docx格式），由本软件直接生成，Word 2007及以上版本、WPS和LibreOffice均可打开。"
+    "点击“是”开始导出，中途请勿进行其他操作！";
 inline constexpr std::string_view kTemplateMissing = "您的模板文件丢失，无法生成计算书，重新下载软件，或通过"
                                                      "开始窗口的“问题反馈”“联系作者”向我们索取模板文件。";
 

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QLabel;
 class QTableWidget;
 class SiteLawChart;
@@ -43,4 +44,6 @@ private:
     QLabel* m_bandStatement = nullptr;
     QLabel* m_warnings = nullptr;
     SiteLawChart* m_chart = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
 };

@@ -224,8 +224,8 @@ TEST_F(FormReportTest, VibrationReportTakesWhateverTheEvaluationBoxHolds) {
         {"inputs missing", [&form] { form.pressCalculate(); }, "评价：请输入爆破参数！。"},
         {"a verdict", [&enter] { enter("200"); }, "评价：振速符合要求，验算通过！。"},
         {"a negative input", [&enter] { enter("-200"); }, "评价：参数输入超过上限，请重新输入！。"},
-        // Changed inputs leave the box, and so the report, as the last calculation left it.
-        {"changed since", [&form] { form.write(kCharge, "1000"); }, "评价：参数输入超过上限，请重新输入！。"},
+        // Changed inputs grey the box out, and the report quotes no old verdict.
+        {"changed since", [&form] { form.write(kCharge, "1000"); }, "评价：参数已修改，请重新计算。"},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);

@@ -51,7 +51,7 @@ TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayCharge
     ASSERT_TRUE(drawingButton()->isEnabled());
     QTest::mouseClick(drawingButton(), Qt::LeftButton);
     ASSERT_NE(drawing(), nullptr);
-    EXPECT_EQ(drawing()->windowTitle(), "炮眼布置图");
+    EXPECT_EQ(drawing()->windowTitle(), "炮眼布置图 — 隧道钻爆法施工计算 V1.0.2");
 
     auto* delays = drawn<QTableWidget>("单段药量");
     ASSERT_EQ(delays->rowCount(), 7);
