@@ -40,8 +40,10 @@ std::optional<FileError> WriteKeptTable(const std::filesystem::path& path, const
     if (locked.error) return FileError{path, locked.error, "文件正被其他程序使用或无法写入"};
     std::string bytes(kUtf8Bom);
     for (const std::vector<std::string>& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            bytes += (i ? "," : "") + CsvCell(row[i]);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) bytes += ',';
+            bytes += CsvCell(row[i]);
+        }
         bytes += "\r\n";
     }
     return WriteFileAtomically(target, bytes);
