@@ -1,3 +1,4 @@
+#include "paint/qt_log.h"
 #include "ui/appearance.h"
 #include "ui/desktop_context.h"
 #include "ui/start_window.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    QuietQtWarnings();
     QApplication app(argc, argv);
     SetUpAppearance();
     DesktopContext desktop;

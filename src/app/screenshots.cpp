@@ -25,8 +25,10 @@
 #include <QPushButton>
 #include <QTextStream>
 
+#include <numeric>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 bool Save(QWidget& window, const QDir& folder, std::string_view name) {
@@ -52,11 +54,23 @@ template <int ClassIndex> QWidget* VibrationVerdict(WindowManager& windows) {
     return window;
 }
 
+// The verdict for 一般民用建筑物, then the class changed to 土窑洞: the verdict greyed out.
+QWidget* VibrationStale(WindowManager& windows) {
+    auto* window = static_cast<VibrationWindow*>(VibrationVerdict<1>(windows));
+    window->form().select(VibrationCalculator::kClassList, 0);
+    window->refresh();
+    return window;
+}
+
 // The site-law window fitted to a monitoring campaign of thirteen records, one of them left out, with the
 // safety table for a house 60 m away and a charge of 30 kg per delay.
 QWidget* SiteLawExample(WindowManager& windows) {
     auto* window = windows.open<SiteLawWindow>();
     SiteLawForm& form = window->form();
+    // Not the table kept from the last session.
+    std::vector<std::size_t> kept(form.rows().size());
+    std::iota(kept.begin(), kept.end(), std::size_t{0});
+    form.deleteRows(kept);
     form.paste(
         0, SiteLawForm::kQ,
         "12\t25\t3.33\t45\t拱顶\n12\t40\t1.76\t38\t拱顶\n18\t30\t3.10\t52\t边墙\n18\t60\t0.97\t33\t边墙\n"
@@ -93,8 +107,7 @@ QWidget* ProjectExample(WindowManager& windows) {
 constexpr NamedWindow kExampleWindows[] = {
     {"vibration_exceeds", &VibrationVerdict<1>}, // 一般民用建筑物
     {"vibration_within", &VibrationVerdict<6>},  // 交通隧道
-    {"site_law", &SiteLawExample},
-    {"project", &ProjectExample},
+    {"vibration_stale", &VibrationStale},        {"site_law", &SiteLawExample}, {"project", &ProjectExample},
 };
 // The blasting window wide, with the worked example calculated and its chart drawn.
 bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::string& suffix) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/range_hint.h"
 #include "calc/sheet.h"
 
 #include <array>
@@ -83,5 +84,21 @@ BlastingChartData ChartData(const Sheet& sheet);
 
 // True when the auxiliary holes are left a negative charge (-1 kg or less after rounding).
 bool LimitExceeded(const Sheet& sheet);
+
+// The ranges of the window's hints; the charge concentrations by the rock-class table beside them.
+inline constexpr RangeHint kRangeHints[] = {
+    {kAdvance, 0.8, 3.5, "0.8～3.5m"},
+    {kSpecificCharge, 0.7, 2.9, "0.7～2.9kg/m3"},
+    {kCutHoleCount, 4, 6, "4～6个"},
+    {kCutConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
+    {kAuxConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
+    {kPerimeterSpacing, 50, 70, "50～70cm"},
+    {kBurden, 50, 80, "50～80cm"},
+    {kPerimeterConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
+    {kFloorSpacing, 50, 70, "50～70cm"},
+    {kFloorConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
+    {kDecoupling, 1.5, 2.0, "1.5～2.0"},
+    {kHoleDiameter, 32, 46, "32～46mm"},
+};
 
 } // namespace BlastingCalculator

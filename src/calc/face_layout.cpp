@@ -36,12 +36,6 @@ std::string Percent(double value) {
     return text.find('.') == std::string::npos ? text + ".0" : text;
 }
 
-// A count as the calculator wrote it: a whole number, not negative (auxiliary holes excepted, which the
-// caller treats), not beyond what any face holds.
-bool WholeCount(double count) {
-    return std::isfinite(count) && count == std::floor(count) && std::abs(count) <= kMaxHoles;
-}
-
 // The widest a horizontal line at height y reaches with `margin` left to the contour.
 double HalfFace(const Profile& p, double y, double margin) {
     double low = 0, high = std::max(p.floorWidth / 2, p.radius);
@@ -330,6 +324,15 @@ double Clearance(const Profile& p, Point q) {
     return std::min(q.y, side);
 }
 
+std::optional<std::string> Implausible(const Plausible& range, double value) {
+    const std::string what(range.what);
+    const std::string unit(range.unit);
+    if (!std::isfinite(value)) return what + "不是有限数值";
+    if (value >= range.low && value <= range.high) return std::nullopt;
+    return what + ToText(value) + unit + "超出合理范围（" + ToText(range.low) + "～" + ToText(range.high) +
+           unit + "）";
+}
+
 Layout Build(const Inputs& in) {
     Layout layout;
     const auto profile = MakeProfile(in.floorWidth, in.outlineLength, &layout.error);
@@ -337,13 +340,17 @@ Layout Build(const Inputs& in) {
     layout.profile = *profile;
     const Profile& p = layout.profile;
 
-    static constexpr std::array<std::string_view, 4> countNames = {"掏槽眼数量", "辅助眼数量", "周边眼数量",
-                                                                   "底板眼数量"};
+    const std::array<double, kPlausible.size()> values = {
+        in.holeDiameterMm, in.area, p.area, in.holes[0], in.holes[1], in.holes[2], in.holes[3]};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (auto problem = Implausible(kPlausible[i], values[i])) {
+            layout.error = *problem + "，无法绘制炮眼布置图";
+            return layout;
+        }
     double total = 0;
     for (std::size_t i = 0; i < 4; ++i) {
-        const bool mayBeNegative = i == 1;
-        if (!WholeCount(in.holes[i]) || (!mayBeNegative && in.holes[i] < 0)) {
-            layout.error = std::string(countNames[i]) + "不是合理的整数，无法绘制炮眼布置图";
+        if (in.holes[i] != std::floor(in.holes[i])) {
+            layout.error = std::string(kPlausible[kCutCount + i].what) + "不是整数，无法绘制炮眼布置图";
             return layout;
         }
         if (!std::isfinite(in.holeCharge[i])) {

@@ -138,6 +138,37 @@ inline constexpr int kMaxDelay = 20;
 inline constexpr double kTooCloseM = 0.25;
 inline constexpr int kMaxHoles = 10000; // beyond this the inputs are a typing slip, not a face
 
+// The plausible range of an input with a physical meaning. Outside it the value is a typing slip or a wrong
+// unit, and no pattern is drawn: the refusal names the range.
+struct Plausible {
+    std::string_view what;
+    double low;
+    double high;
+    std::string_view unit;
+};
+// The pattern's inputs, checked in this order before anything is placed.
+enum PlausibleInput {
+    kHoleDiameterInput,
+    kFaceAreaInput,
+    kProfileAreaInput,
+    kCutCount,
+    kAuxCount,
+    kPerimeterCount,
+    kFloorCount
+};
+inline constexpr std::array<Plausible, 7> kPlausible = {{
+    {"炮眼直径", 20, 200, "mm"},
+    {"断面面积", 0, 1000, "m²"},
+    {"轮廓面积（按底板长和外弧长）", 0, 1000, "m²"},
+    {"掏槽眼数量", 0, kMaxHoles, "个"},
+    {"辅助眼数量", -kMaxHoles, kMaxHoles, "个"}, // fewer than none: none placed, with a warning
+    {"周边眼数量", 0, kMaxHoles, "个"},
+    {"底板眼数量", 0, kMaxHoles, "个"},
+}};
+
+// Why `value` is not plausible ("炮眼直径1e+300mm超出合理范围（20～200mm）", "…不是有限数值"), or nullopt.
+std::optional<std::string> Implausible(const Plausible& range, double value);
+
 // Nominal firing time of a millisecond delay number 1 … 20.
 int DelayTime(int delay);
 

@@ -103,3 +103,27 @@ inline std::string ToUtf8(std::u32string_view codes) {
 inline std::string ValidUtf8(std::string_view text) {
     return IsValidUtf8(text) ? std::string(text) : ToUtf8(ToCodePoints(text));
 }
+
+// The text as a message shows it: each control character but the line break, and each byte that starts no
+// valid sequence, as \xNN; C1 controls and the bidirectional overrides as \uNNNN. Text quoted from a file
+// or an argument then cannot move a terminal's cursor, recolour it, reorder what is shown or fake a line.
+inline std::string EscapedForDisplay(std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Sequence next = DecodeUtf8(text, i);
+        const char32_t c = next.code;
+        if (next.length == 0 || (c < 0x20 && c != U'\n') || c == 0x7F) {
+            const auto byte = static_cast<unsigned char>(text[i++]);
+            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+            continue;
+        }
+        if ((c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+            shown += {'\\', 'u', kHex[c >> 12], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15], kHex[c & 15]};
+        else
+            shown.append(text, i, next.length);
+        i += next.length;
+    }
+    return shown;
+}

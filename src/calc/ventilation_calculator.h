@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/range_hint.h"
 #include "calc/sheet.h"
 
 #include <array>
@@ -88,5 +89,13 @@ void CalculateFanSupply(Sheet& sheet);
 
 // S, h摩, the local loss and the total pressure H, from the texts Q需 and Q供 show now.
 void CalculatePressure(Sheet& sheet);
+
+// The ranges of the window's hints. The leakage rate is a fraction; its hint gives percentages.
+inline constexpr RangeHint kRangeHints[] = {
+    {kSpecificCharge, 0.6, 2.2, "0.6～2.2kg/m3"},
+    {kSmokeLength, 100, 200, "100～200m"},
+    {kDuctDiameter, 1.2, 1.8, "1.2～1.8m"},
+    {kLeakageRate, 0.015, 0.025, "1.5%～2.5%", 0.1, "百米漏风率按小数填写：1.5% 填 0.015"},
+};
 
 } // namespace VentilationCalculator

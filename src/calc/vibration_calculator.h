@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/colour.h"
+#include "calc/range_hint.h"
 #include "calc/sheet.h"
 
 #include <array>
@@ -87,5 +88,11 @@ public:
 // The velocity and its verdict, step by step. Stops after emptying the velocity when an input is exactly
 // the empty text; otherwise ends by marking the results current. Never fails, shows no message.
 void Calculate(VibrationSheet& sheet);
+
+// The ranges of the K and α hints, over all three rock kinds.
+inline constexpr RangeHint kRangeHints[] = {
+    {kCoefficient, 50, 350, "50～350cm/s"},
+    {kAttenuation, 1.3, 2.0, "1.3～2.0"},
+};
 
 } // namespace VibrationCalculator

@@ -24,73 +24,73 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
 namespace {
 
 constexpr std::string_view kUsage =
-    R"(tunnelcalc-cli: the tunnel calculators of tunnelcalc, for scripts and batches.
+    R"(tunnelcalc-cli：隧道钻爆法施工计算的命令行工具，用于脚本与批量计算。
 
-Usage:
-  tunnelcalc-cli CALCULATOR [--ini FILE] [NAME=TEXT ...] [--report FILE [--project KEY=TEXT ...]]
-  tunnelcalc-cli blasting [...] [--layout FILE.dxf] [--cut wedge|parallel] [--delays GROUP=N,...]
-                 [--empty-holes N] [--empty-diameter MM] [--wedge-angle DEG]
-  tunnelcalc-cli CALCULATOR [--ini FILE] --csv FILE     (FILE may be - for standard input)
-  tunnelcalc-cli sitelaw RECORDS.csv [--confidence C] [--band 1|2|3] [--line bound|mean]
-                 [--distance R] [--charge Q] [--report FILE [--project KEY=TEXT ...]]
+用法：
+  tunnelcalc-cli 计算器 [--ini 文件] [字段名=文字 ...] [--report 文件 [--project 项名=文字 ...]]
+  tunnelcalc-cli blasting [...] [--layout 文件.dxf] [--cut wedge|parallel] [--delays 组=段别,...]
+                 [--empty-holes N] [--empty-diameter MM] [--wedge-angle 度]
+  tunnelcalc-cli ventilation [...] --fans 风机库.csv [--fan 名称] [--state 状态] [--series N]
+                 [--speed 转速比] [--duct-rating Pa]
+  tunnelcalc-cli 计算器 [--ini 文件] --csv 文件     （文件为 - 时读标准输入）
+  tunnelcalc-cli sitelaw 监测数据.csv [--confidence C] [--band 1|2|3] [--line bound|mean]
+                 [--distance R] [--charge Q] [--report 文件 [--project 项名=文字 ...]]
   tunnelcalc-cli --help
 
-CALCULATOR is one of: {calculators}.
+计算器为以下之一：{calculators}。
 
-A run opens the calculator as a fresh window would, writes the given inputs in the order of the
-window's parameter-file keys (each a program write with all its reactions), then presses the
-calculate button(s). NAME is a field name exactly as the window names it, e.g. 编辑框1_断面面积=60;
-a drop-down list takes the index of its item (NAME=INDEX).
+一次计算如同新打开的窗口：按窗口参数文件键的顺序写入给出的输入（每项都是一次程序写入，
+带其全部联动），再按下计算按钮。字段名与窗口中的名称完全相同，例如 编辑框1_断面面积=60；
+下拉列表给出项的序号（名称=序号）。
 
---ini FILE first loads the calculator's section of a parameter file (such as mban/pz.ini) exactly as
-the window's "打开" does, then the given inputs are written over it; in a batch, before each row. A
-file that cannot be read cleanly is a misuse.
+--ini 文件：先如窗口的“打开”一样读入参数文件（如 mban/pz.ini）中本计算器的一节，再把给出的
+输入写在其上；批量计算时每行之前都如此。不能完整读入的文件按用法错误处理。
 
-A single run prints one JSON object: calculator, fields, selections, messages and what the
-calculator adds. A batch reads a CSV file (RFC 4180, UTF-8) whose header names the inputs, one case
-per row, and prints CSV: the case's input columns, then every result field.
+一次计算输出一个 JSON 对象：calculator、fields、selections、messages 及计算器的附加内容。
+批量计算读一个 CSV 文件（RFC 4180，UTF-8），表头给出输入的字段名，每行一个算例；输出 CSV：
+算例的输入列，然后是全部结果字段。
 
---report FILE writes the calculator's calculation report after the run, as the window's export
-button does but without asking: its Word template in mban/ beside the program, filled with the
-field texts, is saved as FILE (a Word document; an existing FILE is replaced), and the JSON object
-gets its full path as "report". The report's project details (title block and sign-off table) are those
-of the section 工程信息 of the --ini file, with the date today when it has none; each --project KEY=TEXT
-sets one of them over it. KEY is one of {project}. With SOURCE_DATE_EPOCH set (seconds since
-1970 UTC), reports are dated by it instead of now, so that the same inputs give the same bytes.
---layout, --cut and --delays add the face's drill pattern to a blasting run's JSON as "layout":
-the profile, the holes (metres from the middle of the floor, with depth and angle to the face), the
-empty holes, the parameter table per group, the auxiliary spacing, the charge per delay and warnings.
---cut chooses the cut (wedge by default); --delays sets delay numbers 1 to 20 of the groups cut (every
-step), cutN (step N of the cut), auxiliary (every ring), auxiliaryN (ring N from the outline),
-perimeter and floor. A parallel cut is designed from its empty holes: --empty-holes N (1 to 6,
-default 1) of --empty-diameter MM (40 to 300, default 102); a wedge from --wedge-angle DEG (55 to 75,
-default 65) to the face.
---layout FILE also saves the pattern as a DXF drawing for CAD. A pattern that cannot be drawn
-gives its reason in the warnings, no drawing and exit code 1.
-Exit codes: 0 done, 1 the report or the drill pattern could not be written, 2 misuse.
+--report 文件：计算后如窗口的导出按钮一样写出计算书，但不询问：程序旁 mban/ 中的 Word 模板，
+填入各字段的文字，保存为该文件（Word 文档；已有的同名文件被替换），JSON 对象中的 "report"
+给出其完整路径。模板须含全部占位符，填写后不得有占位符剩下，否则不生成计算书。输出文件不能是
+输入文件（--ini、监测数据文件）或 mban/ 中的文件。计算书的工程信息（标题栏与签署表）取自
+--ini 文件的“工程信息”一节，没有日期时用今天；每个 --project 项名=文字 覆盖其中一项。项名为
+{project} 之一。设置 SOURCE_DATE_EPOCH（自 1970 年起的 UTC 秒数）时，计算书的日期取它而不取
+当前时间，同样的输入得到同样的字节。
+--layout、--cut、--delays 及掏槽选项在光面爆破计算的 JSON 中加入炮眼布置 "layout"：断面轮廓、
+炮眼（以底板中点为原点，单位 m，含眼深及与掌子面的夹角）、空孔、各组炮眼参数表、辅助眼间距、
+各段装药量及提示。--cut 选掏槽方式（默认 wedge 楔形，parallel 直眼）；--delays 设各组的段别
+1～20，组为 cut（全部掏槽段）、cutN（第 N 步掏槽）、auxiliary（全部辅助眼）、auxiliaryN（自轮廓起
+第 N 圈）、perimeter 和 floor。直眼掏槽按空孔设计：--empty-holes N（1～6，默认 1）个直径
+--empty-diameter MM（40～300，默认 102）的空孔；楔形掏槽按 --wedge-angle 度（55～75，默认 65，
+与掌子面的夹角）设计。--layout 文件 另把布置图存为 CAD 用的 DXF 图。无法绘制时在提示中
+给出原因，不存图，退出码 1。
+退出码：0 完成，1 计算书或布置图未能写出，2 用法错误。
 
-sitelaw fits v = K (Q^(1/3)/R)^alpha to the monitoring records of a CSV file (UTF-8 or GBK, comma or
-tab separated, at most 100000 records; a header names the columns in any order: 药量/Q kg, 距离/爆心距/R m
-(from the charge to the measuring point), 振速/PPV/v cm/s, 频率/f Hz, 备注, 参与回归, 剔除原因, or three
-components 径向/切向/垂直 (X/Y/Z) with their frequencies instead of v; without a header: Q, R, v, f, note)
-and prints JSON: n, alpha, K, r2, s, confidence (default 0.95), t (Student's t of the confidence on n - 2
-degrees of freedom), line, band and bandReason, every record (its line, x = ln(Q^(1/3)/R), residual,
-externally studentized residual and outlier mark against the Bonferroni limit, or why it was skipped),
-the twelve structure classes with the range Vmin-Vmax of the band and V, Qmax (kg) at --distance and
-Rmin (m) for --charge, null where none can be given, each marked extrapolated when its scaled charge lies
-outside the records', and warnings. --line bound (default; design is the same) designs on the one-sided
-upper prediction bound at the confidence, mean on the fitted line. --band 1 (f <= 10 Hz), 2 (10-50 Hz)
-or 3 (f > 50 Hz); by default the band of the lowest recorded f, or 3 when no f is recorded. Numbers have
-17 significant digits; the JSON is written as it is produced. --report FILE also writes the window's
-report "爆破振动规律分析计算书" of the same records and options as FILE (also when no fit can be made;
-at most 5000 records), and its full path as "report".
-Exit codes: 0 done, 1 no fit could be made or the report could not be written, 2 misuse.
+--fans 文件 在通风计算后按风机库（CSV：风机、状态、风量 m³/min、全压 Pa，可有功率 kW 或效率 %）
+验算所选风机：--fan 风机名称（默认库中第一台）、--state 运行状态、--series 串联台数、--speed 转速比、
+--duct-rating 风管额定风压 Pa；JSON 中加入 "fan"（工况点、富余、功率、风速、最远送风距离、提示，
+不满足时的 "remedy"）和各风机各状态的 "selection"。
+
+sitelaw 按 v = K (Q^(1/3)/R)^alpha 回归 CSV 文件中的监测数据（UTF-8 或 GBK，逗号或制表符分隔，至多
+100000 组；表头可按任意顺序给出各列：药量/Q kg、距离/爆心距/R m（药包至测点的距离）、振速/PPV/v cm/s、
+频率/f Hz、备注、参与回归、剔除原因，或以径向/切向/垂直（X/Y/Z）三分量及其频率代替 v；无表头时依次为
+Q、R、v、f、说明），输出 JSON：n、alpha、K、r2、s、confidence（默认 0.95）、t（置信度下 n - 2 个自由度
+的 Student t 分位数）、line、band 与 bandReason、每组数据（行号、x = ln(Q^(1/3)/R)、残差、外学生化残差
+及按 Bonferroni 界限的异常标记，或不参与的原因）、十二类保护对象在该频带的范围 Vmin～Vmax 与采用的 V、
+--distance 处的 Qmax（kg）与 --charge 下的 Rmin（m）（无法给出时为 null；比例药量超出监测范围时标
+extrapolated），以及 warnings。--line bound（默认；design 同此）按置信度的单侧预测上限设计，mean 按
+回归线。--band 1（f <= 10 Hz）、2（10-50 Hz）或 3（f > 50 Hz），默认取实测主振频率最低值所在频带，
+无频率记录时取 3。数值有 17 位有效数字，JSON 边计算边写出。--report 文件 另以同样的数据和选项写出窗口的
+计算书“爆破振动规律分析计算书”（无法回归时也写出；至多 5000 组），"report" 给出其完整路径。
+退出码：0 完成，1 无法回归或计算书未能写出，2 用法错误。
 )";
 
 // Standard output, with the reason of the first write that failed.
@@ -152,8 +152,8 @@ void ChooseLayout(const Options& options, FaceLayout::Inputs& chosen) {
 std::string CheckNames(const Form& form, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         if (form.hasList(name)) continue;
-        if (!form.hasField(name)) return "unknown field name: " + name;
-        if (!form.isInput(name)) return "read-only field, not an input: " + name;
+        if (!form.hasField(name)) return "未知的字段名：" + name;
+        if (!form.isInput(name)) return "只读字段，不是输入：" + name;
     }
     return {};
 }
@@ -257,39 +257,26 @@ int Help(Output& out) {
     return 0;
 }
 
-int Misuse(std::ostream& err, const std::string& problem) {
+// The run's one message on standard error (RunCli makes it one line and escapes what it quotes); returns
+// the exit code.
+int Fail(std::ostream& err, const std::string& problem, int code) {
     err << "tunnelcalc-cli: " << problem << "\n";
-    return 2;
+    return code;
 }
 
-// A text for the error line with each byte that is not UTF-8 shown as \xNN, so that the line itself
-// stays valid text.
-std::string Shown(std::string_view text) {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = DecodeUtf8(text, i).length;
-        if (length > 0) {
-            shown.append(text, i, length);
-            i += length;
-            continue;
-        }
-        constexpr char kHex[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(text[i++]);
-        shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
-    }
-    return shown;
+int Misuse(std::ostream& err, const std::string& problem) {
+    return Fail(err, problem, 2);
 }
 
 std::string CsvMisuse(const CsvReader& reader, const std::string& problem) {
-    return "CSV line " + std::to_string(reader.line()) + ": " + problem;
+    return "CSV 文件第 " + std::to_string(reader.line()) + " 行：" + problem;
 }
 
 // Text that is not UTF-8 is refused rather than passed on into the output, whose readers would refuse it.
 std::string CheckText(const CsvReader& reader, const CsvRow& row) {
     for (std::size_t c = 0; c < row.size(); ++c)
         if (!IsValidUtf8(row[c]))
-            return CsvMisuse(reader,
-                             "cell " + std::to_string(c + 1) + " is not valid UTF-8: " + Shown(row[c]));
+            return CsvMisuse(reader, "第 " + std::to_string(c + 1) + " 格不是有效的 UTF-8 文本：" + row[c]);
     return {};
 }
 
@@ -304,23 +291,23 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
         const std::filesystem::path path = Utf8Path(*options.csv);
         std::error_code code;
         if (std::filesystem::is_directory(path, code))
-            return Misuse(err, "the CSV file " + *options.csv + " is a folder, not a file");
+            return Misuse(err, "CSV 文件 " + *options.csv + " 是一个文件夹，不是文件");
         file.open(path, std::ios::binary);
-        if (!file) return Misuse(err, "cannot read the CSV file " + *options.csv);
+        if (!file) return Misuse(err, "无法读取 CSV 文件 " + *options.csv);
         source = &file;
     }
     CsvReader reader(*source);
     const std::optional<CsvRow> header = reader.next();
     if (!header)
-        return Misuse(err, "unreadable CSV: " + (reader.error().empty() ? "no header row" : reader.error()));
+        return Misuse(err, "无法读取 CSV 文件：" + (reader.error().empty() ? "没有表头行" : reader.error()));
     if (header->size() > kWidestHeader)
-        return Misuse(err, CsvMisuse(reader, "the header has " + std::to_string(header->size()) +
-                                                 " columns, more than " + std::to_string(kWidestHeader)));
+        return Misuse(err, CsvMisuse(reader, "表头有 " + std::to_string(header->size()) + " 列，多于 " +
+                                                 std::to_string(kWidestHeader) + " 列"));
     if (std::string problem = CheckText(reader, *header); !problem.empty()) return Misuse(err, problem);
     std::set<std::string_view> seen;
     for (const std::string& name : *header)
         if (!seen.insert(name).second)
-            return Misuse(err, CsvMisuse(reader, "the header names the column " + name + " twice"));
+            return Misuse(err, CsvMisuse(reader, "表头中的列 " + name + " 出现了两次"));
 
     // One window for the whole batch: every row starts from the state it had after the parameter file,
     // as a window opened afresh for the row would.
@@ -338,9 +325,8 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
     if (!out.write(CsvRecord(outHeader))) return 1;
     while (std::optional<CsvRow> row = reader.next()) {
         if (row->size() != header->size())
-            return Misuse(err,
-                          CsvMisuse(reader, "the record has " + std::to_string(row->size()) +
-                                                " cells, the header has " + std::to_string(header->size())));
+            return Misuse(err, CsvMisuse(reader, "该行有 " + std::to_string(row->size()) + " 格，表头有 " +
+                                                     std::to_string(header->size()) + " 格"));
         if (std::string problem = CheckText(reader, *row); !problem.empty()) return Misuse(err, problem);
         run.form->restore(start);
         run.messages.clear(); // nobody reads a row's messages; kept, they would grow with the batch
@@ -350,15 +336,15 @@ int RunBatch(const Options& options, std::istream& in, Output& out, std::ostream
             row->push_back(run.form->text(field));
         if (!out.write(CsvRecord(*row))) return 1;
     }
-    if (!reader.error().empty()) return Misuse(err, "unreadable CSV: " + reader.error());
+    if (!reader.error().empty()) return Misuse(err, "无法读取 CSV 文件：" + reader.error());
     return 0;
 }
 
 int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out, std::ostream& err,
              const std::filesystem::path& programDir, PicturePainter* pictures) {
-    if (args.empty()) return Misuse(err, "no calculator given (try --help)");
+    if (args.empty()) return Misuse(err, "没有指定计算器（用法见 --help）");
     for (const std::string& arg : args)
-        if (!IsValidUtf8(arg)) return Misuse(err, "an argument is not valid UTF-8: " + Shown(arg));
+        if (!IsValidUtf8(arg)) return Misuse(err, "参数不是有效的 UTF-8 文本：" + arg);
     if (args[0] == "--help" || args[0] == "-h") return Help(out);
     if (args[0] == "sitelaw") {
         return RunSiteLaw(
@@ -368,22 +354,22 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     Options options;
     options.pictures = pictures;
     options.calculator = FindCalculator(args[0]);
-    if (!options.calculator) return Misuse(err, "unknown calculator: " + args[0]);
+    if (!options.calculator) return Misuse(err, "未知的计算器：" + args[0] + "（用法见 --help）");
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return Help(out);
         if (arg == "--csv") {
-            if (i + 1 >= args.size()) return Misuse(err, "--csv needs a file name (or - for standard input)");
+            if (i + 1 >= args.size()) return Misuse(err, "--csv 需要一个文件名（- 表示标准输入）");
             options.csv = args[++i];
             continue;
         }
         if (arg == "--ini") {
-            if (i + 1 >= args.size()) return Misuse(err, "--ini needs a parameter file name");
+            if (i + 1 >= args.size()) return Misuse(err, "--ini 需要一个参数文件名");
             options.ini = args[++i];
             continue;
         }
         if (arg == "--report") {
-            if (i + 1 >= args.size()) return Misuse(err, "--report needs a file name");
+            if (i + 1 >= args.size()) return Misuse(err, "--report 需要一个文件名");
             options.report = args[++i];
             continue;
         }
@@ -395,7 +381,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             continue;
         }
         if (arg == "--empty-holes" || arg == "--empty-diameter" || arg == "--wedge-angle") {
-            if (i + 1 >= args.size()) return Misuse(err, arg + " needs a value");
+            if (i + 1 >= args.size()) return Misuse(err, arg + " 需要一个值");
             const std::string& value = args[++i];
             options.layout = true;
             const bool holes = arg == "--empty-holes";
@@ -405,22 +391,22 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             // ToNumber reads a leading number and ignores the rest: the whole value must be that number.
             if (value.empty() || ToText(number) != value || number < low || number > high ||
                 (holes && number != std::floor(number)))
-                return Misuse(err, arg + " is a number from " + ToText(low) + " to " + ToText(high) +
-                                       (holes ? " (whole)" : "") + ", not " + value);
+                return Misuse(err, arg + " 应为 " + ToText(low) + "～" + ToText(high) + " 的" +
+                                       (holes ? "整数" : "数") + "，而不是 " + value);
             if (holes) options.design.emptyHoles = static_cast<int>(number);
             if (arg == "--empty-diameter") options.design.emptyDiameterMm = number;
             if (arg == "--wedge-angle") options.design.wedgeAngle = number;
             continue;
         }
         if (arg == "--layout" || arg == "--cut" || arg == "--delays") {
-            if (i + 1 >= args.size()) return Misuse(err, arg + " needs a value");
+            if (i + 1 >= args.size()) return Misuse(err, arg + " 需要一个值");
             const std::string& value = args[++i];
             options.layout = true;
             if (arg == "--layout") {
                 options.layoutFile = value;
             } else if (arg == "--cut") {
                 if (value != "wedge" && value != "parallel")
-                    return Misuse(err, "--cut is wedge or parallel, not " + value);
+                    return Misuse(err, "--cut 只能是 wedge 或 parallel，不能是 " + value);
                 options.cut = value == "wedge" ? FaceLayout::CutType::Wedge : FaceLayout::CutType::Parallel;
             } else {
                 std::string problem;
@@ -433,24 +419,23 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         bool fanOption = false;
         if (auto problem = TakeFanOption(args, i, options.fans, fanOption)) return Misuse(err, *problem);
         if (fanOption) continue;
-        if (arg.starts_with("--")) return Misuse(err, "unknown option: " + arg);
+        if (arg.starts_with("--")) return Misuse(err, "未知的选项：" + arg + "（用法见 --help）");
         const auto equals = arg.find('=');
-        if (equals == std::string::npos)
-            return Misuse(err, "missing '=' in " + arg + " (expected NAME=TEXT)");
+        if (equals == std::string::npos) return Misuse(err, arg + " 中缺少“=”（应为 字段名=文字）");
         options.inputs.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
     }
     if (options.layout && options.calculator->name != "blasting")
-        return Misuse(err, "--layout and the drill-pattern options belong to the blasting calculator");
+        return Misuse(err, "--layout、--cut、--delays 及掏槽选项只用于 blasting（光面爆破）");
     if (options.fans.given() && (options.calculator->name != "ventilation" || options.csv))
         return Misuse(err, "--fans 等风机选项用于 ventilation 的单次计算");
     if (!options.project.empty() && !options.report)
         return Misuse(err, "--project 填入计算书，须与 --report 同用");
     if (options.csv) {
         if (options.layout)
-            return Misuse(err, "--layout and the drill-pattern options draw a single run, not a batch");
+            return Misuse(err, "--layout、--cut、--delays 及掏槽选项只用于单次计算，不用于批量计算");
         if (!options.inputs.empty())
-            return Misuse(err, "give the inputs either as NAME=TEXT or in the CSV file, not both");
-        if (options.report) return Misuse(err, "--report writes the report of a single run, not of a batch");
+            return Misuse(err, "输入或以 字段名=文字 给出，或写在 CSV 文件中，不能两者同用");
+        if (options.report) return Misuse(err, "--report 只写单次计算的计算书，不用于批量计算");
         return RunBatch(options, in, out, err, programDir);
     }
     Run run(*options.calculator, programDir, options.pictures);
@@ -469,14 +454,14 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             return Misuse(err, *problem);
     if (auto* blasting = dynamic_cast<BlastingForm*>(run.form.get()))
         blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen) { ChooseLayout(options, chosen); });
+    // What the outputs must not replace: the files read, and those of the program.
+    std::vector<std::filesystem::path> kept = ProgramFiles(programDir);
+    if (options.ini) kept.push_back(Utf8Path(*options.ini));
     std::optional<std::string> report;
     if (options.report) {
         const std::filesystem::path file = std::filesystem::absolute(Utf8Path(*options.report));
         run.form->setProjectDetails(ProjectOf(options));
-        if (auto failure = run.form->writeReport(file)) {
-            err << "tunnelcalc-cli: " << *failure << "\n";
-            return 1;
-        }
+        if (auto failure = run.form->writeReport(file, kept)) return Fail(err, *failure, 1);
         report = PathText(file);
     }
     if (!options.layout) {
@@ -488,12 +473,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     const FaceLayout::Layout layout = FaceLayout::Build(layoutInputs);
     if (layout.drawable() && options.layoutFile) {
         const std::filesystem::path file = Utf8Path(*options.layoutFile);
-        if (auto failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs.holeDiameterMm))) {
-            std::string problem = Describe(*failure);
-            std::ranges::replace(problem, '\n', ' ');
-            err << "tunnelcalc-cli: " << problem << "\n";
-            return 1;
-        }
+        auto failure = RefuseInputAsOutput(file, kept);
+        if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs.holeDiameterMm));
+        if (failure) return Fail(err, Describe(*failure), 1);
     }
     out.write(Json(*run.form, *options.calculator, run.messages, report, &layout, &layoutInputs));
     return layout.drawable() ? 0 : 1;
@@ -509,11 +491,19 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
            const std::filesystem::path& programDir, PicturePainter* pictures) {
     Output output(out);
     int code = 0;
+    // A run ends at its first problem, so what it says is one message, shown on one line. Messages quote
+    // files and arguments: what they quote is shown escaped, never passed to the terminal.
+    std::ostringstream problems;
     try {
-        code = Dispatch(args, in, output, err, programDir, pictures);
+        code = Dispatch(args, in, output, problems, programDir, pictures);
     } catch (const std::bad_alloc&) {
         err << "tunnelcalc-cli: " << kOutOfMemory << "\n";
         return 1;
+    }
+    if (std::string said = problems.str(); !said.empty()) {
+        if (said.ends_with('\n')) said.pop_back();
+        std::ranges::replace(said, '\n', ' ');
+        err << EscapedForDisplay(said) << "\n";
     }
     if (!output.flush()) {
         err << OutputFailure(output.error()) << "\n";

@@ -34,7 +34,7 @@ std::optional<CsvRow> CsvReader::next() {
                 m_in.putback(kMark[--matched]);
     }
     const auto fail = [&](const std::string& what) {
-        m_error = "line " + std::to_string(m_recordLine) + ": " + what;
+        m_error = "第 " + std::to_string(m_recordLine) + " 行：" + what;
         return std::nullopt;
     };
     for (;;) {
@@ -42,8 +42,7 @@ std::optional<CsvRow> CsvReader::next() {
         while (peek() == '\r' || peek() == '\n')
             get();
         if (peek() == kEnd) {
-            if (m_in.bad())
-                m_error = "line " + std::to_string(m_line) + ": the input could not be read further";
+            if (m_in.bad()) m_error = "第 " + std::to_string(m_line) + " 行：输入无法再读下去";
             return std::nullopt;
         }
         m_recordLine = m_line;
@@ -52,13 +51,13 @@ std::optional<CsvRow> CsvReader::next() {
         std::size_t size = 0;
         for (;;) {
             int c = get();
-            if (++size > kLongestRecord) return fail("the record is longer than 1 MB");
+            if (++size > kLongestRecord) return fail("该行超过 1 MB");
             if (c == '"' && cell.empty()) {
                 // A quoted cell: runs to the closing quote; "" stands for one quote.
                 for (;;) {
                     c = get();
-                    if (c == kEnd) return fail("unterminated quoted cell");
-                    if (++size > kLongestRecord) return fail("the record is longer than 1 MB");
+                    if (c == kEnd) return fail("引号中的单元格没有结束的引号");
+                    if (++size > kLongestRecord) return fail("该行超过 1 MB");
                     if (c == '"') {
                         if (peek() != '"') break;
                         get();
@@ -67,8 +66,7 @@ std::optional<CsvRow> CsvReader::next() {
                     cell += static_cast<char>(c);
                 }
                 c = peek();
-                if (c != ',' && c != '\r' && c != '\n' && c != kEnd)
-                    return fail("text after a closing quote");
+                if (c != ',' && c != '\r' && c != '\n' && c != kEnd) return fail("结束的引号后还有文字");
                 continue;
             }
             if (c == ',') {
@@ -76,7 +74,7 @@ std::optional<CsvRow> CsvReader::next() {
                 cell.clear();
                 continue;
             }
-            if (c == kEnd && m_in.bad()) return fail("the input could not be read further");
+            if (c == kEnd && m_in.bad()) return fail("输入无法再读下去");
             if (c == '\r' || c == '\n' || c == kEnd) {
                 if (c == '\r' && peek() == '\n') get();
                 row.push_back(std::move(cell));

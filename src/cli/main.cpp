@@ -2,6 +2,7 @@
 #include "io/console.h"
 #include "io/program_paths.h"
 #ifdef TC_PAINT
+#include "paint/qt_log.h"
 #include "paint/qt_picture_painter.h"
 #endif
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // stream's state with the system's errno.
     std::ios::sync_with_stdio(false);
 #ifdef TC_PAINT
+    QuietQtWarnings();
     QtPicturePainter painter;
     PicturePainter* pictures = &painter;
 #else

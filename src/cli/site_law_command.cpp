@@ -164,7 +164,7 @@ std::optional<std::string> WriteSiteLawReport(const Options& o, std::size_t reco
     form.select(SiteLawForm::kBandList, o.design.band ? static_cast<int>(*o.design.band) + 1 : 0);
     form.select(SiteLawForm::kLineList, o.design.line == Line::Mean ? 1 : 0);
     form.setProjectDetails(WithProjectOptions(ProjectDetails::Defaults(Today()), o.project));
-    return form.writeReport(file);
+    return form.writeReport(file, {Utf8Path(o.records)});
 }
 
 } // namespace

@@ -11,22 +11,6 @@ namespace {
 constexpr Colour kTotalChargeBackground{255, 0, 0};
 constexpr Colour kTotalHolesBackground{0, 96, 192};
 
-// The ranges of the window's hints; the charge concentrations by the rock-class table beside them.
-constexpr RangeHint kRangeHints[] = {
-    {kAdvance, 0.8, 3.5, "0.8～3.5m"},
-    {kSpecificCharge, 0.7, 2.9, "0.7～2.9kg/m3"},
-    {kCutHoleCount, 4, 6, "4～6个"},
-    {kCutConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
-    {kAuxConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
-    {kPerimeterSpacing, 50, 70, "50～70cm"},
-    {kBurden, 50, 80, "50～80cm"},
-    {kPerimeterConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
-    {kFloorSpacing, 50, 70, "50～70cm"},
-    {kFloorConcentration, 0.07, 0.35, "0.07～0.35kg/m"},
-    {kDecoupling, 1.5, 2.0, "1.5～2.0"},
-    {kHoleDiameter, 32, 46, "32～46mm"},
-};
-
 constexpr std::string_view kSection = "断面参数";
 constexpr std::string_view kCut = "中心掏槽眼参数";
 constexpr std::string_view kAux = "辅助眼参数";
@@ -64,7 +48,7 @@ constexpr ResultNeeds kNeeds[] = {
 } // namespace
 
 BlastingForm::BlastingForm(const FormContext& context) : Form(context) {
-    setRangeHints(kRangeHints);
+    setRangeHints(BlastingCalculator::kRangeHints);
     // Inputs: suggested defaults start grey (or light grey), the section geometry starts empty and black.
     addField(kArea, FieldKind::Input);
     addField(kAdvance, FieldKind::Input);

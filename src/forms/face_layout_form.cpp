@@ -60,7 +60,7 @@ void FaceLayoutForm::write(const std::filesystem::path& file, const std::string&
         m_context.messages.show("图形生成失败，未保存文件");
         return;
     }
-    if (const auto failure = WriteFileAtomically(file, bytes)) {
+    if (const auto failure = WriteOutputFile(file, bytes, m_context.programDir)) {
         m_context.messages.show(Describe(*failure));
         return;
     }

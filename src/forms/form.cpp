@@ -66,6 +66,16 @@ void Form::explainNonFinite(std::span<const ResultNeeds> needs, std::span<const 
         showMessage(message);
 }
 
+void Form::calculateNamingEmpty(std::span<const ResultNeeds> needs, std::span<const InputName> names,
+                                const std::function<void()>& calculate) {
+    const std::string empty = EmptyInputs(*this, needs, names);
+    calculate();
+    if (empty.empty())
+        explainNonFinite(needs, names);
+    else
+        showMessage(empty);
+}
+
 const std::vector<std::string>& Form::items(std::string_view name) const {
     return list(name).items;
 }
@@ -142,9 +152,23 @@ void Form::onChange(std::string_view name, std::function<void()> reaction) {
 void Form::onSelect(std::string_view name, std::function<void()> reaction) {
     list(name).reaction = std::move(reaction);
 }
+void Form::alsoOnChange(std::string_view name, std::function<void()> reaction) {
+    std::function<void()>& slot = hasList(name) ? list(name).reaction : field(name).reaction;
+    slot = [first = std::move(slot), then = std::move(reaction)] {
+        if (first) first();
+        then();
+    };
+}
 void Form::setTextColour(std::string_view name, Colour colour) {
     field(name).colour = colour;
 }
+void Form::greyStaleVerdict(std::string_view box) {
+    if (text(box).empty() || text(box) == kStaleVerdict) return;
+    setTextColour(box, kGrey);
+    setBackground(box, kLightGrey);
+    write(box, std::string(kStaleVerdict));
+}
+
 void Form::setBackground(std::string_view name, std::optional<Colour> background) {
     field(name).background = background;
 }

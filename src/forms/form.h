@@ -79,7 +79,9 @@ public:
     // The export button: fills the window's template into its report.
     void exportReport();
     // The same report written to `file` without asking; the message for the user if it could not be made.
-    std::optional<std::string> writeReport(const std::filesystem::path& file) const;
+    // `file` must not be one of `inputs` (the files the run read) nor a file of the program.
+    std::optional<std::string> writeReport(const std::filesystem::path& file,
+                                           std::vector<std::filesystem::path> inputs = {}) const;
     // The project details of the reports: those of mban/pz.ini at the time of export, unless set here.
     void setProjectDetails(ProjectDetails details) { m_project = std::move(details); }
     // The text a placeholder takes from a control: a field's text, or a list's displayed item.
@@ -104,6 +106,9 @@ public:
     // Puts a snapshot of this form back, without running any reaction.
     void restore(const Snapshot& snapshot);
 
+    // What a verdict box shows once an input it was judged on has changed.
+    static constexpr std::string_view kStaleVerdict = "参数已修改，请重新计算";
+
     // Called whenever the window behind should show the form's state now, e.g. before a modal message.
     void setViewUpdate(std::function<void()> update) { m_viewUpdate = std::move(update); }
 
@@ -118,6 +123,8 @@ protected:
     void setItems(std::string_view name, std::vector<std::string> items);
     void onChange(std::string_view field, std::function<void()> reaction);
     void onSelect(std::string_view list, std::function<void()> reaction);
+    // One more reaction for a field or a list, run after the one it has.
+    void alsoOnChange(std::string_view control, std::function<void()> reaction);
     void setTextColour(std::string_view field, Colour colour);
     void setBackground(std::string_view field, std::optional<Colour> background);
 
@@ -126,6 +133,14 @@ protected:
     // After a calculation that wrote results: when one of them came out "NaN" or infinite, one message
     // naming the empty or zero inputs it needs. The results stay as computed.
     void explainNonFinite(std::span<const ResultNeeds> needs, std::span<const InputName> names);
+    // Runs a calculation, then shows one message: the empty inputs the results need and the results they
+    // leave without meaning (EmptyInputs, as they stood before it ran), or else explainNonFinite's.
+    void calculateNamingEmpty(std::span<const ResultNeeds> needs, std::span<const InputName> names,
+                              const std::function<void()>& calculate);
+
+    // A verdict box whose inputs changed: a verdict in it gives way to kStaleVerdict, grey on light grey, so
+    // that neither the window nor the report still shows it. An empty box stays empty.
+    void greyStaleVerdict(std::string_view box);
 
     // A form with state beyond its fields and lists overrides both, with Keep and Restore over the same tie
     // of its members.

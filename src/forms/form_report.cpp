@@ -51,10 +51,13 @@ void Form::exportReport() {
         context().programDir);
 }
 
-std::optional<std::string> Form::writeReport(const std::filesystem::path& file) const {
+std::optional<std::string> Form::writeReport(const std::filesystem::path& file,
+                                             std::vector<std::filesystem::path> inputs) const {
     if (auto refusal = reportRefusal()) return refusal;
     const ReportRecipe recipe = fullRecipe();
+    const std::vector<std::filesystem::path> program = ProgramFiles(context().programDir);
+    inputs.insert(inputs.end(), program.begin(), program.end());
     return WriteReport(
         TemplateDir(context().programDir) / Utf8Path(recipe.templateName), recipe,
-        [this](std::string_view control) { return displayText(control); }, file);
+        [this](std::string_view control) { return displayText(control); }, file, inputs);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "calc/range_hint.h"
 #include "calc/sheet.h"
 
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,19 +10,6 @@
 
 // Advice on inputs that never blocks typing or changes a calculation: the typical ranges printed in a
 // window's hints, and the inputs a result cannot do without.
-
-// An input's typical range as its hint text gives it. A value outside is worth a second look (a wrong unit,
-// a slipped digit); it is still accepted.
-struct RangeHint {
-    std::string_view field;
-    double low;
-    double high;
-    std::string_view shown; // the hint's own range and unit, "0.8～3.5m"
-    // From this value on, the input was almost surely typed in the wrong unit; the advice says how to enter
-    // it.
-    double mistakeFrom = std::numeric_limits<double>::infinity();
-    std::string_view mistake = {};
-};
 
 // The advice for a field's text against its hint: none for an empty text or a value within the range.
 std::optional<std::string> RangeAdvice(const RangeHint& hint, std::string_view text);
@@ -39,6 +26,7 @@ struct InputName {
 struct ResultNeeds {
     std::string_view result;
     std::span<const std::string_view> inputs;
+    std::string_view caption = {}; // the result as the window names it, "Q3"
 };
 
 // The message after a calculation: for every result in needs that the sheet shows as "NaN", "∞" or "-∞",
@@ -46,3 +34,10 @@ struct ResultNeeds {
 // "断面参数未填写：爆破断面面积、开挖面外弧长". Empty when there is nothing to name.
 std::string MissingInputs(const Sheet& sheet, std::span<const ResultNeeds> needs,
                           std::span<const InputName> names);
+
+// The message before a calculation: the inputs in needs whose text is empty (read as 0), named group by
+// group in the order of names, then the results they leave without meaning:
+// "参数录入未填写：隧道开挖面积\n以上参数按 0 计算，以下结果无实际意义：Q2、Q3". Empty when nothing is
+// missing.
+std::string EmptyInputs(const Sheet& sheet, std::span<const ResultNeeds> needs,
+                        std::span<const InputName> names);

@@ -1,5 +1,7 @@
 #include "forms/period_form.h"
 
+#include "calc/numeric.h"
+
 #include <algorithm>
 
 using namespace PeriodCalculator;
@@ -37,6 +39,23 @@ const std::vector<std::string>& Results() {
 }
 
 } // namespace
+
+int PeriodForm::RockClassTyped(std::string_view typed) {
+    constexpr std::pair<std::string_view, std::string_view> kNumerals[] = {
+        {"1", "Ⅰ"}, {"2", "Ⅱ"}, {"3", "Ⅲ"}, {"4", "Ⅳ"}, {"5", "Ⅴ"}, {"6", "Ⅵ"}};
+    const std::string text = NormaliseFullWidth(typed);
+    for (const auto& [digit, numeral] : kNumerals)
+        for (std::string_view lead : {digit, numeral}) {
+            if (!std::string_view(text).starts_with(lead)) continue;
+            std::string name(numeral);
+            for (const char c : text.substr(lead.size()))
+                name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            name += "级围岩";
+            const auto found = std::ranges::find(kRockClasses, name);
+            return found == kRockClasses.end() ? -1 : static_cast<int>(found - kRockClasses.begin());
+        }
+    return -1;
+}
 
 PeriodForm::PeriodForm(const FormContext& context) : Form(context) {
     const std::vector<std::string> rockClasses(kRockClasses.begin(), kRockClasses.end());
@@ -104,8 +123,34 @@ std::string PeriodForm::reportDurationNote() const {
            note;
 }
 
+std::string PeriodForm::emptyInputsMessage() const {
+    constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {kLength, "段长"}, {kAdvance, "每循环进尺"}, {kCycleTime, "每循环用时"}};
+    std::string lines;
+    for (int row = 0; row < kRows; ++row) {
+        std::string missing;
+        bool used = false;
+        for (const auto& [family, name] : kNames) {
+            if (!text(PeriodCalculator::Field(family, row)).empty()) {
+                used = true;
+                continue;
+            }
+            if (!missing.empty()) missing += "、";
+            missing += name;
+        }
+        if (!used || missing.empty()) continue;
+        lines += "\n第 " + std::to_string(row + 1) + " 段";
+        if (const std::string rock = selectedText(PeriodCalculator::Field(kRockClass, row)); !rock.empty())
+            lines += "（" + rock + "）";
+        lines += "：" + missing;
+    }
+    if (lines.empty()) return {};
+    return "以下各段有输入未填写，该段不参加计算，其循环次数、进尺和工期无意义：" + lines;
+}
+
 void PeriodForm::pressCalculate() {
     if (changed()) {
+        if (const std::string message = emptyInputsMessage(); !message.empty()) showMessage(message);
         m_caption = kCaptionCalculate;
         Calculate(*this);
     }

@@ -22,6 +22,10 @@ public:
 
     explicit PeriodForm(const FormContext& context);
 
+    // The class a text typed into a rock-class list names: "3" or "Ⅲ" for Ⅲ级围岩 up to "6" or "Ⅵ", and
+    // "4a" or "Ⅳa" for Ⅳa级围岩 (full-width digits too); -1 when it names none of the list's classes.
+    static int RockClassTyped(std::string_view typed);
+
     std::string_view section() const override { return "2.4"; }
     // Keys "1" to "6": the six lists; "7" to "24": lengths, advances, then times, rows 0 to 5 each.
     const std::vector<std::string_view>& keyTable() const override;
@@ -39,6 +43,8 @@ private:
     // Which sections the durations leave out, and how the totals are made.
     std::string reportDurationNote() const;
     void redrawChart();
+    // The rows given some of their inputs but not all, each with the inputs it lacks; empty when none.
+    std::string emptyInputsMessage() const;
 
     auto own() { return std::tie(m_caption, m_chart); }
     std::any ownState() override { return Keep(own()); }

@@ -2,6 +2,7 @@
 
 #include "calc/numeric.h"
 #include "calc/vibration_calculator.h"
+#include "io/kept_table.h"
 #include "io/program_paths.h"
 #include "io/report.h"
 #include "io/site_records.h"
@@ -15,7 +16,7 @@
 using namespace SiteLaw;
 
 namespace {
-constexpr std::string_view kFilter = "CSV文件(*.csv)|*.csv;*.txt|所有文件|*.*";
+constexpr std::string_view kFilter = "CSV 文件|*.csv;*.txt|所有文件|*.*";
 constexpr std::string_view kColumnNames[] = {"药量Q", "距离R", "振速v", "频率f"};
 constexpr std::string_view kExtrapolated = "外推";
 
@@ -55,7 +56,7 @@ std::string Full(double value) {
 
 } // namespace
 
-SiteLawForm::SiteLawForm(const FormContext& context) : Form(context) {
+SiteLawForm::SiteLawForm(const FormContext& context, Keeping keeping) : Form(context) {
     addField(kConfidence, FieldKind::Input, "0.95");
     addField(kDistance, FieldKind::Input);
     addField(kCharge, FieldKind::Input);
@@ -75,7 +76,65 @@ SiteLawForm::SiteLawForm(const FormContext& context) : Form(context) {
     for (std::string_view input : {kConfidence, kDistance, kCharge})
         onChange(input, [this] { refit(); });
     onSelect(kLineList, [this] { refit(); });
+    if (keeping == Keeping::Yes) restoreKeptRows();
     refit();
+}
+
+void SiteLawForm::restoreKeptRows() {
+    const std::filesystem::path path = KeptTablePath(context().programDir, kKeptFile);
+    KeptTable kept = ReadKeptTable(path);
+    if (kept.error && kept.error->code != std::errc::no_such_file_or_directory) {
+        // Not written over either: what it holds may be the only copy of the records.
+        showMessage("上次的监测数据无法读取，本次修改不会自动保存：\n" + Describe(*kept.error));
+        return;
+    }
+    m_kept = path;
+    for (std::vector<std::string>& cells : kept.rows) {
+        Row row;
+        for (std::size_t c = 0; c < kColumns && c < cells.size(); ++c)
+            row.cells[c] = std::move(cells[c]);
+        row.included = !(cells.size() > kColumns && cells[kColumns] == "否");
+        m_rows.push_back(std::move(row));
+    }
+}
+
+void SiteLawForm::keepRows() {
+    if (m_kept.empty()) return;
+    TableCells cells;
+    for (const Row& row : m_rows) {
+        cells.emplace_back(row.cells.begin(), row.cells.end());
+        cells.back().push_back(row.included ? "" : "否");
+    }
+    const std::optional<FileError> error = WriteKeptTable(m_kept, cells);
+    if (error && !m_keepFailed) showMessage("监测数据未能自动保存：\n" + Describe(*error));
+    m_keepFailed = error.has_value();
+}
+
+void SiteLawForm::remember() {
+    m_undo.push_back(m_rows);
+    m_redo.clear();
+}
+
+void SiteLawForm::rowsChanged() {
+    // Fitted first: a message about keeping shows the window, which draws the rows with their states.
+    refit();
+    keepRows();
+}
+
+void SiteLawForm::step(std::vector<std::vector<Row>>& from, std::vector<std::vector<Row>>& to) {
+    if (from.empty()) return;
+    to.push_back(std::move(m_rows));
+    m_rows = std::move(from.back());
+    from.pop_back();
+    rowsChanged();
+}
+
+void SiteLawForm::undo() {
+    step(m_undo, m_redo);
+}
+
+void SiteLawForm::redo() {
+    step(m_redo, m_undo);
 }
 
 const std::vector<std::string_view>& SiteLawForm::keyTable() const {
@@ -250,46 +309,53 @@ std::string SiteLawForm::conclusion() const {
 void SiteLawForm::setCell(std::size_t row, Column column, std::string text) {
     if (row >= m_rows.size()) return;
     // A velocity or frequency typed over replaces the components it came from.
+    remember();
     if (column == kV || column == kF) m_rows[row].components.reset();
     m_rows[row].cells[column] = std::move(text);
-    refit();
+    rowsChanged();
 }
 
 void SiteLawForm::setIncluded(std::size_t row, bool included) {
     if (row >= m_rows.size() || m_rows[row].included == included) return;
-    Row& r = m_rows[row];
-    if (included) {
-        r.cells[kReason].clear();
-    } else {
+    std::string reason;
+    if (!included) {
         updateView();
-        const std::optional<std::string> reason =
+        const std::optional<std::string> asked =
             context().messages.ask("请输入剔除第" + std::to_string(row + 1) + "组数据的原因（如仪器松动）：");
-        if (!reason) return;
-        if (reason->find_first_not_of(" \t") == std::string::npos) {
+        if (!asked) return;
+        if (asked->find_first_not_of(" \t") == std::string::npos) {
             showMessage("未注明剔除原因，第" + std::to_string(row + 1) + "组数据仍参与回归");
             return;
         }
-        r.cells[kReason] = *reason;
+        reason = *asked;
     }
-    r.included = included;
-    refit();
+    remember();
+    m_rows[row].cells[kReason] = std::move(reason);
+    m_rows[row].included = included;
+    rowsChanged();
 }
 
 void SiteLawForm::addRow() {
+    remember();
     m_rows.emplace_back();
-    refit();
+    rowsChanged();
 }
 
 void SiteLawForm::deleteRows(std::vector<std::size_t> rows) {
     std::ranges::sort(rows, std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Nothing to delete is no change, and no step to undo.
+    std::erase_if(rows, [this](std::size_t row) { return row >= m_rows.size(); });
+    if (rows.empty()) return;
+    remember();
     for (const std::size_t row : rows)
         if (row < m_rows.size()) m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
-    refit();
+    rowsChanged();
 }
 
 void SiteLawForm::paste(std::size_t row, Column column, std::string_view text) {
     if (text.ends_with('\n')) text.remove_suffix(1); // a spreadsheet ends its last row too
+    remember();
     std::size_t r = row;
     for (std::size_t start = 0; start <= text.size(); ++r) {
         std::size_t end = text.find('\n', start);
@@ -308,7 +374,7 @@ void SiteLawForm::paste(std::size_t row, Column column, std::string_view text) {
             cell = tab + 1;
         }
     }
-    refit();
+    rowsChanged();
 }
 
 void SiteLawForm::refit() {
@@ -411,10 +477,11 @@ Assessment SiteLawForm::assessment() const {
 std::optional<std::pair<std::string, std::string>> SiteLawForm::lawForVibration() const {
     if (!m_fit.fit) return std::nullopt;
     const Fit& fit = *m_fit.fit;
-    if (line() == Line::Mean) return std::pair{ToText(fit.K), ToText(fit.alpha)};
+    // Rounded as the window shows them (K 2 decimals, α 3): the check reads the figures the user saw.
+    if (line() == Line::Mean) return std::pair{Rounded(fit.K, 2), Rounded(fit.alpha, 3)};
     const std::optional<double> distance = designValue(kDistance), charge = designValue(kCharge);
     if (!distance || !charge) return std::nullopt;
-    return std::pair{ToText(EquivalentK(fit, Line::Bound, *charge, *distance)), ToText(fit.alpha)};
+    return std::pair{Rounded(EquivalentK(fit, Line::Bound, *charge, *distance), 2), Rounded(fit.alpha, 3)};
 }
 
 std::string SiteLawForm::handOffProblem() const {
@@ -439,6 +506,9 @@ void SiteLawForm::readFile(bool replace) {
         showMessage("读取监测数据失败：" + read.error);
         return;
     }
+    const bool typed = std::ranges::any_of(m_rows, [](const Row& row) { return !Empty(row); });
+    if (replace && typed && showMessage("是否替换当前监测数据？", Buttons::YesNo) != kAnswerYes) return;
+    remember();
     if (replace) {
         m_rows.clear();
         m_file = *chosen;
@@ -455,7 +525,7 @@ void SiteLawForm::readFile(bool replace) {
         row.components = r.components;
         m_rows.push_back(std::move(row));
     }
-    refit();
+    rowsChanged();
 }
 
 void SiteLawForm::saveRecords() {
@@ -485,7 +555,7 @@ void SiteLawForm::writeFile(const std::string& path) {
         }
         records.push_back(std::move(*record));
     }
-    if (const auto error = WriteRecordsFile(Utf8Path(path), records)) {
+    if (const auto error = WriteOutputFile(Utf8Path(path), FormatRecords(records), context().programDir)) {
         showMessage("保存失败：" + Describe(*error));
         return;
     }

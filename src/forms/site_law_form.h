@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,7 +56,10 @@ public:
     // Why a report of so many records cannot be made, or nothing.
     static std::optional<std::string> ReportRefusal(std::size_t records);
 
-    explicit SiteLawForm(const FormContext& context);
+    // The window keeps its table between sessions; the command-line tool, which reads its records from a
+    // file, does not.
+    enum class Keeping { No, Yes };
+    explicit SiteLawForm(const FormContext& context, Keeping keeping = Keeping::No);
 
     std::string_view section() const override { return {}; }
     const std::vector<std::string_view>& keyTable() const override;
@@ -80,6 +84,15 @@ public:
     void saveRecords();
     void saveRecordsAs();
 
+    // Every change of the table can be taken back and done again, as far back as the window was opened.
+    void undo();
+    void redo();
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+
+    // The file the table is kept in between sessions (mban/zdjc.csv).
+    static constexpr const char* kKeptFile = "zdjc.csv";
+
     const SiteLaw::FitResult& fit() const { return m_fit; }
     // The records as the model takes them (valid rows with their row number as line; others for listing).
     const std::vector<SiteLaw::Record>& records() const { return m_records; }
@@ -100,6 +113,14 @@ public:
 
 private:
     void refit();
+    // Before a change of the rows: the rows as they were, for undo.
+    void remember();
+    // After a change of the rows: kept on disk and fitted again.
+    void rowsChanged();
+    // The rows back as the top of `from` holds them; the rows now go on `to`.
+    void step(std::vector<std::vector<Row>>& from, std::vector<std::vector<Row>>& to);
+    void keepRows();
+    void restoreKeptRows();
     void addRecords(ReportRecipe& recipe) const;
     std::string conclusion() const;
     void readFile(bool replace);
@@ -111,6 +132,9 @@ private:
     std::vector<SiteLaw::Record> m_records; // one per non-empty row
     SiteLaw::FitResult m_fit;
     std::string m_file; // where "保存" writes
+    std::vector<std::vector<Row>> m_undo, m_redo;
+    std::filesystem::path m_kept; // empty: the table is not kept (its file could not be read)
+    bool m_keepFailed = false;    // said once, not at every keystroke
     // V chosen per class and band; nothing for the upper value of the range.
     std::array<std::array<std::optional<double>, VibrationStandard::kBandCount>,
                VibrationStandard::kClassCount>

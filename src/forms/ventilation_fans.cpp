@@ -170,9 +170,19 @@ void VentilationForm::pressFanCheck() {
     show(kDuctVelocity, d.velocity, 1);
     write(kReach, Rounded(c.check.reach, 0));
     write(kSpeedForDemand, c.check.speedForDemand ? Rounded(*c.check.speedForDemand, 3) : "—");
+    setTextColour(kFanConclusion, kBlack);
+    setBackground(kFanConclusion, std::nullopt);
     write(kFanConclusion, c.check.conclusion);
     m_fanCheck = std::move(c);
     updateView();
+}
+
+void VentilationForm::markFanCheckStale() {
+    if (!m_fanCheck) return;
+    m_fanCheck.reset();
+    for (std::string_view result : kFanResults)
+        if (result != kFanConclusion) write(result, {});
+    greyStaleVerdict(kFanConclusion);
 }
 
 FanChart VentilationForm::fanChart() const {
@@ -218,8 +228,10 @@ void VentilationForm::addFanReport(ReportRecipe& recipe) const {
     };
     if (!m_fanCheck) {
         say("〔风机选型说明〕",
-            "未进行风机验算：在“风机选型”中选择风机后按“风机验算”，计算书即列出风机工作点、"
-            "最大通风长度和风机选型表。");
+            text(kFanConclusion) == kStaleVerdict
+                ? "参数已修改，尚未重新进行风机验算，本计算书不作风机评价；请按“风机验算”后再导出。"
+                : "未进行风机验算：在“风机选型”中选择风机后按“风机验算”，计算书即列出风机工作点、"
+                  "最大通风长度和风机选型表。");
         for (const char* placeholder :
              {"〔风机工作点表题〕", "〔风机工作点表〕", "〔风机特性曲线图〕", "〔风机特性曲线图题〕",
               "〔风机选型表题〕", "〔风机选型表〕", "〔风机选型表注〕"})

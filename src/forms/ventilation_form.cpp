@@ -17,32 +17,43 @@ constexpr Initial kInitialTexts[] = {
     {kLoadedRate, "0.8"},     {kEmptyRate, "0.4"},    {kUtilisation, "0.9"},    {kLeakageRate, "0.015"},
     {kOtherLoss, "0"}};
 
-// The ranges of the window's hints. The leakage rate is a fraction; its hint gives percentages.
-constexpr RangeHint kRangeHints[] = {
-    {kSpecificCharge, 0.6, 2.2, "0.6～2.2kg/m3"},
-    {kSmokeLength, 100, 200, "100～200m"},
-    {kDuctDiameter, 1.2, 1.8, "1.2～1.8m"},
-    {kLeakageRate, 0.015, 0.025, "1.5%～2.5%", 0.1, "百米漏风率按小数填写：1.5% 填 0.015"},
-};
-
 // The fan efficiency the report assumes for the shaft power.
 constexpr double kFanEfficiency = 0.8;
 
 constexpr std::string_view kInputGroup = "参数录入";
+constexpr std::string_view kMachineGroup = "洞内主要燃机设备功率和计算";
+constexpr std::string_view kSupplyGroup = "供风量计算";
+constexpr std::string_view kPressureGroup = "风压计算";
 constexpr InputName kInputNames[] = {
     {kArea, kInputGroup, "隧道开挖面积"},
     {kAdvance, kInputGroup, "隧道开挖进尺"},
+    {kPersons, kInputGroup, "最大作业人数"},
+    {kDuctLength, kInputGroup, "隧道通风长度"},
+    {kReserveFactor, kInputGroup, "风量备用系数K"},
+    {kAirPerPerson, kInputGroup, "每人每分钟所需新鲜空气"},
     {kSpecificCharge, kInputGroup, "隧道每立方米所需炸药量"},
+    {kMinimumSpeed, kInputGroup, "允许最低风速"},
     {kClearingTime, kInputGroup, "爆破后通风排烟时间"},
     {kSmokeLength, kInputGroup, "炮烟扩散长度"},
-    {kDuctLength, kInputGroup, "隧道通风长度"},
     {kDuctDiameter, kInputGroup, "选定风筒直径"},
+    {kPowerTotal, kMachineGroup, "高峰期需要的内燃机械总功率（请先计算总功率）"},
+    {kDemand, "需风量计算", "需风量Q需（请先进行需求量计算）"},
+    {kLeakageRate, kSupplyGroup, "风管百米漏风率"},
+    {kOtherLoss, kPressureGroup, "其他压力损失"},
 };
 // Q3 divides by the clearing time; the friction by the fifth power of the duct diameter.
+constexpr std::string_view kPersonsNeeds[] = {kPersons, kReserveFactor, kAirPerPerson};
+constexpr std::string_view kSpeedNeeds[] = {kArea, kMinimumSpeed};
 constexpr std::string_view kSmokeNeeds[] = {kArea, kAdvance, kSpecificCharge, kClearingTime, kSmokeLength};
-constexpr ResultNeeds kDemandNeeds[] = {{kBySmoke, kSmokeNeeds}};
-constexpr std::string_view kFrictionNeeds[] = {kDuctDiameter};
-constexpr ResultNeeds kPressureNeeds[] = {{kFriction, kFrictionNeeds}};
+constexpr std::string_view kExhaustNeeds[] = {kPowerTotal};
+constexpr ResultNeeds kDemandNeeds[] = {{kByPersons, kPersonsNeeds, "Q1"},
+                                        {kBySpeed, kSpeedNeeds, "Q2"},
+                                        {kBySmoke, kSmokeNeeds, "Q3"},
+                                        {kByExhaust, kExhaustNeeds, "Q4"}};
+constexpr std::string_view kFrictionNeeds[] = {kDuctLength, kDuctDiameter, kDemand, kLeakageRate};
+constexpr std::string_view kTotalNeeds[] = {kDuctLength, kDuctDiameter, kDemand, kLeakageRate, kOtherLoss};
+constexpr ResultNeeds kPressureNeeds[] = {{kFriction, kFrictionNeeds, "风管摩擦力h摩"},
+                                          {kTotalPressure, kTotalNeeds, "通风总风压"}};
 
 std::string_view InitialText(std::string_view field) {
     for (const Initial& initial : kInitialTexts)
@@ -52,7 +63,7 @@ std::string_view InitialText(std::string_view field) {
 } // namespace
 
 VentilationForm::VentilationForm(const FormContext& context) : Form(context) {
-    setRangeHints(kRangeHints);
+    setRangeHints(VentilationCalculator::kRangeHints);
     for (std::string_view input : kInputs) {
         const std::string_view initial = InitialText(input);
         // The other pressure loss is a darker grey than the other suggestions.
@@ -83,6 +94,10 @@ VentilationForm::VentilationForm(const FormContext& context) : Form(context) {
     addList(kFanList, {});
     addList(kStateList, {});
     onSelect(kFanList, [this] { chooseFan(); });
+    // What the fan check was made of; a change leaves its conclusion stale.
+    for (std::string_view control : {kDemand, kDuctLength, kDuctDiameter, kLeakageRate, kOtherLoss, kSpeed,
+                                     kSeries, kVelocityLimit, kDuctRating, kFanList, kStateList})
+        alsoOnChange(control, [this] { markFanCheckStale(); });
     FansRead library = LoadFanLibrary(context.programDir);
     m_libraryError = library.error;
     useFans(std::move(library.fans));
@@ -158,13 +173,11 @@ void VentilationForm::pressMachinePower() {
 }
 
 void VentilationForm::pressDemand() {
-    CalculateDemand(*this);
-    explainNonFinite(kDemandNeeds, kInputNames);
+    calculateNamingEmpty(kDemandNeeds, kInputNames, [this] { CalculateDemand(*this); });
     updateView();
 }
 
 void VentilationForm::pressPressure() {
-    CalculatePressure(*this);
-    explainNonFinite(kPressureNeeds, kInputNames);
+    calculateNamingEmpty(kPressureNeeds, kInputNames, [this] { CalculatePressure(*this); });
     updateView();
 }

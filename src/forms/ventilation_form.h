@@ -94,6 +94,8 @@ public:
 
 private:
     void chooseFan();
+    // The check's figures and chart go; its conclusion box says to check again.
+    void markFanCheckStale();
     void addFanReport(ReportRecipe& recipe) const;
 
     std::vector<Fan::Fan> m_fans;

@@ -26,12 +26,6 @@ private:
 };
 
 namespace {
-// The ranges of the K and α hints, over all three rock kinds.
-constexpr RangeHint kRangeHints[] = {
-    {kCoefficient, 50, 350, "50～350cm/s"},
-    {kAttenuation, 1.3, 2.0, "1.3～2.0"},
-};
-
 constexpr std::string_view kGroup = "振动速度计算";
 constexpr InputName kInputNames[] = {
     {kCharge, kGroup, "一次起爆炸药总重量Q"},
@@ -43,7 +37,7 @@ constexpr ResultNeeds kNeeds[] = {{kVelocity, kVelocityNeeds}};
 } // namespace
 
 VibrationForm::VibrationForm(const FormContext& context) : Form(context) {
-    setRangeHints(kRangeHints);
+    setRangeHints(VibrationCalculator::kRangeHints);
     for (std::string_view input : kInputs)
         addField(input, FieldKind::Input);
     addField(kRange, FieldKind::Result, {}, kBlack, kLightGrey);
@@ -55,12 +49,17 @@ VibrationForm::VibrationForm(const FormContext& context) : Form(context) {
     addList(kClassList, std::move(classes));
 
     for (std::string_view input : kInputs)
-        onChange(input, [this] { m_caption = kCaptionStale; });
+        onChange(input, [this] { markStale(); });
     // A verdict is for one class: another class makes it stale, as a changed input does.
     onSelect(kClassList, [this] {
         showRange();
-        m_caption = kCaptionStale;
+        markStale();
     });
+}
+
+void VibrationForm::markStale() {
+    m_caption = kCaptionStale;
+    greyStaleVerdict(kEvaluation);
 }
 
 void VibrationForm::restoreSelection(std::string_view list, int index) {
@@ -137,6 +136,8 @@ std::string VibrationForm::reportConclusion(const BuildingClass* chosen, const s
 void VibrationForm::pressCalculate() {
     Window window(*this);
     Calculate(window);
+    // Without a class the calculation gives no verdict; the box says why rather than asking again.
+    if (text(kEvaluation) == kStaleVerdict) write(kEvaluation, std::string(kNoClassChosen));
     explainNonFinite(kNeeds, kInputNames);
     updateView();
 }

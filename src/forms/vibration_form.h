@@ -7,7 +7,7 @@
 #include <string_view>
 
 // The vibration window's behaviour: four inputs, the structure class, and an evaluation box coloured by
-// the verdict. The caption of the calculate button is the only marker of stale results.
+// the verdict. A change after a calculation recaptions the calculate button and greys the verdict out.
 class VibrationForm : public Form {
 public:
     explicit VibrationForm(const FormContext& context);
@@ -21,6 +21,9 @@ public:
 
     const std::string& caption() const { return m_caption; }
 
+    // The evaluation box after a calculation without a structure class.
+    static constexpr std::string_view kNoClassChosen = "请选择建筑物类别后重新计算";
+
     void restoreSelection(std::string_view list, int index) override;
 
 private:
@@ -30,6 +33,8 @@ private:
     // yet.
     std::string reportConclusion(const VibrationCalculator::BuildingClass* chosen,
                                  const std::string& maxCharge) const;
+    // The caption and the evaluation box after a change the shown verdict did not see.
+    void markStale();
     // The range text of the selected class; a selection matching no class leaves the field as it was.
     void showRange();
 

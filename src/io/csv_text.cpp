@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
 
 std::string_view TrimmedCell(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -44,29 +45,40 @@ std::vector<std::string> CsvLineCells(std::string_view line, char separator) {
     return cells;
 }
 
-CsvText ReadCsvText(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-    std::string text;
-    if (IsValidUtf8(bytes))
-        text = bytes;
-    else if (LooksLikeCp936(bytes))
-        text = Cp936ToUtf8(bytes).utf8;
-    else
-        return {{}, "文件不是UTF-8或GBK编码的文本"};
-
-    CsvText read;
+std::string ForEachCsvLine(std::string bytes, const std::function<bool(const CsvLine&)>& each) {
+    std::string_view text = bytes;
+    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+    // Converted text replaces the file's bytes rather than stand beside them: the largest files count.
+    std::string converted;
+    if (!IsValidUtf8(text)) {
+        if (!LooksLikeCp936(text)) return "文件不是UTF-8或GBK编码的文本";
+        converted = Cp936ToUtf8(text).utf8;
+        std::string().swap(bytes);
+        text = converted;
+    }
     char separator = 0;
-    std::size_t lineNumber = 0;
+    CsvLine line;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
+        const std::string_view content(text.data() + start, end - start);
         start = end + 1;
-        ++lineNumber;
-        if (TrimmedCell(line).empty()) continue;
-        if (separator == 0) separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
-        read.lines.push_back({lineNumber, CsvLineCells(line, separator)});
+        ++line.line;
+        if (TrimmedCell(content).empty()) continue;
+        // The first line with content decides: tab separated if it has a tab.
+        if (separator == 0) separator = content.find('\t') != std::string_view::npos ? '\t' : ',';
+        line.cells = CsvLineCells(content, separator);
+        if (!each(line)) break;
     }
+    return {};
+}
+
+CsvText ReadCsvText(std::string_view bytes) {
+    CsvText read;
+    read.error = ForEachCsvLine(std::string(bytes), [&read](const CsvLine& line) {
+        read.lines.push_back(line);
+        return true;
+    });
     return read;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct CsvText {
 };
 
 CsvText ReadCsvText(std::string_view bytes);
+// The same line by line, for files too large to hold twice: each line with content goes to `each` (which
+// returns false to stop) and is not kept. The error when the bytes are not text, else empty.
+std::string ForEachCsvLine(std::string bytes, const std::function<bool(const CsvLine&)>& each);
 // For a reader that goes line by line: a text without the spaces, tabs and carriage returns around it, and
 // one line's cells, trimmed so.
 std::string_view TrimmedCell(std::string_view text);

@@ -150,12 +150,16 @@ FansRead ReadFansFile(const std::filesystem::path& path) {
 
 std::string FormatFans(const std::vector<Fan::Fan>& fans) {
     std::string out(kUtf8Bom);
-    for (std::size_t k = 0; k < kColumns; ++k)
-        out += (k > 0 ? "," : "") + std::string(kHeaders[k]);
+    for (std::size_t k = 0; k < kColumns; ++k) {
+        if (k > 0) out += ',';
+        out += kHeaders[k];
+    }
     out += "\r\n";
     for (const std::vector<std::string>& row : FanTable(fans)) {
-        for (std::size_t k = 0; k < row.size(); ++k)
-            out += (k > 0 ? "," : "") + CsvCell(row[k]);
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            if (k > 0) out += ',';
+            out += CsvCell(row[k]);
+        }
         out += "\r\n";
     }
     return out;

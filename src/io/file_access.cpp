@@ -105,7 +105,7 @@ void RemoveStaleTemporaries(const fs::path& path) {
     const std::string prefix = PathText(path.filename()) + std::string(kTemporaryMark);
     const auto oldest = fs::file_time_type::clock::now() - std::chrono::minutes(1);
     std::error_code code;
-    for (fs::directory_iterator it(path.parent_path(), code), end; !code && it != end; it.increment(code)) {
+    for (fs::directory_iterator it(FolderOf(path), code), end; !code && it != end; it.increment(code)) {
         const std::string name = PathText(it->path().filename());
         if (!name.starts_with(prefix) || name.size() == prefix.size() ||
             !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
@@ -203,6 +203,10 @@ FileBytes ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
     return {std::move(bytes), std::nullopt};
 }
 
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
 fs::path ResolveLinks(const fs::path& path) {
     fs::path target = path;
     // A loop of links ends here too; the write then fails on it with the system's reason.
@@ -211,17 +215,30 @@ fs::path ResolveLinks(const fs::path& path) {
         if (!fs::is_symlink(fs::symlink_status(target, code))) break;
         const fs::path next = fs::read_symlink(target, code);
         if (code) break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
+        target = next.is_absolute() ? next : FolderOf(target) / next;
     }
     return target;
 }
 
 std::optional<FileError> CreateFolderFor(const fs::path& path) {
     std::error_code code;
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(path);
     if (fs::is_directory(folder, code)) return std::nullopt;
     fs::create_directory(folder, code);
     if (code) return Failure(path, "无法创建文件夹 " + PathText(folder), code);
+    return std::nullopt;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code code;
+    return fs::equivalent(a, b, code) && !code;
+}
+
+std::optional<FileError> RefuseInputAsOutput(const fs::path& output, const std::vector<fs::path>& inputs) {
+    for (const fs::path& input : inputs)
+        if (SameFile(output, input))
+            return FileError{output, std::make_error_code(std::errc::file_exists),
+                             "输出文件与输入文件相同：" + PathText(input)};
     return std::nullopt;
 }
 
@@ -231,6 +248,8 @@ std::optional<FileError> WriteFileAtomically(const fs::path& given, std::string_
     const fs::path path = ResolveLinks(given);
     std::error_code code;
     const fs::file_status existing = fs::status(path, code);
+    // A loop of links has no file at its end to replace: writing would put a file in place of a link.
+    if (code == std::errc::too_many_symbolic_link_levels) return Failure(given, "无法写入", code);
     if (fs::exists(existing)) {
         if (!fs::is_regular_file(existing))
             return FileError{given, std::make_error_code(std::errc::invalid_argument),

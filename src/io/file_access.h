@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 // Why a file could not be read or written, for one clear message to the user.
 struct FileError {
@@ -25,8 +26,20 @@ struct FileBytes {
 // /dev/zero would never end), and so is a file larger than `limit` bytes (code file_too_large).
 FileBytes ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit);
 
+// The folder a path lies in: its parent, or the current folder for a bare file name.
+std::filesystem::path FolderOf(const std::filesystem::path& path);
+
 // The file a chain of symbolic links ends at (the path itself when it is no link).
 std::filesystem::path ResolveLinks(const std::filesystem::path& path);
+
+// Whether both paths name one existing file, by its identity (device and inode, or the Windows file ID), so
+// that links, hard links and other spellings of the same file are caught.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// An output never replaces what a run reads or the program depends on: refuses `output` when it is the same
+// file as one of `inputs` ("输出文件与输入文件相同").
+std::optional<FileError> RefuseInputAsOutput(const std::filesystem::path& output,
+                                             const std::vector<std::filesystem::path>& inputs);
 
 // Creates the folder of `path` when it is missing (only the last level).
 std::optional<FileError> CreateFolderFor(const std::filesystem::path& path);
@@ -35,7 +48,7 @@ std::optional<FileError> CreateFolderFor(const std::filesystem::path& path);
 // the disk and renamed over the file, so a crash or a full disk leaves the old file or the new one,
 // never a mix. A missing parent folder is created (only the last level). On failure the old file is
 // untouched and no temporary file is left behind.
-// A symbolic link is followed and its target replaced. An existing file that is read-only or not a
-// regular file (a folder, device or pipe) is refused. Temporary files left by earlier saves of the
-// same file that were killed are removed once they are a minute old.
+// A symbolic link is followed and its target replaced; a loop of links is refused. An existing file that is
+// read-only or not a regular file (a folder, device or pipe) is refused. Temporary files left by earlier
+// saves of the same file that were killed are removed once they are a minute old.
 std::optional<FileError> WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);

@@ -27,3 +27,18 @@ std::filesystem::path ProgramFolder(const char* argv0) {
     const std::filesystem::path exe = std::filesystem::absolute(Utf8Path(argv0 ? argv0 : ""), error);
     return exe.parent_path();
 }
+
+std::vector<std::filesystem::path> ProgramFiles(const std::filesystem::path& programDir) {
+    std::vector<std::filesystem::path> files{ParameterFilePath(programDir)};
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(TemplateDir(programDir), code), end; !code && it != end;
+         it.increment(code))
+        files.push_back(it->path());
+    return files;
+}
+
+std::optional<FileError> WriteOutputFile(const std::filesystem::path& file, std::string_view bytes,
+                                         const std::filesystem::path& programDir) {
+    if (auto failure = RefuseInputAsOutput(file, ProgramFiles(programDir))) return failure;
+    return WriteFileAtomically(file, bytes);
+}

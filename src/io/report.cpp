@@ -5,6 +5,7 @@
 #include "io/program_paths.h"
 #include "io/project_details.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <new>
@@ -48,8 +49,21 @@ std::string TemplateProblem(const ooxml::Error& error, const std::filesystem::pa
     return what + "，无法生成计算书：\n" + PathText(templatePath) + std::string(kReinstall);
 }
 
+// The placeholders of `wanted` that the document holds (`held`) or lacks, joined for a message.
+std::string Listed(ooxml::Document& document, const std::vector<std::string_view>& wanted, bool held) {
+    std::string listed;
+    for (std::string_view placeholder : wanted)
+        if (document.contains(placeholder) == held)
+            listed += (listed.empty() ? "“" : "、“") + std::string(placeholder) + "”";
+    return listed;
+}
+
 std::string BuildAndWrite(const std::filesystem::path& templatePath, const ReportRecipe& recipe,
-                          const ControlText& text, const std::filesystem::path& output) {
+                          const ControlText& text, const std::filesystem::path& output,
+                          std::vector<std::filesystem::path> inputs) {
+    inputs.push_back(templatePath);
+    if (auto clash = RefuseInputAsOutput(output, inputs))
+        return clash->reason + "\n无法生成计算书：\n" + PathText(output);
     const FileBytes read = ReadWholeFile(templatePath, ooxml::kMaxExpandedSize);
     if (const auto& error = read.error) {
         if (error->code == std::errc::file_too_large)
@@ -61,6 +75,10 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
     if (const ooxml::Error* error = std::get_if<ooxml::Error>(&opened))
         return TemplateProblem(*error, templatePath);
     ooxml::Document& document = std::get<ooxml::Document>(opened);
+    const std::vector<std::string_view> wanted = ReportPlaceholders(recipe);
+    if (std::string missing = Listed(document, wanted, false); !missing.empty())
+        return "模板不完整，缺少占位符：" + missing + "，无法生成计算书：\n" + PathText(templatePath) +
+               std::string(kReinstall);
     std::vector<ReportValue> values;
     values.reserve(recipe.placeholders.size() + recipe.values.size());
     for (const Placeholder& placeholder : recipe.placeholders)
@@ -79,6 +97,10 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
             document.replaceFirst(picture.placeholder, "");
         else
             document.insertPicture(picture.placeholder, picture.picture);
+    // A placeholder standing more often than the passes reach would leave a half-filled report.
+    if (std::string left = Listed(document, wanted, true); !left.empty())
+        return "模板中的占位符" + left + "多于可填写的次数，未能全部填写，无法生成计算书：\n" +
+               PathText(templatePath) + std::string(kReinstall);
     document.setDates(ExportTime());
     if (auto error = WriteFileAtomically(output, document.saveAsDocument()))
         return "无法写入计算书：\n" + PathText(output) + "\n（" + error->reason +
@@ -87,6 +109,22 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
 }
 
 } // namespace
+
+std::vector<std::string_view> ReportPlaceholders(const ReportRecipe& recipe) {
+    std::vector<std::string_view> all;
+    const auto add = [&all](std::string_view text) {
+        if (std::find(all.begin(), all.end(), text) == all.end()) all.push_back(text);
+    };
+    for (const Placeholder& placeholder : recipe.placeholders)
+        add(placeholder.text);
+    for (const ReportValue& value : recipe.values)
+        add(value.text);
+    for (const ReportTable& table : recipe.tables)
+        add(table.placeholder);
+    for (const ReportPicture& picture : recipe.pictures)
+        add(picture.placeholder);
+    return all;
+}
 
 ooxml::Table ReportTableOf(std::vector<std::string> header, std::vector<std::vector<std::string>> rows) {
     return {std::move(header), std::move(rows), {}, "ReportTable", "TableHead", "TableText"};
@@ -101,9 +139,10 @@ int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, 
 }
 
 std::optional<std::string> WriteReport(const std::filesystem::path& templatePath, const ReportRecipe& recipe,
-                                       const ControlText& text, const std::filesystem::path& output) {
+                                       const ControlText& text, const std::filesystem::path& output,
+                                       const std::vector<std::filesystem::path>& inputs) {
     try {
-        std::string failure = BuildAndWrite(templatePath, recipe, text, output);
+        std::string failure = BuildAndWrite(templatePath, recipe, text, output, inputs);
         if (failure.empty()) return std::nullopt;
         return failure;
     } catch (const std::bad_alloc&) {
@@ -127,7 +166,7 @@ void ExportReport(const ReportRecipe& recipe, const ControlText& text, Messages&
     // A folder that cannot be made shows as a report that cannot be written, with the path.
     std::filesystem::create_directories(ReportDir(programDir), error);
     const std::filesystem::path output = ReportDir(programDir) / Utf8Path(recipe.outputName);
-    if (auto failure = WriteReport(templatePath, recipe, text, output)) {
+    if (auto failure = WriteReport(templatePath, recipe, text, output, ProgramFiles(programDir))) {
         messages.show(*failure);
         return;
     }

@@ -152,50 +152,42 @@ std::variant<SiteLaw::Record, std::string> RecordOf(const std::vector<std::strin
 } // namespace
 
 RecordsRead ParseRecords(std::string bytes) {
-    std::string_view view = bytes;
-    if (view.starts_with(kUtf8Bom)) view.remove_prefix(kUtf8Bom.size());
-    // Converted text replaces the file's bytes rather than stand beside them: the largest files count.
-    std::string converted;
-    if (!IsValidUtf8(view)) {
-        if (!LooksLikeCp936(view)) return {{}, "文件不是UTF-8或GBK编码的文本"};
-        converted = Cp936ToUtf8(view).utf8;
-        std::string().swap(bytes);
-        view = converted;
-    }
-    const std::string_view text = view;
-
     RecordsRead read;
-    // Room for every line at once: a growing vector would hold its old and new blocks at its largest.
-    read.records.reserve(std::min<std::size_t>(kMostRecords + 1,
-                                               static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1));
+    const auto lines = std::min<std::size_t>(kMostRecords + 1,
+                                             static_cast<std::size_t>(std::ranges::count(bytes, '\n')) + 1);
     std::optional<Columns> columns;
-    char separator = 0;
-    std::size_t lineNumber = 0;
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        if (TrimmedCell(line).empty()) continue;
-        // The first line with content decides: tab separated if it has a tab.
-        if (separator == 0) separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
-        const std::vector<std::string> cells = CsvLineCells(line, separator);
+    std::string problem;
+    const std::string notText = ForEachCsvLine(std::move(bytes), [&](const CsvLine& line) {
+        // Room for every line at once, once the file's bytes are gone: a growing vector would hold its old
+        // and new blocks at its largest.
+        if (read.records.capacity() == 0) read.records.reserve(lines);
+        const std::vector<std::string>& cells = line.cells;
         if (!columns) {
             if (!CellNumber(cells[0])) {
                 auto header = HeaderColumns(cells);
-                if (std::string* problem = std::get_if<std::string>(&header))
-                    return {{}, std::move(*problem)};
+                if (std::string* wrong = std::get_if<std::string>(&header)) {
+                    problem = std::move(*wrong);
+                    return false;
+                }
                 columns = std::get<Columns>(header);
-                continue;
+                return true;
             }
             columns = kPlainColumns;
         }
-        if (read.records.size() == kMostRecords) return {{}, "监测数据超过100000组，请分批分析"};
-        auto record = RecordOf(cells, *columns, lineNumber);
-        if (std::string* problem = std::get_if<std::string>(&record)) return {{}, std::move(*problem)};
+        if (read.records.size() == kMostRecords) {
+            problem = "监测数据超过100000组，请分批分析";
+            return false;
+        }
+        auto record = RecordOf(cells, *columns, line.line);
+        if (std::string* wrong = std::get_if<std::string>(&record)) {
+            problem = std::move(*wrong);
+            return false;
+        }
         read.records.push_back(std::move(std::get<SiteLaw::Record>(record)));
-    }
+        return true;
+    });
+    if (!notText.empty()) return {{}, notText};
+    if (!problem.empty()) return {{}, problem};
     return read;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/appearance.h"
 #include "ui/bar_chart.h"
 #include "ui/face_layout_window.h"
+#include "ui/product.h"
 #include "ui/reference_windows.h"
 #include "ui/result_field.h"
 #include "ui/text_fit.h"
@@ -226,7 +227,7 @@ void AddLabels(Layout& layout, std::span<const LayoutItem> labels, const QFont& 
 } // namespace
 
 BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(windows) {
-    setWindowTitle(QStringLiteral("dereruvezurV1.0.2"));
+    setWindowTitle(ToQString(WindowTitle("光面爆破设计")));
     layout().add(kControls);
     // Group captions a little higher than the program's style puts them: several groups here have a caption
     // of their own only 12 px below their top edge.

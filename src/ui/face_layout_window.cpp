@@ -3,6 +3,7 @@
 #include "calc/vibration_calculator.h"
 #include "paint/qt_types.h"
 #include "ui/appearance.h"
+#include "ui/product.h"
 #include "ui/vibration_window.h"
 
 #include <QComboBox>
@@ -122,7 +123,7 @@ QString FaceLayoutCanvas::holeAt(QPointF point) const {
 
 FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     : m_windows(windows), m_form(windows.context()), m_canvas(new FaceLayoutCanvas(m_form)) {
-    setWindowTitle(ToQString(FaceLayoutForm::kTitle));
+    setWindowTitle(ToQString(WindowTitle(FaceLayoutForm::kTitle)));
     setFont(UiFont(12));
 
     m_cut = new QComboBox;

@@ -2,9 +2,13 @@
 
 #include "paint/qt_types.h"
 #include "ui/bar_chart.h"
+#include "ui/product.h"
 #include "ui/reference_windows.h"
 #include "ui/text_fit.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,6 +20,39 @@
 using namespace PeriodCalculator;
 
 namespace {
+
+// Typing into a rock-class list chooses by the class's number ("3", or "4" then "a" for Ⅳa), as its items
+// read "Ⅲ级围岩", where the list's own search would find nothing. Other printable keys do nothing there;
+// Tab and the arrows keep their work.
+class RockClassKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace()) return false;
+        auto* box = static_cast<QComboBox*>(watched);
+        // A key within a second of the last one in the same list goes on from it.
+        const bool goesOn = box == m_box && m_clock.isValid() && m_clock.elapsed() < 1000;
+        int index = goesOn ? PeriodForm::RockClassTyped((m_typed + text).toStdString()) : -1;
+        m_typed = index >= 0 ? m_typed + text : text;
+        if (index < 0) index = PeriodForm::RockClassTyped(text.toStdString());
+        m_box = box;
+        m_clock.start();
+        if (index >= 0 && index != box->currentIndex()) {
+            box->setCurrentIndex(index);
+            emit box->activated(index);
+        }
+        return true;
+    }
+
+private:
+    QComboBox* m_box = nullptr;
+    QString m_typed;
+    QElapsedTimer m_clock;
+};
 
 constexpr LayoutItem kControls[] = {
     {Control::Group, "分组框1", {14, 23, 400, 266}, "参数输入"},
@@ -114,9 +151,12 @@ std::vector<std::string> TabOrder() {
 } // namespace
 
 PeriodWindow::PeriodWindow(WindowManager& windows) : CalculatorWindow(windows) {
-    setWindowTitle(QStringLiteral("dizedar V1.0.2"));
+    setWindowTitle(ToQString(WindowTitle("隧道进尺及工期计算")));
     layout().add(kControls);
     AddRows(layout());
+    auto* keys = new RockClassKeys(this);
+    for (int row = 0; row < kRows; ++row)
+        layout().get<QComboBox>(Field(kRockClass, row))->installEventFilter(keys);
     for (QLabel* label : layout().root()->findChildren<QLabel*>())
         FitLabel(*label);
 

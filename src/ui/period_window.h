@@ -3,7 +3,7 @@
 #include "forms/period_form.h"
 #include "ui/calculator_window.h"
 
-// "dizedar V1.0.2": the construction-period calculator. Six rock-class rows with their inputs and results,
+// The construction-period calculator. Six rock-class rows with their inputs and results,
 // the totals, the share chart below (hidden until the first press of "计算"), the export and the two
 // reference tables.
 class PeriodWindow : public CalculatorWindow<PeriodForm> {

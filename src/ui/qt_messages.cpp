@@ -1,5 +1,6 @@
 #include "ui/qt_messages.h"
 
+#include "calc/utf8.h"
 #include "paint/qt_types.h"
 
 #include <QApplication>
@@ -47,9 +48,11 @@ QtMessages::QtMessages() {
 
 int QtMessages::show(std::string_view text, Buttons buttons, std::string_view caption) {
     const bool yesNo = buttons == Buttons::YesNo;
-    QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text),
+    QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(EscapedForDisplay(text)),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, DialogOwner());
     box.setWindowModality(Qt::ApplicationModal);
+    // What a message quotes from a file is shown as it is, never read as HTML.
+    box.setTextFormat(Qt::PlainText);
     // An address or a path in a message can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (yesNo) {

@@ -32,7 +32,10 @@ QSize RoomOnScreen(const QWidget& window) {
 
 void KeepOnScreen(QWidget& window) {
     const QRect area = AvailableArea(window);
-    const QRect frame = window.frameGeometry();
+    // A window not yet shown has no frame: it is placed with the estimate, so that it opens where it stays
+    // instead of jumping once the window manager has framed it. Its position is the frame's top left.
+    const QRect frame =
+        window.isVisible() ? window.frameGeometry() : QRect(window.pos(), window.size() + FrameSize(window));
     const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
     const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
     if (left != frame.left() || top != frame.top()) window.move(left, top);

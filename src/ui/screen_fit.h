@@ -11,7 +11,8 @@ class QWidget;
 // The largest client size the window's screen leaves for it, after its frame (title bar and borders).
 QSize RoomOnScreen(const QWidget& window);
 
-// Moves the window so that its frame lies within the available area, as far as its size allows.
+// Moves the window so that its frame lies within the available area, as far as its size allows; before
+// the window is shown, with an estimate of its frame on the safe side.
 void KeepOnScreen(QWidget& window);
 
 // Sizes a window whose content has the fixed size `content` and lies in `scroll`: the whole content where

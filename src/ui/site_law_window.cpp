@@ -1,14 +1,18 @@
 #include "ui/site_law_window.h"
 
+#include "io/program_paths.h"
 #include "paint/qt_types.h"
 #include "paint/site_law_chart_painter.h"
 #include "ui/appearance.h"
+#include "ui/product.h"
 #include "ui/result_field.h"
 #include "ui/screen_fit.h"
 #include "ui/site_law_chart.h"
 #include "ui/vibration_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -41,7 +45,7 @@ constexpr LayoutItem kControls[] = {
     {Control::Field, F::kK, {262, 22, 110, 24}, {}, "分组框_回归结果"},
     {Control::Label, "标签_α", {394, 26, 0, 0}, "衰减指数α", "分组框_回归结果"},
     {Control::Field, F::kAlpha, {464, 22, 110, 24}, {}, "分组框_回归结果"},
-    {Control::Label, "标签_r2", {12, 56, 0, 0}, "相关系数r²", "分组框_回归结果"},
+    {Control::Label, "标签_r2", {12, 56, 0, 0}, "决定系数r²", "分组框_回归结果"},
     {Control::Field, F::kR2, {80, 52, 90, 24}, {}, "分组框_回归结果"},
     {Control::Label, "标签_s", {192, 56, 0, 0}, "剩余标准差s", "分组框_回归结果"},
     {Control::Field, F::kS, {272, 52, 100, 24}, {}, "分组框_回归结果"},
@@ -83,9 +87,9 @@ QString Figure(const std::optional<double>& value, int decimals) {
 } // namespace
 
 SiteLawWindow::SiteLawWindow(WindowManager& windows)
-    : m_windows(windows), m_form(windows.context()), m_binding(m_form),
+    : m_windows(windows), m_form(windows.context(), SiteLawForm::Keeping::Yes), m_binding(m_form),
       m_layout(new QWidget(this), &m_binding) {
-    setWindowTitle(QStringLiteral("爆破振动规律分析"));
+    setWindowTitle(ToQString(WindowTitle("爆破振动规律分析")));
     // The client area scrolls only where the screen is smaller than the window, as in the calculators.
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -110,6 +114,13 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
                     act(&F::saveRecords));
     file->addAction(QStringLiteral("另存为"), this, act(&F::saveRecordsAs));
     file->addAction(QStringLiteral("退出"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑"));
+    m_undo = edit->addAction(QStringLiteral("撤销"), QKeySequence::Undo, this, act(&F::undo));
+    m_redo =
+        edit->addAction(QStringLiteral("重做"), QKeySequence(QStringLiteral("Ctrl+Y")), this, act(&F::redo));
+    // On the window too, so that the keys work wherever the focus is in it.
+    addAction(m_undo);
+    addAction(m_redo);
 
     m_records = new QTableWidget(0, static_cast<int>(std::size(kRecordHeaders)));
     m_layout.place(m_records, "表格_监测数据", {10, 22, 540, 730}, "分组框_监测数据");
@@ -177,6 +188,8 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
         for (const QModelIndex& index : m_records->selectionModel()->selectedIndexes())
             rows.push_back(static_cast<std::size_t>(index.row()));
         m_form.deleteRows(rows);
+        // The rows below moved up into the selection; a second click must not delete them.
+        m_records->clearSelection();
     });
     connect(button("按钮_粘贴"), &QPushButton::clicked, this, &SiteLawWindow::pasteClipboard);
     m_binding.onClick(button("按钮_导入"), [this] { m_form.importRecords(); });
@@ -184,8 +197,8 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     connect(button("按钮_保存图片"), &QPushButton::clicked, this, [this] {
         if (auto path =
                 m_windows.context().files.chooseSaveFile("PNG图片(*.png)|*.png", "爆破振动规律图.png"))
-            if (!saveChart(ToQString(*path)))
-                m_windows.context().messages.show("图片保存失败：" + *path, Buttons::Ok, kDefaultCaption);
+            if (auto failure = saveChart(*path))
+                m_windows.context().messages.show("图片保存失败：" + *failure, Buttons::Ok, kDefaultCaption);
     });
     m_binding.onClick(button("按钮_生成计算书"), [this] { m_form.exportReport(); });
     connect(button("按钮_用于振速计算"), &QPushButton::clicked, this, &SiteLawWindow::useForVibration);
@@ -230,11 +243,21 @@ void SiteLawWindow::useForVibration() {
     vibration->refresh();
 }
 
-bool SiteLawWindow::saveChart(const QString& path) {
-    return SiteLawChartImage(m_form.fit().fit, m_form.records(), QSize(1200, 640)).save(path, "PNG");
+std::optional<std::string> SiteLawWindow::saveChart(const std::string& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!SiteLawChartImage(m_form.fit().fit, m_form.records(), QSize(1200, 640)).save(&buffer, "PNG"))
+        return path;
+    const auto failure = WriteOutputFile(Utf8Path(path), std::string_view(png.constData(), png.size()),
+                                         m_windows.context().programDir);
+    if (failure) return Describe(*failure);
+    return std::nullopt;
 }
 
 void SiteLawWindow::mirror() {
+    m_undo->setEnabled(m_form.canUndo());
+    m_redo->setEnabled(m_form.canRedo());
     const QSignalBlocker block(m_records);
     const auto& rows = m_form.rows();
     m_records->setRowCount(static_cast<int>(rows.size()));

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QLabel;
 class QTableWidget;
 class SiteLawChart;
@@ -26,8 +27,9 @@ public:
     void pasteClipboard();
     // "用于振速计算".
     void useForVibration();
-    // The chart as a PNG file chosen by the user; false if it could not be written.
-    bool saveChart(const QString& path);
+    // The chart as a PNG file chosen by the user, never over a file of the program; the reason it could not
+    // be written, if so.
+    std::optional<std::string> saveChart(const std::string& path);
 
 private:
     void mirror();
@@ -42,4 +44,6 @@ private:
     QLabel* m_bandStatement = nullptr;
     QLabel* m_warnings = nullptr;
     SiteLawChart* m_chart = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
 };

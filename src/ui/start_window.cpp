@@ -34,7 +34,7 @@ constexpr LayoutItem kControls[] = {
     {Control::Label,
      "透明标签2_欢迎广告2",
      {524, 335, 426, 24},
-     "温馨提醒：软件支持数据导出功能，需要安装office2007及其以上版本方可成功"},
+     "温馨提醒：导出的计算书为Word文档，Word、WPS均可打开"},
 };
 
 } // namespace
@@ -64,7 +64,7 @@ StartWindow::StartWindow(WindowManager& windows, const CalculatorTable& calculat
     auto* subjects = new QLabel(QStringLiteral("光面爆破 · 爆破振动 · 施工通风 · 进尺工期"));
     subjects->setStyleSheet(QStringLiteral("color: #4a6378"));
     m_layout.place(subjects, "产品内容", {25, 66});
-    auto* code = new QrCodeView(kContactLink, QStringLiteral("扫码联系作者"));
+    auto* code = new QrCodeView(CodeText(), QStringLiteral("软件名称与版本"));
     m_layout.place(code, "图片框2", {782, 153, 122, 159});
     code->hide();
     buildMenu();
@@ -78,9 +78,9 @@ StartWindow::StartWindow(WindowManager& windows, const CalculatorTable& calculat
         connect(m_layout.get<QPushButton>(buttons[i]), &QPushButton::clicked, this,
                 [this, calculator = order[i]] { openCalculator(calculator); });
     connect(m_layout.get<QPushButton>("按钮6_问题反馈"), &QPushButton::clicked, this,
-            [this] { OpenLink(kFeedbackLink, m_windows.context().messages); });
+            [this] { m_windows.open<AuthorWindow>(); });
     connect(m_layout.get<QPushButton>("按钮6_联系作者"), &QPushButton::clicked, this,
-            [this] { OpenLink(kContactLink, m_windows.context().messages); });
+            [this] { m_windows.open<AuthorWindow>(); });
     connect(m_layout.get<QPushButton>("按钮5_微信打赏"), &QPushButton::clicked, this,
             &StartWindow::toggleCodeImage);
 

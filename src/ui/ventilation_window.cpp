@@ -4,6 +4,7 @@
 #include "ui/appearance.h"
 #include "ui/fan_chart.h"
 #include "ui/fan_library_dialog.h"
+#include "ui/product.h"
 #include "ui/text_fit.h"
 
 #include <QHeaderView>
@@ -205,7 +206,7 @@ void SetTextColour(QWidget& widget, Colour colour) {
 } // namespace
 
 VentilationWindow::VentilationWindow(WindowManager& windows) : CalculatorWindow(windows) {
-    setWindowTitle(QStringLiteral("rudurerirV1.0.2"));
+    setWindowTitle(ToQString(WindowTitle("隧道施工通风计算")));
     layout().add(kControls);
 
     for (QLabel* label : layout().root()->findChildren<QLabel*>())

@@ -2,6 +2,7 @@
 
 #include "paint/qt_types.h"
 #include "ui/appearance.h"
+#include "ui/product.h"
 #include "ui/reference_windows.h"
 #include "ui/site_law_window.h"
 #include "ui/text_fit.h"
@@ -80,7 +81,7 @@ constexpr std::string_view kTabOrder[] = {
 } // namespace
 
 VibrationWindow::VibrationWindow(WindowManager& windows) : CalculatorWindow(windows) {
-    setWindowTitle(QStringLiteral("vazevazeV1.0.2"));
+    setWindowTitle(ToQString(WindowTitle("爆破振速影响计算")));
     layout().add(kControls);
     for (std::string_view hint : kHints) {
         auto* label = layout().get<QLabel>(hint);

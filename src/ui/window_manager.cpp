@@ -33,6 +33,9 @@ QWidget* WindowManager::open(std::type_index type, const std::function<QWidget*(
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_windows[type] = window;
     ScrollIfTooLarge(*window);
+    // Placed before it is shown, so that it does not jump under the user's next click; once framed, the
+    // real frame is checked again.
+    KeepOnScreen(*window);
     window->show();
     KeepOnScreen(*window);
     // A window that only shows something (the scrolling help) leaves the keyboard where it was.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <random>
@@ -56,6 +57,13 @@ std::vector<Hole> OfType(const Layout& l, HoleType type) {
     for (const Hole& h : l.holes)
         if (h.type == type) holes.push_back(h);
     return holes;
+}
+
+std::vector<Point> PointsOf(const std::vector<Hole>& holes) {
+    std::vector<Point> points;
+    for (const Hole& h : holes)
+        points.push_back(h.at);
+    return points;
 }
 
 bool InCutZone(const Layout& l, Point p) {
@@ -291,28 +299,56 @@ TEST(FaceLayout, CrowdedHolesAreWarned) {
     EXPECT_EQ(std::count(usual.warnings.begin(), usual.warnings.end(), "炮眼过密"), 0);
 }
 
-TEST(FaceLayout, RefusesCountsThatAreNoHoles) {
-    struct Case {
-        int group;
-        double count;
-        std::string message;
+// Each input with a physical meaning has a plausible range; outside it the pattern is refused with the
+// range named, and a value that is no finite number says so.
+TEST(FaceLayout, RefusesImplausibleInputsNamingTheRange) {
+    const struct {
+        const char* name;
+        std::function<void(Inputs&)> change;
+        std::string message; // empty: drawn
+    } cases[] = {
+        {"hole diameter 20 mm", [](Inputs& in) { in.holeDiameterMm = 20; }, ""},
+        {"hole diameter 200 mm", [](Inputs& in) { in.holeDiameterMm = 200; }, ""},
+        {"hole diameter 19.9 mm", [](Inputs& in) { in.holeDiameterMm = 19.9; },
+         "炮眼直径19.9mm超出合理范围（20～200mm）"},
+        {"hole diameter in metres", [](Inputs& in) { in.holeDiameterMm = 0.042; },
+         "炮眼直径0.042mm超出合理范围（20～200mm）"},
+        {"hole diameter 1e300 mm", [](Inputs& in) { in.holeDiameterMm = 1e300; },
+         "炮眼直径" + ToText(1e300) + "mm超出合理范围（20～200mm）"},
+        {"hole diameter NaN", [](Inputs& in) { in.holeDiameterMm = NAN; }, "炮眼直径不是有限数值"},
+        {"face area 1000 m²", [](Inputs& in) { in.area = 1000; }, ""},
+        {"face area 1001 m²", [](Inputs& in) { in.area = 1001; }, "断面面积1001m²超出合理范围（0～1000m²）"},
+        {"face area infinite", [](Inputs& in) { in.area = INFINITY; }, "断面面积不是有限数值"},
+        {"profile over 1000 m²",
+         [](Inputs& in) {
+             in.floorWidth = 40;
+             in.outlineLength = 120;
+         },
+         "轮廓面积（按底板长和外弧长）" +
+             ToText(40 * (120 - std::numbers::pi * 20) / 2 + std::numbers::pi * 200) +
+             "m²超出合理范围（0～1000m²）"},
+        {"cut holes 4.5", [](Inputs& in) { in.holes[0] = 4.5; }, "掏槽眼数量不是整数"},
+        {"cut holes -1", [](Inputs& in) { in.holes[0] = -1; }, "掏槽眼数量-1个超出合理范围（0～10000个）"},
+        {"auxiliary holes infinite", [](Inputs& in) { in.holes[1] = INFINITY; }, "辅助眼数量不是有限数值"},
+        {"auxiliary holes 20000", [](Inputs& in) { in.holes[1] = 20000; },
+         "辅助眼数量20000个超出合理范围（-10000～10000个）"},
+        {"auxiliary holes -20000", [](Inputs& in) { in.holes[1] = -20000; },
+         "辅助眼数量-20000个超出合理范围（-10000～10000个）"},
+        {"perimeter holes NaN", [](Inputs& in) { in.holes[2] = NAN; }, "周边眼数量不是有限数值"},
+        {"floor holes 1e9", [](Inputs& in) { in.holes[3] = 1e9; },
+         "底板眼数量1000000000个超出合理范围（0～10000个）"},
+        {"auxiliary holes 9990", [](Inputs& in) { in.holes[1] = 9990; }, "炮眼总数超过10000个"},
+        {"no burden", [](Inputs& in) { in.burdenCm = 0; }, "光爆层厚无效，无法布置辅助眼"},
     };
-    const Case cases[] = {
-        {0, 4.5, "掏槽眼数量不是合理的整数，无法绘制炮眼布置图"},
-        {0, -1, "掏槽眼数量不是合理的整数，无法绘制炮眼布置图"},
-        {1, INFINITY, "辅助眼数量不是合理的整数，无法绘制炮眼布置图"},
-        {2, NAN, "周边眼数量不是合理的整数，无法绘制炮眼布置图"},
-        {3, 1e9, "底板眼数量不是合理的整数，无法绘制炮眼布置图"},
-        {1, 9990, "炮眼总数超过10000个，无法绘制炮眼布置图"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Inputs in = ReadInputs(WorkedExample());
-        in.holes[c.group] = c.count;
-        EXPECT_EQ(Build(in).error, c.message);
+        c.change(in);
+        const std::string expected = c.message.empty() || c.message.ends_with("辅助眼")
+                                         ? c.message
+                                         : c.message + "，无法绘制炮眼布置图";
+        EXPECT_EQ(Build(in).error, expected);
     }
-    Inputs in = ReadInputs(WorkedExample());
-    in.burdenCm = 0;
-    EXPECT_EQ(Build(in).error, "光爆层厚无效，无法布置辅助眼");
 }
 
 TEST(FaceLayout, ParsesDelayLists) {
@@ -427,6 +463,61 @@ TEST(FaceLayout, FillLeavesNoGapOnFacesOfAnySize) {
         }
     }
     EXPECT_GT(worst, 0.5); // the check did look at points between the holes
+}
+
+// The nominal times of the millisecond delay series, every number of it; outside 1 … 20 there is none.
+TEST(FaceLayout, DelayTimesFollowTheMillisecondSeries) {
+    const int times[] = {0,   25,  50,  75,  110, 150,  200,  250,  310,  380,
+                         460, 550, 650, 760, 880, 1020, 1200, 1400, 1700, 2000};
+    for (int delay = 1; delay <= kMaxDelay; ++delay)
+        EXPECT_EQ(DelayTime(delay), times[delay - 1]) << delay;
+    for (int delay : {0, -1, kMaxDelay + 1})
+        EXPECT_EQ(DelayTime(delay), 0) << delay;
+}
+
+// Every parallel cut, whatever its empty holes and round, is its own mirror image about the face's axis.
+TEST(FaceLayout, ParallelCutsAreSymmetricAboutTheAxis) {
+    for (int empty = 1; empty <= 6; ++empty)
+        for (const double round : {1.0, 2.0, 3.5, 5.0}) {
+            SCOPED_TRACE(std::to_string(empty) + " empty holes, round " + ToText(round));
+            Inputs in = ReadInputs(WorkedExample());
+            in.cut = CutType::Parallel;
+            in.emptyHoles = empty;
+            in.round = round;
+            const Layout l = Build(in);
+            ASSERT_TRUE(l.drawable()) << l.error;
+            for (const std::vector<Point>& points : {PointsOf(OfType(l, HoleType::Cut)), l.emptyHoles})
+                for (const Point& p : points) {
+                    const bool mirrored = std::any_of(points.begin(), points.end(), [&p](const Point& other) {
+                        return std::abs(other.x + p.x) < 1e-9 && std::abs(other.y - p.y) < 1e-9;
+                    });
+                    EXPECT_TRUE(mirrored) << p.x << ", " << p.y;
+                }
+        }
+}
+
+// The floor bounds the face as much as the walls and the arch do.
+TEST(FaceLayout, ClearanceIsTheDistanceToTheNearestBoundaryFloorIncluded) {
+    std::string error;
+    const auto walls = MakeProfile(10, 18, &error); // walls 1.15 m high under a 5 m arch
+    ASSERT_TRUE(walls) << error;
+    const auto arc = MakeProfile(10, 14, &error);
+    ASSERT_TRUE(arc) << error;
+    const struct {
+        const char* where;
+        const Profile& profile;
+        Point at;
+        double clearance;
+    } cases[] = {
+        {"just above the floor", *walls, {0, 0.1}, 0.1},
+        {"near a wall", *walls, {4.8, 1}, 0.2},
+        {"under the crown", *walls, {0, walls->height - 0.3}, 0.3},
+        {"below the floor", *walls, {0, -0.2}, -0.2},
+        {"beyond a wall", *walls, {5.5, 0.5}, -0.5},
+        {"just above the floor of an arc", *arc, {0, 0.05}, 0.05},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(Clearance(c.profile, c.at), c.clearance, 1e-9) << c.where;
 }
 
 } // namespace

@@ -77,4 +77,27 @@ TEST(Utf8, NumbersDoNotReadOverlongForms) {
     EXPECT_EQ(NormaliseFullWidth("\xF0\x8F\xBC\x91"), "\xF0\x8F\xBC\x91");
 }
 
+// What a message quotes from a file or an argument cannot drive a terminal or reorder the text shown.
+TEST(Utf8, MessagesShowControlCharactersEscaped) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"大岭隧道 K12+300\n第二行", "大岭隧道 K12+300\n第二行"},
+        {"\x1B[31m红\x1B[0m", "\\x1B[31m红\\x1B[0m"},
+        {"a\rb\tc\x7F\x01", "a\\x0Db\\x09c\\x7F\\x01"},
+        {"\xC2\x9B"
+         "2J",
+         "\\u009B2J"},
+        {"\xE2\x80\xAE"
+         "cod.exe",
+         "\\u202Ecod.exe"},
+        {"\xE2\x81\xA6x", "\\u2066x"},
+        {"6\xC0\xBC", "6\\xC0\\xBC"},
+        {"\xC2\xA0\xE2\x80\xAF", "\xC2\xA0\xE2\x80\xAF"}, // spaces that are no controls stay
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapedForDisplay(c.text), c.shown) << c.text;
+}
+
 } // namespace

@@ -98,26 +98,33 @@ TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
         std::vector<std::string> args;
         const char* mentions;
     } cases[] = {
-        {{}, "no calculator"},
-        {{"mining"}, "unknown calculator"},
-        {{"blasting", "编辑框1_断面面积"}, "missing '='"},
-        {{"blasting", "编辑框99=1"}, "unknown field"},
-        {{"blasting", "编辑框10_总装药量=5"}, "read-only"},
-        {{"blasting", "--bogus"}, "unknown option"},
-        {{"blasting", "--csv"}, "--csv needs"},
-        {{"blasting", "--csv", "/nonexistent/cases.csv"}, "cannot read"},
-        {{"blasting", "--ini"}, "--ini needs"},
+        {{}, "没有指定计算器"},
+        {{"mining"}, "未知的计算器：mining"},
+        {{"blasting", "编辑框1_断面面积"}, "编辑框1_断面面积 中缺少“=”"},
+        {{"blasting", "编辑框99=1"}, "未知的字段名：编辑框99"},
+        {{"blasting", "编辑框10_总装药量=5"}, "只读字段"},
+        {{"blasting", "--bogus"}, "未知的选项：--bogus"},
+        {{"blasting", "--csv"}, "--csv 需要"},
+        {{"blasting", "--csv", "/nonexistent/cases.csv"}, "无法读取 CSV 文件"},
+        {{"blasting", "--ini"}, "--ini 需要"},
         {{"blasting", "--ini", "/nonexistent/pz.ini"}, "/nonexistent/pz.ini"},
-        {{"blasting", "--report"}, "--report needs"},
-        {{"blasting", "--csv", "-", "--report", "r.doc"}, "not of a batch"},
-        {{"blasting", "编辑框1_断面面积=6\xC0\xBC"}, "not valid UTF-8: 编辑框1_断面面积=6\\xC0\\xBC"},
-        {{"blasting", "--ini", "\xED\xA0\x80.ini"}, "not valid UTF-8: \\xED\\xA0\\x80.ini"},
+        {{"blasting", "--report"}, "--report 需要"},
+        {{"blasting", "--csv", "-", "--report", "r.doc"}, "不用于批量计算"},
+        {{"blasting", "编辑框1_断面面积=6\xC0\xBC"}, "不是有效的 UTF-8 文本：编辑框1_断面面积=6\\xC0\\xBC"},
+        // Control characters are shown, never passed on to the terminal; a line break does not end the line.
+        {{"blasting", "编辑\x1B[2J框=1"}, "未知的字段名：编辑\\x1B[2J框"},
+        {{"blasting", "编辑\xC2\x9B"
+                      "31m\r框=1"},
+         "未知的字段名：编辑\\u009B31m\\x0D框"},
+        {{"blasting", "编辑\n框=1"}, "未知的字段名：编辑 框"},
+        {{"sitelaw", "a\x1B]0;x\x07.csv"}, "a\\x1B]0;x\\x07.csv"},
+        {{"blasting", "--ini", "\xED\xA0\x80.ini"}, "不是有效的 UTF-8 文本：\\xED\\xA0\\x80.ini"},
         {{"blasting", "--report", "r.doc", "--project", "业主=某局"}, "未知的工程信息项：业主"},
         {{"blasting", "--report", "r.doc", "--project", "工程名称"}, "缺少“=”"},
         {{"blasting", "--report", "r.doc", "--project"}, "--project 需要"},
         {{"blasting", "--project", "工程名称=大岭"}, "须与 --report 同用"},
         {{"blasting", "--report", "r.doc", "--project", "工程名称=大\xC0\xBC"},
-         "not valid UTF-8: 工程名称=大\\xC0\\xBC"},
+         "不是有效的 UTF-8 文本：工程名称=大\\xC0\\xBC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -126,16 +133,16 @@ TEST(Cli, MisuseIsOneLineAndExitCodeTwo) {
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        EXPECT_EQ(r.err.find_first_of("\x1B\r\x07"), std::string::npos) << r.err;
     }
 }
 
 TEST(Cli, HelpExitsZero) {
     const Result r = RunTool({"--help"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("Usage"), std::string::npos);
-    EXPECT_NE(r.out.find("--ini FILE"), std::string::npos);
-    EXPECT_NE(r.out.find("CALCULATOR is one of: blasting vibration ventilation period.\n"),
-              std::string::npos);
+    EXPECT_NE(r.out.find("用法："), std::string::npos);
+    EXPECT_NE(r.out.find("--ini 文件"), std::string::npos);
+    EXPECT_NE(r.out.find("计算器为以下之一：blasting vibration ventilation period。\n"), std::string::npos);
     EXPECT_EQ(r.out.find('{'), std::string::npos);
 }
 
@@ -279,28 +286,29 @@ TEST(Cli, CsvMisuseNamesTheLineAndStopsThere) {
     } cases[] = {
         {"short record after blank lines",
          area + ",编辑框1_隧道进尺\n\n60,2\r\n\r\n60\n",
-         {"line 5", "1 cells", "header has 2"},
+         {"第 5 行", "该行有 1 格，表头有 2 格"},
          2},
         {"record over 1 MB",
          area + "\n1\n" + std::string(CsvReader::kLongestRecord + 1, '7') + "\n",
-         {"line 3", "longer than 1 MB"},
+         {"第 3 行", "该行超过 1 MB"},
          2},
         {"endless cell",
          area + "\n\"" + std::string(CsvReader::kLongestRecord + 1, '\0'),
-         {"line 2", "1 MB"},
+         {"第 2 行", "1 MB"},
          1},
-        {"header over 1000 columns", wide + "\n", {"line 1", "1001 columns"}, 0},
+        {"header over 1000 columns", wide + "\n", {"第 1 行", "表头有 1001 列"}, 0},
         {"duplicate column",
          "\n" + area + ",编辑框1_隧道进尺," + area + "\n60,2,60\n",
-         {"line 2", "编辑框1_断面面积 twice"},
+         {"第 2 行", "编辑框1_断面面积 出现了两次"},
          0},
-        {"unterminated quote", area + "\n\"60\n", {"line 2", "unterminated"}, 1},
-        {"empty input", "", {"no header row"}, 0},
-        {"read-only column", "编辑框10_总装药量\n1\n", {"read-only"}, 0},
+        {"unterminated quote", area + "\n\"60\n", {"第 2 行", "没有结束的引号"}, 1},
+        {"empty input", "", {"没有表头行"}, 0},
+        {"read-only column", "编辑框10_总装药量\n1\n", {"只读字段"}, 0},
         {"cell not UTF-8",
          area + "\n60\n\"6\xF4\x90\x80\x80\"\n",
-         {"line 3", "cell 1 is not valid UTF-8: 6\\xF4\\x90\\x80\\x80"},
+         {"第 3 行", "第 1 格不是有效的 UTF-8 文本：6\\xF4\\x90\\x80\\x80"},
          2},
+        {"escape sequence in the header", "编辑框\x1B[1A1\n1\n", {"未知的字段名：编辑框\\x1B[1A1"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,6 +317,7 @@ TEST(Cli, CsvMisuseNamesTheLineAndStopsThere) {
         for (const char* mention : c.mentions)
             EXPECT_NE(r.err.find(mention), std::string::npos) << mention << "\n" << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
         EXPECT_EQ(ParseCsv(r.out).rows.size(), c.recordsOut);
     }
 }
@@ -317,7 +326,7 @@ TEST(Cli, CsvOnAFolderSaysItIsAFolder) {
     TempFolder folder;
     const Result r = RunTool({"blasting", "--csv", PathText(folder.path())});
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("是一个文件夹"), std::string::npos) << r.err;
 }
 
 TEST(Cli, ReportIsWrittenFromTheTemplateBesideTheProgram) {
@@ -545,6 +554,33 @@ TEST(Csv, QuotedCellsRoundTrip) {
         const CsvParse parsed = ParseCsv(text);
         ASSERT_TRUE(parsed.error.empty()) << parsed.error;
         EXPECT_EQ(parsed.rows, rows);
+    }
+}
+
+// Only the whole byte-order mark is dropped: a first cell whose bytes merely start like it is data. A quoted
+// cell ends at its closing quote: text after it is no CSV.
+TEST(Csv, OnlyAWholeByteOrderMarkIsDroppedAndNothingFollowsAClosingQuote) {
+    const struct {
+        std::string text;
+        std::vector<CsvRow> rows;
+        const char* error;
+    } cases[] = {
+        {"\xEF\xBB\xBF"
+         "a,b\n",
+         {{"a", "b"}},
+         ""},
+        {"\xEF\xBB\xBC,1\n", {{"\xEF\xBB\xBC", "1"}}, ""}, // U+FEFC, an Arabic letter
+        {"\xEF\xBBx,1\n", {{"\xEF\xBBx", "1"}}, ""},
+        {"\xEF,1\n", {{"\xEF", "1"}}, ""},
+        {"\"a\"b,1\n", {}, "第 1 行：结束的引号后还有文字"},
+        {"x\n\"a\" ,1\n", {{"x"}}, "第 2 行：结束的引号后还有文字"},
+        {"\"a\"\"b\",1\n", {{"a\"b", "1"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CsvParse parsed = ParseCsv(c.text);
+        EXPECT_EQ(parsed.rows, c.rows);
+        EXPECT_EQ(parsed.error, c.error);
     }
 }
 
@@ -783,3 +819,43 @@ TEST(Cli, SiteLawReportIsTheWindowsReportOfTheSameRecordsAndChoices) {
 }
 
 } // namespace
+
+// A mistyped output path never replaces what the run reads or what the program depends on, however the
+// path is spelled: `sitelaw data.csv --report data.csv` would otherwise turn the measurements into a report.
+TEST_F(CliIni, AnOutputNeverReplacesAnInputOrAFileOfTheProgram) {
+    const std::filesystem::path programDir = folder / "program";
+    std::filesystem::create_directories(TemplateDir(programDir));
+    for (const char* name : {"bpo.dotx", "zdgl.dotx"})
+        std::filesystem::copy_file(TemplateDir(TC_PROGRAM_DIR) / name, TemplateDir(programDir) / name);
+    WriteBytes(ParameterFilePath(programDir), fixture::ReadFile(folder / "pz.ini"));
+    WriteBytes(folder / "data.csv", kFourRecords);
+    const std::string linkIni = PathText(LinkTo(folder / "pz.ini", folder / "link.ini"));
+    const std::string linkCsv = PathText(LinkTo(folder / "data.csv", folder / "link.csv"));
+    const std::string bpo = PathText(TemplateDir(programDir) / "bpo.dotx");
+    const std::string data = PathText(folder / "data.csv");
+    const struct {
+        std::vector<std::string> args;
+        std::filesystem::path kept;
+    } cases[] = {
+        {{"blasting", "--ini", ini, "--report", ini}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--report", linkIni}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--report", PathText(folder / "." / "pz.ini")}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--report", bpo}, TemplateDir(programDir) / "bpo.dotx"},
+        {{"blasting", "--report", PathText(ParameterFilePath(programDir))}, ParameterFilePath(programDir)},
+        {{"blasting", "--ini", ini, "--layout", linkIni}, folder / "pz.ini"},
+        {{"blasting", "--ini", ini, "--layout", bpo}, TemplateDir(programDir) / "bpo.dotx"},
+        {{"sitelaw", data, "--report", data}, folder / "data.csv"},
+        {{"sitelaw", data, "--report", linkCsv}, folder / "data.csv"},
+        {{"sitelaw", data, "--report", PathText(TemplateDir(programDir) / "zdgl.dotx")},
+         TemplateDir(programDir) / "zdgl.dotx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const std::string before = fixture::ReadFile(c.kept);
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCli(c.args, in, out, err, programDir), 1);
+        EXPECT_NE(err.str().find("输出文件与输入文件相同"), std::string::npos) << err.str();
+        EXPECT_EQ(fixture::ReadFile(c.kept), before);
+    }
+}

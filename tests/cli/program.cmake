@@ -23,14 +23,18 @@ if(NOT hex STREQUAL expected)
     message(FATAL_ERROR "the output differs from ${EXPECTED} (Chinese arguments lost, or CR bytes?):\n${out}")
 endif()
 
-# Dated by SOURCE_DATE_EPOCH, as a script pins it to compare reports.
+# Dated by SOURCE_DATE_EPOCH, as a script pins it to compare reports. Without a runtime folder, as under
+# cron or sudo: Qt's own warnings about it stay off standard error, which is the program's.
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=1765584000 ${EMULATOR} "${PROGRAM}" ${example}
-            --report 计算书.doc
+    COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_RUNTIME_DIR --unset=TC_DEBUG SOURCE_DATE_EPOCH=1765584000
+            ${EMULATOR} "${PROGRAM}" ${example} --report 计算书.doc
     WORKING_DIRECTORY "${WORK}"
     RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT code EQUAL 0 OR NOT EXISTS "${WORK}/计算书.doc")
     message(FATAL_ERROR "no report written, exit ${code}: ${err}")
+endif()
+if(NOT err STREQUAL "")
+    message(FATAL_ERROR "a report run said something on standard error:\n${err}")
 endif()
 file(ARCHIVE_EXTRACT INPUT "${WORK}/计算书.doc" DESTINATION "${WORK}/report" PATTERNS docProps/core.xml)
 file(READ "${WORK}/report/docProps/core.xml" core)

@@ -50,6 +50,20 @@ TEST_F(FaceLayoutFormTest, ChangedDelayRegroupsTheTableAndItsLargestRow) {
     EXPECT_EQ(form.chargeForVibration(), ToText(Round(together, 6)));
 }
 
+// Of equal charges the earliest delay is the largest, as the report's note names it.
+TEST_F(FaceLayoutFormTest, TiedLargestChargesMarkTheEarliestDelay) {
+    Inputs in = ReadInputs(BlastingWorkedExample());
+    in.holeCharge = {5, 0.1, 0.1, 1}; // 4 holes of the first cut step and 20 floor holes: 20 kg each
+    form.follow(in);
+    const auto& delays = form.layout().delays;
+    ASSERT_GE(delays.size(), 3u);
+    ASSERT_EQ(delays.front().holes, 4);
+    EXPECT_EQ(delays.front().charge, 20);
+    EXPECT_EQ(delays.back().charge, 20);
+    EXPECT_EQ(form.largestDelayRow(), 0);
+    EXPECT_EQ(form.chargeForVibration(), "20");
+}
+
 TEST_F(FaceLayoutFormTest, FollowsACalculationKeepingTheChoicesThatStillApply) {
     form.chooseCut(CutType::Parallel);
     form.setDelay("floor", 20);
@@ -90,6 +104,38 @@ TEST_F(FaceLayoutFormTest, ExportsTheDrawingWhereTheUserChooses) {
     form.exportDxf();
     ASSERT_EQ(messages.texts().size(), 2u);
     EXPECT_NE(messages.texts().back().find("missing"), std::string::npos);
+}
+
+// The drawing and the picture never replace a file the program depends on, however the user names it.
+TEST_F(FaceLayoutFormTest, ExportRefusesTheProgramsOwnFiles) {
+    FaceLayoutForm own{FormContext{messages, files, folder.path()}};
+    own.follow(ReadInputs(BlastingWorkedExample()));
+    std::filesystem::create_directories(TemplateDir(folder.path()));
+    WriteBytes(ParameterFilePath(folder.path()), "[2.3]\r\n");
+    WriteBytes(TemplateDir(folder.path()) / "chart.png", "png");
+    const std::filesystem::path link = LinkTo(ParameterFilePath(folder.path()), folder / "link.dxf");
+    const struct {
+        std::filesystem::path chosen;
+        std::filesystem::path kept;
+        bool picture;
+    } cases[] = {
+        {ParameterFilePath(folder.path()), ParameterFilePath(folder.path()), false},
+        {link, ParameterFilePath(folder.path()), false},
+        {TemplateDir(folder.path()) / "chart.png", TemplateDir(folder.path()) / "chart.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        messages.clear();
+        const std::string before = ReadBytes(c.kept);
+        files.answer(PathText(c.chosen));
+        if (c.picture)
+            own.savePicture([](FaceLayoutForm::PictureFormat) { return std::string("picture"); });
+        else
+            own.exportDxf();
+        ASSERT_EQ(messages.texts().size(), 1u);
+        EXPECT_TRUE(messages.texts()[0].starts_with("输出文件与输入文件相同：")) << messages.texts()[0];
+        EXPECT_EQ(ReadBytes(c.kept), before);
+    }
 }
 
 TEST_F(FaceLayoutFormTest, PictureFormatFollowsTheChosenName) {

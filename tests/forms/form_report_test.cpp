@@ -69,11 +69,26 @@ protected:
     }
     void TearDown() override { fs::remove_all(programDir); }
 
+    // Marks the end of what a test looks at in a report.
+    static constexpr std::string_view kRest = "〓其余〓";
+
     void useTemplate(const std::string& name, std::string_view bytes) {
         std::ofstream(TemplateDir(programDir) / name, std::ios::binary) << bytes;
     }
+    // The form's template: `body`, then after kRest every other placeholder of the form's report, each in a
+    // paragraph of its own, since a report is made only from a template that holds them all.
+    void useTemplate(const Form& form, const std::string& body) {
+        ReportRecipe recipe = form.reportRecipe();
+        AddProjectDetails(recipe, {});
+        std::string rest = Paragraph(kRest);
+        for (std::string_view placeholder : ReportPlaceholders(recipe))
+            if (body.find(placeholder) == std::string::npos) rest += Paragraph(placeholder);
+        useTemplate(recipe.templateName, Template(body + rest));
+    }
+    // The report's text up to kRest.
     std::string reportText(std::string_view outputName) {
-        return Text(Body(ReadFile(ReportDir(programDir) / Utf8Path(outputName))));
+        const std::string text = Text(Body(ReadFile(ReportDir(programDir) / Utf8Path(outputName))));
+        return text.substr(0, text.find(kRest));
     }
 };
 
@@ -99,16 +114,25 @@ TEST_F(FormReportTest, BlastingWindowExportsTheWorkedExampleIntoItsShippedTempla
 TEST_F(FormReportTest, BlastingWindowMakesTwentyPassesForEachOfItsPlaceholders) {
     BlastingForm form(context);
     const ReportRecipe recipe = form.reportRecipe();
-    std::string body;
-    for (const Placeholder& row : recipe.placeholders)
-        for (int k = 0; k < 25; ++k)
-            body += Paragraph(row.text + "|");
-    useTemplate(recipe.templateName, Template(body));
-    form.exportReport();
-    const std::string text = reportText(recipe.outputName);
     EXPECT_EQ(recipe.placeholders.size(), 28u);
-    for (const Placeholder& row : recipe.placeholders)
-        EXPECT_EQ(Count(text, row.text), 5u) << row.text;
+    // Twenty of each are filled; a twenty-first is left, and the report refused.
+    for (int times : {20, 21}) {
+        SCOPED_TRACE(times);
+        std::string body;
+        for (const Placeholder& row : recipe.placeholders)
+            for (int k = 0; k < times; ++k)
+                body += Paragraph(row.text + "|");
+        useTemplate(form, body);
+        messages.clear();
+        form.exportReport();
+        ASSERT_EQ(messages.texts().size(), 2u);
+        EXPECT_EQ(messages.texts()[1] == "导出成功！", times == 20) << messages.texts()[1];
+        if (times == 20) {
+            const std::string text = reportText(recipe.outputName);
+            for (const Placeholder& row : recipe.placeholders)
+                EXPECT_EQ(Count(text, row.text), 0u) << row.text;
+        }
+    }
 }
 
 // The project details as the dialog stores them in mban/pz.ini, read back from every calculator's report:
@@ -169,8 +193,8 @@ public:
 };
 
 TEST_F(FormReportTest, PlaceholdersTakeTheDisplayedTextOfFieldsAndLists) {
-    useTemplate("l.dotx", Template(Paragraph("组合框1_等级:编辑框1_长度")));
     ListForm form(context);
+    useTemplate(form, Paragraph("组合框1_等级:编辑框1_长度"));
     form.write("编辑框1_长度", "850");
     form.select("组合框1_等级", 1);
     form.exportReport();
@@ -182,8 +206,8 @@ TEST_F(FormReportTest, PlaceholdersTakeTheDisplayedTextOfFieldsAndLists) {
 
 TEST_F(FormReportTest, VibrationReportTakesWhateverTheEvaluationBoxHolds) {
     using namespace VibrationCalculator;
-    useTemplate("yinx.dotx", Template(Paragraph("评价：评价结果Z。")));
     VibrationForm form(context);
+    useTemplate(form, Paragraph("评价：评价结果Z。"));
     auto enter = [&form](const char* coefficient) {
         for (auto [field, text] : {std::pair{kCharge, "100"}, {kDistance, "50"}, {kAttenuation, "1.5"}})
             form.write(field, text);
@@ -200,8 +224,8 @@ TEST_F(FormReportTest, VibrationReportTakesWhateverTheEvaluationBoxHolds) {
         {"inputs missing", [&form] { form.pressCalculate(); }, "评价：请输入爆破参数！。"},
         {"a verdict", [&enter] { enter("200"); }, "评价：振速符合要求，验算通过！。"},
         {"a negative input", [&enter] { enter("-200"); }, "评价：参数输入超过上限，请重新输入！。"},
-        // Changed inputs leave the box, and so the report, as the last calculation left it.
-        {"changed since", [&form] { form.write(kCharge, "1000"); }, "评价：参数输入超过上限，请重新输入！。"},
+        // Changed inputs grey the box out, and the report quotes no old verdict.
+        {"changed since", [&form] { form.write(kCharge, "1000"); }, "评价：参数已修改，请重新计算。"},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
@@ -350,7 +374,7 @@ TEST_F(FormReportTest, SiteLawReportWithoutAFitSaysWhyAndHasNoChart) {
 // The limit case, where the other groups use up the cycle's charge, is a failed check, not a list of totals.
 TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
     using namespace BlastingCalculator;
-    useTemplate("bpo.dotx", Template(Paragraph("计算书_炮眼总数|计算书_结论")));
+    useTemplate(BlastingForm(context), Paragraph("计算书_炮眼总数|计算书_结论"));
     const struct {
         const char* name;
         const char* area;
@@ -388,8 +412,8 @@ TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
 // tunnel's.
 TEST_F(FormReportTest, PeriodReportNamesTheRowsLeftOutOfTheDuration) {
     using namespace PeriodCalculator;
-    useTemplate("gqi.dotx",
-                Template(Paragraph("计算书_工期说明|计算书_总长度|计算书_总循环次数|计算书_总工期天")));
+    useTemplate(PeriodForm(context),
+                Paragraph("计算书_工期说明|计算书_总长度|计算书_总循环次数|计算书_总工期天"));
     const std::string totals = "各项合计为各段保留两位小数后的结果之和，总循环次数和总天数再取整。";
     const struct {
         const char* name;
@@ -430,7 +454,7 @@ TEST_F(FormReportTest, PeriodReportNamesTheRowsLeftOutOfTheDuration) {
 // The conclusion is worded for the case the window is in, never as a verdict on numbers it does not have.
 TEST_F(FormReportTest, VibrationReportConcludesForTheCaseAtHand) {
     using namespace VibrationCalculator;
-    useTemplate("yinx.dotx", Template(Paragraph("计算书_保护对象类别|计算书_最大段药量|计算书_结论")));
+    useTemplate(VibrationForm(context), Paragraph("计算书_保护对象类别|计算书_最大段药量|计算书_结论"));
     const struct {
         const char* name;
         const char* charge;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(RangeAdvice, OnlyForAFilledValueOutsideTheRange) {
@@ -24,7 +26,10 @@ TEST(RangeAdvice, OnlyForAFilledValueOutsideTheRange) {
         {advance, "0.5", "一般取值 0.8～3.5m，请核对"},
         {advance, "35", "一般取值 0.8～3.5m，请核对"},
         {advance, "-2", "一般取值 0.8～3.5m，请核对"},
-        {advance, "∞", "一般取值 0.8～3.5m，请核对"},
+        // No range holds what is no finite number: that is the reason given.
+        {advance, "∞", "不是有限数值，请核对"},
+        {advance, "NaN", "不是有限数值，请核对"},
+        {rate, "∞", "不是有限数值，请核对"},
         {rate, "0.02", nullptr},
         {rate, "0.05", "一般取值 1.5%～2.5%，请核对"},
         {rate, "0.1", "百米漏风率按小数填写：1.5% 填 0.015"},
@@ -56,6 +61,9 @@ TEST(MissingInputs, NamesTheEmptyOrZeroInputsOfNonFiniteResultsGroupByGroup) {
         const char* message;
     } cases[] = {
         {"0.8", "21", "10", "50", "62.5", ""},
+        // A result that was computed names nothing, whatever its inputs hold.
+        {"0.8", "21", "", "", "", ""},
+        {"∞", "21", "", "50", "", "周边眼参数未填写：最小抵抗线"},
         {"∞", "21", "10", "50", "", "周边眼参数未填写：最小抵抗线"},
         {"NaN", "∞", "10", "0", "abc", "周边眼参数未填写：周边眼间距、最小抵抗线"},
         {"NaN", "NaN", "", "", "", "断面参数未填写：开挖面外弧长\n周边眼参数未填写：周边眼间距、最小抵抗线"},
@@ -134,23 +142,72 @@ TEST_F(WindowChecksTest, ANonFiniteResultNamesTheMissingInputsAndStaysAsComputed
     messages.clear();
     blasting.pressCalculate(); // back: narrow and silent
     EXPECT_TRUE(messages.shown().empty());
+}
 
+// The ventilation window's steps say which empty inputs they read as 0 and which results that leaves
+// without meaning, in one message, and still calculate; with every input filled, a zero that makes a
+// result not finite is named as before.
+TEST_F(WindowChecksTest, VentilationStepsNameTheEmptyInputsAndTheResultsTheySpoil) {
     namespace V = VentilationCalculator;
-    VentilationForm ventilation(context);
-    ventilation.write(V::kDuctDiameter, "");
-    ventilation.pressPressure();
-    ASSERT_EQ(messages.shown().size(), 1U);
-    EXPECT_EQ(messages.shown()[0].text, "参数录入未填写：选定风筒直径");
-    EXPECT_EQ(ventilation.text(V::kFriction), "NaN");
-
-    messages.clear();
-    ventilation.write(V::kArea, "100");
-    ventilation.write(V::kAdvance, "3");
-    ventilation.write(V::kClearingTime, "");
-    ventilation.pressDemand();
-    ASSERT_EQ(messages.shown().size(), 1U);
-    EXPECT_EQ(messages.shown()[0].text, "参数录入未填写：爆破后通风排烟时间");
-    EXPECT_EQ(ventilation.text(V::kBySmoke), "∞");
+    using Fill = std::vector<std::pair<std::string_view, const char*>>;
+    const Fill example = {{V::kArea, "100"},        {V::kAdvance, "3"},      {V::kPersons, "50"},
+                          {V::kDuctLength, "1000"}, {V::kPowerTotal, "500"}, {V::kDemand, "2560"}};
+    const auto with = [&example](Fill changes) {
+        Fill fill = example;
+        fill.insert(fill.end(), changes.begin(), changes.end());
+        return fill;
+    };
+    const struct {
+        const char* name;
+        Fill fill;
+        void (VentilationForm::*press)();
+        std::string_view result;
+        const char* shown; // the result after the step
+        const char* message;
+    } cases[] = {
+        {"the window as it opens",
+         {},
+         &VentilationForm::pressDemand,
+         V::kBySpeed,
+         "0",
+         "参数录入未填写：隧道开挖面积、隧道开挖进尺、最大作业人数\n"
+         "洞内主要燃机设备功率和计算未填写：高峰期需要的内燃机械总功率（请先计算总功率）\n"
+         "以上参数按 0 计算，以下结果无实际意义：Q1、Q2、Q3、Q4"},
+        {"no persons", with({{V::kPersons, ""}}), &VentilationForm::pressDemand, V::kByPersons, "0",
+         "参数录入未填写：最大作业人数\n以上参数按 0 计算，以下结果无实际意义：Q1"},
+        {"no clearing time", with({{V::kClearingTime, ""}}), &VentilationForm::pressDemand, V::kBySmoke, "∞",
+         "参数录入未填写：爆破后通风排烟时间\n以上参数按 0 计算，以下结果无实际意义：Q3"},
+        {"a zero clearing time", with({{V::kClearingTime, "0"}}), &VentilationForm::pressDemand, V::kBySmoke,
+         "∞", "参数录入未填写：爆破后通风排烟时间"},
+        {"everything filled", example, &VentilationForm::pressDemand, V::kBySpeed, "900", nullptr},
+        {"pressure as the window opens",
+         {},
+         &VentilationForm::pressPressure,
+         V::kFriction,
+         "0",
+         "参数录入未填写：隧道通风长度\n需风量计算未填写：需风量Q需（请先进行需求量计算）\n"
+         "以上参数按 0 计算，以下结果无实际意义：风管摩擦力h摩、通风总风压"},
+        {"no duct diameter", with({{V::kDuctDiameter, ""}}), &VentilationForm::pressPressure, V::kFriction,
+         "∞",
+         "参数录入未填写：选定风筒直径\n以上参数按 0 计算，以下结果无实际意义：风管摩擦力h摩、通风总风压"},
+        {"no other loss", with({{V::kOtherLoss, ""}}), &VentilationForm::pressPressure, V::kFriction, "1602",
+         "风压计算未填写：其他压力损失\n以上参数按 0 计算，以下结果无实际意义：通风总风压"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VentilationForm ventilation(context);
+        for (const auto& [field, text] : c.fill)
+            ventilation.write(field, text);
+        messages.clear();
+        (ventilation.*c.press)();
+        EXPECT_EQ(ventilation.text(c.result), c.shown);
+        if (!c.message) {
+            EXPECT_TRUE(messages.shown().empty());
+            continue;
+        }
+        ASSERT_EQ(messages.shown().size(), 1U);
+        EXPECT_EQ(messages.shown()[0].text, c.message);
+    }
 }
 
 } // namespace

@@ -124,6 +124,43 @@ TEST_F(PeriodFormTest, CalculatesOnlyWhenChangedButAlwaysRedraws) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// A row given some of its inputs is named with the inputs it lacks, before the calculation that leaves it
+// out; rows left wholly empty, and zeros, are not "empty inputs".
+TEST_F(PeriodFormTest, RowsWithEmptyInputsAreNamedBeforeTheyAreLeftOut) {
+    form.select(Field(kRockClass, 1), 2);
+    enterRow(0, "100", "2", "8");
+    enterRow(1, "200", "", "");
+    enterRow(3, "", "0", "8");
+    form.pressCalculate();
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{
+                                    "以下各段有输入未填写，该段不参加计算，其循环次数、进尺和工期无意义：\n"
+                                    "第 2 段（Ⅳa级围岩）：每循环进尺、每循环用时\n"
+                                    "第 4 段：段长"}));
+    EXPECT_EQ(form.text(Field(kCycles, 0)), "50");
+    EXPECT_EQ(form.text(Field(kCycles, 1)), "");
+
+    messages.clear();
+    enterRow(1, "200", "2", "8");
+    form.write(Field(kLength, 3), "");
+    form.write(Field(kAdvance, 3), "");
+    form.write(Field(kCycleTime, 3), "");
+    form.pressCalculate();
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST(PeriodRockClass, DigitsAndNumeralsNameTheClass) {
+    const struct {
+        const char* typed;
+        int index;
+    } cases[] = {{"3", 0},  {"Ⅲ", 0},   {"4", 1},  {"Ⅳ", 1},  {"4a", 2}, {"4B", 3},
+                 {"Ⅳc", 4}, {"5", 5},   {"６", 6}, {"Ⅵ", 6},  {"1", -1}, {"2", -1},
+                 {"7", -1}, {"4d", -1}, {"", -1},  {"a", -1}, {"34", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(PeriodForm::RockClassTyped(c.typed), c.index);
+    }
+}
+
 TEST_F(PeriodFormTest, TheChartTakesPlainValuesAboveItsScale) {
     // 2,000 m at 1 m a day: 2,000 days, above the scale maximum of 1,500 and stored as it is.
     enterRow(2, "2000", "1", "24");

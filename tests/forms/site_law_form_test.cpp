@@ -27,7 +27,7 @@ protected:
     ScriptedMessages messages;
     ScriptedFiles files;
     FormContext context{messages, files, folder.path()};
-    SiteLawForm form{context};
+    SiteLawForm form{context, F::Keeping::Yes};
 };
 
 TEST_F(SiteLawFormTest, PasteOfThreeSpreadsheetRowsFitsThem) {
@@ -130,16 +130,19 @@ TEST_F(SiteLawFormTest, SafetyTableFollowsBandLineDistanceAndCharge) {
     // The equivalent K gives the bound's velocity at the design point.
     const auto law = form.lawForVibration();
     ASSERT_TRUE(law);
-    EXPECT_NEAR(ToNumber(law->first) * std::pow(std::cbrt(250.0) / 60, fit.alpha),
+    EXPECT_NEAR(SiteLaw::EquivalentK(fit, SiteLaw::Line::Bound, 250, 60) *
+                    std::pow(std::cbrt(250.0) / 60, fit.alpha),
                 std::exp(fit.lnBound(SiteLaw::ScaledLog(250, 60))), 1e-10);
-    EXPECT_EQ(form.text(F::kEquivalentK), ToText(Round(ToNumber(law->first), 2)));
+    // Handed on as the window shows them: K to 2 decimals, α to 3.
+    EXPECT_EQ(law->first, form.text(F::kEquivalentK));
+    EXPECT_EQ(law->second, form.text(F::kAlpha));
 
     form.select(F::kBandList, 2);
     form.select(F::kLineList, 1);
     const auto mean = form.safety();
     EXPECT_EQ(mean[6].permissible, 15);
     EXPECT_DOUBLE_EQ(*mean[6].charge, SiteLaw::MaxCharge(SiteLaw::Invert(fit, SiteLaw::Line::Mean, 15), 60));
-    EXPECT_EQ(form.lawForVibration()->first, ToText(fit.K));
+    EXPECT_EQ(form.lawForVibration()->first, form.text(F::kK));
     EXPECT_EQ(form.text(F::kEquivalentK), "");
 
     // Zero and negative design values give nothing.
@@ -243,6 +246,19 @@ TEST_F(SiteLawFormTest, SaveAsBecomesTheFileThatSaveWritesTo) {
     EXPECT_EQ(ReadBytes(folder / "甲.csv").find("改过"), std::string::npos);
 }
 
+// The records never go over a file of the program, such as the parameter file of every calculator.
+TEST_F(SiteLawFormTest, SaveAsNeverReplacesAFileOfTheProgram) {
+    form.paste(0, F::kQ, kRecords);
+    std::filesystem::create_directories(folder / "mban");
+    WriteBytes(ParameterFilePath(folder.path()), "[2.3]\r\n1=60\r\n");
+    files.answer(PathText(ParameterFilePath(folder.path())));
+    form.saveRecordsAs();
+    EXPECT_EQ(ReadBytes(ParameterFilePath(folder.path())), "[2.3]\r\n1=60\r\n");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.shown()[0].text.find("输出文件与输入文件相同"), std::string::npos)
+        << messages.shown()[0].text;
+}
+
 TEST_F(SiteLawFormTest, AReportListsAtMostFiveThousandRecords) {
     std::string rows;
     for (int i = 0; i < 5001; ++i)
@@ -277,7 +293,9 @@ TEST_F(SiteLawFormTest, SaveAndOpenKeepTheRecordsAndTheirTicks) {
     form.saveRecords();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"保存成功！"});
 
-    SiteLawForm other{context};
+    // Another program folder, where no table was kept.
+    const FormContext elsewhere{messages, files, folder / "elsewhere"};
+    SiteLawForm other{elsewhere};
     other.importRecords(); // the same answer: the file just saved
     ASSERT_EQ(other.rows().size(), 9u);
     for (std::size_t i = 0; i < 9; ++i) {
@@ -293,6 +311,96 @@ TEST_F(SiteLawFormTest, SaveAndOpenKeepTheRecordsAndTheirTicks) {
     form.saveRecords();
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"第3行有不是数字的数据，请修改后再保存"});
     EXPECT_EQ(ReadBytes(folder / "监测.csv").find("七"), std::string::npos);
+}
+
+// Nothing typed is lost: the table is kept as it changes and is back when the window opens again, with
+// every cell as typed (also one that is no number) and the records left out.
+TEST_F(SiteLawFormTest, TheTableIsKeptAndBackWhenTheWindowOpensAgain) {
+    form.paste(0, F::kQ, kRecords);
+    form.setCell(1, F::kNote, "拱顶, \"北\"侧");
+    form.setCell(2, F::kV, "七");
+    messages.answerText("仪器松动");
+    form.setIncluded(8, false);
+    form.addRow();
+    messages.clear();
+
+    SiteLawForm reopened{context, F::Keeping::Yes};
+    ASSERT_EQ(reopened.rows().size(), form.rows().size());
+    for (std::size_t i = 0; i < form.rows().size(); ++i) {
+        EXPECT_EQ(reopened.rows()[i].cells, form.rows()[i].cells) << i;
+        EXPECT_EQ(reopened.rows()[i].included, form.rows()[i].included) << i;
+    }
+    EXPECT_EQ(reopened.text(F::kAlpha), form.text(F::kAlpha));
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+// A kept file that cannot be read is neither shown as an empty table that then overwrites it, nor silently
+// passed over.
+TEST_F(SiteLawFormTest, AKeptTableThatCannotBeReadIsSaidAndLeftAlone) {
+    const std::filesystem::path kept = folder / "mban" / F::kKeptFile;
+    std::filesystem::create_directories(kept); // a folder where the file should be
+    SiteLawForm opened{context, F::Keeping::Yes};
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_TRUE(messages.texts()[0].starts_with("上次的监测数据无法读取")) << messages.texts()[0];
+    opened.paste(0, F::kQ, kRecords);
+    EXPECT_TRUE(std::filesystem::is_directory(kept));
+    EXPECT_EQ(messages.texts().size(), 1u);
+}
+
+// Every change of the table goes back with undo and comes again with redo; a new change ends the redo.
+TEST_F(SiteLawFormTest, UndoTakesBackADeleteAndEveryOtherChange) {
+    form.paste(0, F::kQ, kRecords);
+    const std::vector<F::Row> pasted = form.rows();
+    const std::string alpha = form.text(F::kAlpha);
+    form.deleteRows({0, 1, 2});
+    ASSERT_EQ(form.rows().size(), pasted.size() - 3);
+    form.undo();
+    ASSERT_EQ(form.rows().size(), pasted.size());
+    for (std::size_t i = 0; i < pasted.size(); ++i)
+        EXPECT_EQ(form.rows()[i].cells, pasted[i].cells) << i;
+    EXPECT_EQ(form.text(F::kAlpha), alpha);
+    EXPECT_EQ((SiteLawForm{context, F::Keeping::Yes}.rows().size()), pasted.size())
+        << "the undone table is kept too";
+    form.redo();
+    EXPECT_EQ(form.rows().size(), pasted.size() - 3);
+
+    form.undo();
+    form.setCell(0, F::kQ, "9");
+    EXPECT_FALSE(form.canRedo());
+    form.undo();
+    form.undo();
+    EXPECT_TRUE(form.rows().empty());
+    EXPECT_FALSE(form.canUndo());
+}
+
+// 打开 of another file replaces the table only on a yes; into an empty table it reads without asking.
+TEST_F(SiteLawFormTest, OpeningAnotherFileAsksBeforeReplacingTheTable) {
+    const std::filesystem::path other = folder / "其他.csv";
+    WriteBytes(other, "1,10,1\n8,20,1.5\n27,30,1.2\n");
+    const struct {
+        const char* name;
+        bool typed;
+        int answer;
+        std::size_t rows;
+    } cases[] = {
+        {"empty table", false, kAnswerNo, 3},
+        {"yes", true, kAnswerYes, 3},
+        {"no", true, kAnswerNo, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FormContext fresh{messages, files, folder / c.name};
+        SiteLawForm f{fresh};
+        f.addRow();
+        if (c.typed) f.paste(0, F::kQ, kRecords);
+        messages.clear();
+        if (c.typed) messages.answerNext(c.answer);
+        files.answer(PathText(other));
+        f.openRecords();
+        EXPECT_EQ(messages.texts(),
+                  c.typed ? std::vector<std::string>{"是否替换当前监测数据？"} : std::vector<std::string>{});
+        EXPECT_EQ(f.rows().size(), c.rows);
+    }
 }
 
 } // namespace

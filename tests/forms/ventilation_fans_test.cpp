@@ -179,6 +179,41 @@ TEST_F(VentilationFansTest, TheLibraryIsSavedImportedExportedAndNeverLostUnasked
     EXPECT_EQ(broken.items(F::kFanList), std::vector<std::string>{"示例风机"});
 }
 
+// A change to what the check was made of: the figures and the chart go, the conclusion greys out, and the
+// report evaluates no fan.
+TEST_F(VentilationFansTest, AChangeAfterTheCheckGreysItsConclusionOut) {
+    const std::pair<std::string_view, const char*> changes[] = {
+        {kDuctLength, "1200"}, {kDuctDiameter, "1.5"}, {kLeakageRate, "0.02"},    {kOtherLoss, "10"},
+        {F::kSpeed, "0.9"},    {F::kSeries, "2"},      {F::kVelocityLimit, "25"}, {F::kDuctRating, "5000"},
+        {kDemand, "2000"},     {F::kStateList, ""},    {F::kFanList, ""}};
+    for (const auto& [control, text] : changes) {
+        SCOPED_TRACE(std::string(control));
+        form.reset();
+        F& f = checked();
+        ASSERT_TRUE(f.fanCheck());
+        if (f.hasList(control))
+            f.select(control, 0);
+        else
+            f.write(control, text);
+        EXPECT_FALSE(f.fanCheck());
+        EXPECT_EQ(f.text(F::kFanConclusion), "参数已修改，请重新计算");
+        EXPECT_EQ(f.textColour(F::kFanConclusion), kGrey);
+        EXPECT_EQ(f.text(F::kDutyVolume), "");
+        EXPECT_TRUE(f.fanChart().fans.empty());
+        const ReportRecipe recipe = f.reportRecipe();
+        EXPECT_TRUE(recipe.tables.empty());
+        for (const ReportValue& v : recipe.values) {
+            EXPECT_EQ(v.value.find("满足"), std::string::npos) << v.text;
+            if (v.text == "〔风机选型说明〕") {
+                EXPECT_TRUE(v.value.starts_with("参数已修改")) << v.value;
+            }
+        }
+        f.pressFanCheck();
+        EXPECT_TRUE(f.fanCheck());
+        EXPECT_EQ(f.textColour(F::kFanConclusion), kBlack);
+    }
+}
+
 TEST_F(VentilationFansTest, TheReportCarriesTheCheckOrSaysThereWasNone) {
     const auto value = [](const ReportRecipe& recipe, std::string_view placeholder) {
         for (const ReportValue& v : recipe.values)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace VibrationCalculator;
 
@@ -69,7 +70,7 @@ TEST_F(VibrationFormTest, CalculationFillsVelocityAndColoursTheVerdict) {
     // Another class does not recalculate, but the verdict on show is for the old class: stale.
     form.select(kClassList, classIndex("交通隧道"));
     EXPECT_EQ(form.caption(), "参数已修改，请重新计算！");
-    EXPECT_EQ(form.text(kEvaluation), kExceeds);
+    EXPECT_EQ(form.text(kEvaluation), "参数已修改，请重新计算");
     form.pressCalculate();
     EXPECT_EQ(form.caption(), "计算");
     EXPECT_EQ(form.text(kEvaluation), "振速符合要求，验算通过！");
@@ -153,16 +154,62 @@ TEST_F(VibrationFormTest, SavingWithoutAClassStoresMinusOneAndLoadsBackToNone) {
     EXPECT_EQ(other.text(kRange), "≤0.2～0.3cm/s");
 }
 
-TEST_F(VibrationFormTest, LoadingNoClassAfterAVerdictLeavesThatVerdict) {
+TEST_F(VibrationFormTest, LoadingNoClassAfterAVerdictAsksForAClassInsteadOfKeepingIt) {
     enterFirstWorkedRow();
     form.select(kClassList, classIndex("交通隧道"));
     form.pressCalculate();
     load(form, {{"1", "-1"}, {"2", "1000"}, {"3", "100"}, {"4", "150"}, {"5", "1.5"}});
     form.pressCalculate();
     EXPECT_EQ(form.text(kVelocity), "4.74");
-    EXPECT_EQ(form.text(kEvaluation), kWithin);
-    EXPECT_EQ(form.textColour(kEvaluation), kGreen);
-    EXPECT_EQ(form.background(kEvaluation), kBlue);
+    EXPECT_EQ(form.text(kEvaluation), "请选择建筑物类别后重新计算");
+    EXPECT_EQ(form.textColour(kEvaluation), kGrey);
+    EXPECT_EQ(form.background(kEvaluation), kLightGrey);
+}
+
+// A verdict, then a change it did not see: the box greys out, and the report says only that it makes no
+// evaluation, with no line of the old verdict anywhere.
+TEST_F(VibrationFormTest, AChangeAfterAVerdictGreysItOutInTheWindowAndTheReport) {
+    using Change = std::function<void(VibrationForm&)>;
+    const struct Case {
+        const char* name;
+        const char* firstClass;
+        Change change;
+    } cases[] = {
+        {"another class", "一般民用建筑物",
+         [this](VibrationForm& f) { f.select(kClassList, classIndex("土窑洞、土坯房、毛石房屋")); }},
+        {"the same class again", "交通隧道",
+         [this](VibrationForm& f) { f.select(kClassList, classIndex("交通隧道")); }},
+        {"a new charge", "交通隧道", [](VibrationForm& f) { f.write(kCharge, "300"); }},
+        {"a loaded file", "一般民用建筑物",
+         [this](VibrationForm& f) {
+             load(f, {{"1", "1"}, {"2", "100"}, {"3", "50"}, {"4", "200"}, {"5", "1.5"}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VibrationForm f{context};
+        for (const auto& [input, text] :
+             {std::pair{kCharge, "100"}, {kDistance, "50"}, {kCoefficient, "200"}, {kAttenuation, "1.5"}})
+            f.write(input, text);
+        f.select(kClassList, classIndex(c.firstClass));
+        f.pressCalculate();
+        ASSERT_TRUE(f.text(kEvaluation) == kWithin || f.text(kEvaluation) == kExceeds);
+        c.change(f);
+        EXPECT_EQ(f.caption(), "参数已修改，请重新计算！");
+        EXPECT_EQ(f.text(kEvaluation), "参数已修改，请重新计算");
+        EXPECT_EQ(f.textColour(kEvaluation), kGrey);
+        EXPECT_EQ(f.background(kEvaluation), kLightGrey);
+        const ReportRecipe recipe = f.reportRecipe();
+        for (const Placeholder& placeholder : recipe.placeholders)
+            for (std::string_view verdict : {kWithin, kExceeds})
+                EXPECT_NE(f.displayText(placeholder.control), verdict) << placeholder.text;
+        EXPECT_EQ(recipe.values.back().value,
+                  "参数已修改，尚未重新计算，本计算书不作评价；请重新计算后再导出。");
+        // A new calculation gives a verdict its colours back.
+        f.pressCalculate();
+        EXPECT_NE(f.textColour(kEvaluation), kGrey);
+        EXPECT_EQ(f.caption(), "计算");
+    }
 }
 
 TEST_F(VibrationFormTest, ReportTakesTheBoxesAsTheyStand) {

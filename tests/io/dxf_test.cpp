@@ -8,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 using namespace FaceLayout;
@@ -121,6 +122,72 @@ TEST(Dxf, NothingToDrawGivesNoDrawing) {
     Inputs in = ReadInputs(BlastingWorkedExample());
     in.outlineLength = 9;
     EXPECT_EQ(FaceLayoutDxf(Build(in), 35), "");
+}
+
+// The file's group codes as pairs, in order.
+std::vector<std::pair<int, std::string>> GroupCodes(const std::string& bytes) {
+    std::vector<std::pair<int, std::string>> pairs;
+    std::istringstream in(bytes);
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+        pairs.emplace_back(std::stoi(code), value);
+    }
+    return pairs;
+}
+
+// What CAD programs rely on and a forgiving reader would repair silently, checked in the raw file: the z of
+// every point right after its y, each layer's colour, the layer count of the table and a handle seed past
+// every handle given out.
+TEST(Dxf, RawFileHasTheGroupCodesCadProgramsExpect) {
+    DxfDrawing dxf;
+    dxf.addLayer("A", 1);
+    dxf.addLayer("B", 5);
+    dxf.line("A", 0, 0, 10, 5);
+    dxf.arc("B", 1, 2, 3, 0, 90);
+    dxf.circle("B", 4, 5, 6);
+    dxf.text("A", 0, 0, 2.5, "t", true);
+    const auto codes = GroupCodes(dxf.bytes());
+    ASSERT_FALSE(codes.empty());
+
+    for (std::size_t i = 0; i + 2 < codes.size(); ++i) {
+        const int code = codes[i].first;
+        if (code < 10 || code > 18 || codes[i + 1].first != code + 10) continue;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(codes[i + 2].first, code + 20) << "a point without its z";
+    }
+    const auto count = [&](int code, std::string_view value) {
+        return std::count(codes.begin(), codes.end(), std::pair<int, std::string>{code, std::string(value)});
+    };
+    EXPECT_EQ(count(11, "10"), 1); // the line's end point, x
+    EXPECT_EQ(count(31, "0"), 2);  // its z, and the centred text's second alignment point's
+
+    std::map<std::string, int> colours;
+    int layers = 0;
+    int declared = -1;
+    unsigned long highest = 0;
+    unsigned long seed = 0;
+    for (std::size_t i = 0; i + 1 < codes.size(); ++i) {
+        const auto& [code, value] = codes[i];
+        if (code == 2 && value == "LAYER" && codes[i - 1].second == "TABLE") {
+            for (std::size_t k = i; k < codes.size() && !(codes[k].first == 0 && k > i); ++k)
+                if (codes[k].first == 70) declared = std::stoi(codes[k].second);
+        }
+        if (code == 0 && value == "LAYER") {
+            ++layers;
+            std::string name;
+            for (std::size_t k = i + 1; k < codes.size() && codes[k].first != 0; ++k) {
+                if (codes[k].first == 2) name = codes[k].second;
+                if (codes[k].first == 62) colours[name] = std::stoi(codes[k].second);
+            }
+        }
+        if (code == 9 && value == "$HANDSEED") seed = std::stoul(codes[i + 1].second, nullptr, 16);
+        if ((code == 5 || code == 105) && i > 0 && codes[i - 1].second != "$HANDSEED")
+            highest = std::max(highest, std::stoul(value, nullptr, 16));
+    }
+    EXPECT_EQ(colours, (std::map<std::string, int>{{"0", 7}, {"A", 1}, {"B", 5}}));
+    EXPECT_EQ(declared, layers);
+    EXPECT_EQ(layers, 3);
+    EXPECT_GT(seed, highest);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "io/file_access.h"
+#include "io/program_paths.h"
 
 #include "../support/temp_folder.h"
 
@@ -107,27 +108,83 @@ TEST(FileAccess, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
 
 #endif
 
+// Also beside a bare file name, whose folder is the current one.
 TEST(FileAccess, RemovesOnlyItsOwnTemporariesOnceTheyAreAMinuteOld) {
-    TempFolder folder;
-    const auto stale = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
     const struct {
         const char* name;
-        bool old;
+        int ageSeconds;
         bool removed;
     } cases[] = {
-        {"pz.ini.tmp123456789", true, true}, {"pz.ini.tmp42", false, false},
-        {"pz.ini.tmp12x", true, false},      {"pz.ini.tmp", true, false},
-        {"pz.ini.tmp7.bak", true, false},    {"other.ini.tmp1", true, false},
-        {"apz.ini.tmp1", true, false},
+        {"pz.ini.tmp123456789", 120, true}, {"pz.ini.tmp42", 0, false},   {"pz.ini.tmp43", 30, false},
+        {"pz.ini.tmp12x", 120, false},      {"pz.ini.tmp", 120, false},   {"pz.ini.tmp7.bak", 120, false},
+        {"other.ini.tmp1", 120, false},     {"apz.ini.tmp1", 120, false},
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    for (const bool bare : {false, true}) {
+        SCOPED_TRACE(bare ? "bare file name" : "full path");
+        TempFolder folder;
+        const auto now = std::filesystem::file_time_type::clock::now();
+        for (const auto& c : cases) {
+            WriteBytes(folder / c.name, "left by a killed save");
+            std::filesystem::last_write_time(folder / c.name, now - std::chrono::seconds(c.ageSeconds));
+        }
+        if (bare) std::filesystem::current_path(folder.path());
+        const auto error =
+            WriteFileAtomically(bare ? std::filesystem::path("pz.ini") : folder / "pz.ini", "new");
+        std::filesystem::current_path(before);
+        ASSERT_FALSE(error);
+        EXPECT_EQ(ReadBytes(folder / "pz.ini"), "new");
+        for (const auto& c : cases)
+            EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
+    }
+}
+
+#ifndef _WIN32
+// A loop has no file at its end: writing must fail with the system's reason and leave every link, also those
+// the user never named.
+TEST(FileAccess, ALoopOfLinksIsRefusedAndLeftAsItWas) {
+    namespace fs = std::filesystem;
+    for (const std::vector<const char*>& loop :
+         {std::vector<const char*>{"a"}, {"a", "b"}, {"a", "b", "c"}}) {
+        SCOPED_TRACE(loop.size());
+        TempFolder folder;
+        for (std::size_t i = 0; i < loop.size(); ++i)
+            fs::create_symlink(loop[(i + 1) % loop.size()], folder / loop[i]);
+        const std::optional<FileError> error = WriteFileAtomically(folder / "a", "new");
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, std::errc::too_many_symbolic_link_levels);
+        EXPECT_EQ(error->path, folder / "a");
+        for (const char* link : loop)
+            EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), static_cast<long>(loop.size()));
+    }
+}
+
+// Links, hard links and other spellings name the same file; a missing file is nobody's.
+TEST(FileAccess, AnOutputThatIsAnInputIsRefusedByIdentity) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    WriteBytes(folder / "data.csv", "1,2,3");
+    WriteBytes(folder / "other.csv", "1,2,3");
+    fs::create_symlink("data.csv", folder / "link.csv");
+    fs::create_hard_link(folder / "data.csv", folder / "hard.csv");
+    const struct {
+        fs::path output;
+        bool refused;
+    } cases[] = {
+        {folder / "data.csv", true},       {folder / "link.csv", true},   {folder / "hard.csv", true},
+        {folder / "." / "data.csv", true}, {folder / "other.csv", false}, {folder / "new.csv", false},
     };
     for (const auto& c : cases) {
-        WriteBytes(folder / c.name, "left by a killed save");
-        if (c.old) std::filesystem::last_write_time(folder / c.name, stale);
+        SCOPED_TRACE(c.output);
+        const auto refused = RefuseInputAsOutput(c.output, {folder / "none.ini", folder / "data.csv"});
+        ASSERT_EQ(refused.has_value(), c.refused);
+        if (refused) {
+            EXPECT_EQ(refused->reason, "输出文件与输入文件相同：" + PathText(folder / "data.csv"));
+        }
     }
-    ASSERT_FALSE(WriteFileAtomically(folder / "pz.ini", "new"));
-    for (const auto& c : cases)
-        EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
 }
+#endif
 
 #ifndef _WIN32 // no named pipes in the file system
 TEST(FileAccess, ReadsNoPipeEvenWhenItHasNoWriter) {

@@ -175,6 +175,77 @@ TEST(OoxmlInsert, PlaceholderInATableCell) {
     EXPECT_TRUE(second.child("w:p").child("w:r").child("w:drawing"));
 }
 
+// Widths in centimetres as given; without them the columns share the text's width between the page's
+// left and right margins.
+TEST(OoxmlInsert, TableWidthsFromCentimetresOrFromThePageBetweenItsMargins) {
+    const std::string section =
+        R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+        R"(<w:pgMar w:top="1440" w:right="2000" w:bottom="1440" w:left="1000"/></w:sectPr>)";
+    const struct {
+        const char* name;
+        std::vector<double> widthsCm;
+        std::vector<std::string> grid;
+        const char* total;
+    } cases[] = {
+        {"given in centimetres", {2.54, 5.08}, {"1440", "2880"}, "4320"},
+        {"shared between the margins", {}, {"4453", "4453"}, "8906"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ooxml::Document document = Open(Template(Paragraph("〔表〕") + section));
+        ooxml::Table table = Table();
+        table.columnWidthsCm = c.widthsCm;
+        ASSERT_TRUE(document.insertTable("〔表〕", table));
+        const pugi::xml_document main = Xml(Part(document.saveAsDocument(), "word/document.xml"));
+        const pugi::xml_node made = main.child("w:document").child("w:body").child("w:tbl");
+        std::vector<std::string> grid;
+        for (pugi::xml_node column : made.child("w:tblGrid").children("w:gridCol"))
+            grid.emplace_back(column.attribute("w:w").value());
+        EXPECT_EQ(grid, c.grid);
+        EXPECT_STREQ(made.child("w:tblPr").child("w:tblW").attribute("w:w").value(), c.total);
+    }
+}
+
+// A paragraph that carries a section's properties ends that section: it stays, emptied, after the table.
+TEST(OoxmlInsert, TableKeepsTheSectionBreakOfItsPlaceholdersParagraph) {
+    const std::string body = Paragraph("前") +
+                             R"(<w:p><w:pPr><w:sectPr><w:type w:val="nextPage"/></w:sectPr></w:pPr>)"
+                             R"(<w:r><w:t>〔表〕</w:t></w:r></w:p>)" +
+                             Paragraph("后");
+    ooxml::Document document = Open(Template(body));
+    ASSERT_TRUE(document.insertTable("〔表〕", Table()));
+    const pugi::xml_document main = Xml(Part(document.saveAsDocument(), "word/document.xml"));
+    const pugi::xml_node made = main.child("w:document").child("w:body");
+    EXPECT_EQ(Children(made), (std::vector<std::string>{"p", "tbl", "p", "p"}));
+    const pugi::xml_node kept = made.child("w:tbl").next_sibling("w:p");
+    EXPECT_EQ(Children(kept), std::vector<std::string>{"pPr"});
+    EXPECT_TRUE(kept.child("w:pPr").child("w:sectPr"));
+}
+
+// A template whose package relationships have a content type of their own, not one for every .rels part:
+// the document's new relationships part needs one too.
+TEST(OoxmlInsert, ANewRelationshipsPartGetsAContentType) {
+    const std::string types =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Override PartName="/_rels/.rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType=")" +
+        std::string(kTemplateType) + R"("/></Types>)";
+    ooxml::Document document =
+        Open(ooxml::WritePackage({{"[Content_Types].xml", types},
+                                  {"_rels/.rels", Relationships()},
+                                  {"word/document.xml", DocumentXml(Paragraph("〔图〕"))}}));
+    ASSERT_TRUE(document.insertPicture("〔图〕", Picture()));
+    const std::string saved = document.saveAsDocument();
+    EXPECT_FALSE(Part(saved, "word/_rels/document.xml.rels").empty());
+    EXPECT_NE(
+        Part(saved, "[Content_Types].xml")
+            .find(
+                R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"),
+        std::string::npos);
+}
+
 TEST(OoxmlSave, DatesTheCorePropertiesAndLeavesNoComments) {
     const std::string core =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"

@@ -15,9 +15,11 @@ std::string Replaced(std::string_view body, std::string_view find, std::string_v
 }
 
 TEST(OoxmlReplace, PlaceholderInOneRunKeepsTheRunAndItsFormatting) {
+    // The value stands in a text element of its own, so that later searches can tell it from the template.
     EXPECT_EQ(Replaced(R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>面积：编辑框1_断面面积 m²</w:t></w:r></w:p>)",
                        "编辑框1_断面面积", "60"),
-              R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">面积：60 m²</w:t></w:r></w:p>)");
+              R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">面积：</w:t>)"
+              R"(<w:t xml:space="preserve">60</w:t><w:t xml:space="preserve"> m²</w:t></w:r></w:p>)");
 }
 
 TEST(OoxmlReplace, PlaceholderSplitOverThreeRunsTakesTheFormattingOfTheFirst) {
@@ -29,7 +31,8 @@ TEST(OoxmlReplace, PlaceholderSplitOverThreeRunsTakesTheFormattingOfTheFirst) {
         R"(<w:bookmarkStart w:id="0" w:name="a"/><w:r><w:rPr><w:u w:val="single"/></w:rPr>)"
         R"(<w:t>面积后</w:t></w:r></w:p>)";
     EXPECT_EQ(Replaced(body, "编辑框1_断面面积", "60"),
-              R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">前60</w:t></w:r>)"
+              R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">前</w:t>)"
+              R"(<w:t xml:space="preserve">60</w:t></w:r>)"
               R"(<w:proofErr w:type="spellStart"/><w:bookmarkStart w:id="0" w:name="a"/>)"
               R"(<w:r><w:rPr><w:u w:val="single"/></w:rPr><w:t xml:space="preserve">后</w:t></w:r></w:p>)");
 }
@@ -49,12 +52,39 @@ TEST(OoxmlReplace, PlaceholderAroundDeletedTextIsFound) {
     EXPECT_EQ(Text(Body(document.saveAsDocument())), "60x");
 }
 
-TEST(OoxmlReplace, AMissIsForgottenOnceAReplacementWritesTheText) {
-    ooxml::Document document = Open(Template(Paragraph("A-B")));
+TEST(OoxmlReplace, AMissIsForgottenOnceARemovalJoinsTheTextAround) {
+    ooxml::Document document = Open(Template(Paragraph("P〔空〕Q-B")));
     EXPECT_FALSE(document.replaceFirst("PQ", "x"));
-    EXPECT_TRUE(document.replaceFirst("A", "PQ"));
+    EXPECT_TRUE(document.replaceFirst("〔空〕", ""));
     EXPECT_TRUE(document.replaceFirst("pq", "x"));
     EXPECT_EQ(Text(Body(document.saveAsDocument())), "x-B");
+}
+
+// A value is the user's text: no later search finds a placeholder in it or across its edges, so a project
+// text that holds a placeholder's name is printed as typed.
+TEST(OoxmlReplace, InsertedTextIsNeverSearchedAgain) {
+    const struct {
+        const char* name;
+        const char* body;
+        const char* placeholder;
+        const char* value;
+        const char* find; // searched after the replacement
+        const char* text; // the paragraph's text in the end
+    } cases[] = {
+        {"placeholder inside the value", "工程信息_工程名称|工程信息_审核", "工程信息_工程名称",
+         "甲方工程信息_审核乙方", "工程信息_审核", "甲方工程信息_审核乙方|x"},
+        {"value ends where template text completes it", "〔名〕核", "〔名〕", "审", "审核", "审核"},
+        {"value starts where template text began it", "审〔名〕", "〔名〕", "核", "审核", "审核"},
+        {"tab of a value", "A〔名〕B", "〔名〕", "\t", "A\tB", "AB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ooxml::Document document = Open(Template(Paragraph(c.body)));
+        ASSERT_TRUE(document.replaceFirst(c.placeholder, c.value));
+        // Only an occurrence in the template's own text is found.
+        document.replaceFirst(c.find, "x");
+        EXPECT_EQ(Text(Body(document.saveAsDocument())), c.text);
+    }
 }
 
 TEST(OoxmlReplace, MatchesLatinLettersInAnyCaseAndEverythingElseExactly) {
@@ -68,6 +98,9 @@ TEST(OoxmlReplace, MatchesLatinLettersInAnyCaseAndEverythingElseExactly) {
         {"ＱＲ距离", "ｑｒ距离", true},
         {"ÉTÉ", "été", true},
         {"Α衰减指数", "α衰减指数", false}, // Greek capital alpha
+        {"K×Q", "K÷Q", false},             // × stands among the Latin-1 capitals but is no letter
+        {"K÷Q", "K×Q", false},
+        {"ÞÆ", "þæ", true},
         {"编辑框1_断面面积", "编辑框１_断面面积", false},
         {"K系数", "K 系数", false},
         {"K系数", "", false},

@@ -101,7 +101,10 @@ TEST(ProjectDetails, ReportsGetEveryFieldInItsPlaceAndEmptyOnesLeaveEmptyCells) 
 
 TEST(ProjectDetails, AValueThatIsNotUtf8IsRefusedWithItsPlaceholder) {
     TempFolder folder;
-    WriteBytes(folder / "t.dotx", Template(Paragraph("工程信息_隧道名称")));
+    std::string body;
+    for (std::string_view field : kProjectFields)
+        body += Paragraph(ProjectPlaceholder(field));
+    WriteBytes(folder / "t.dotx", Template(body));
     ProjectDetails details;
     details.set("隧道名称", "大岭\xC0\xBC");
     ReportRecipe recipe{"t.dotx", "r.doc", {}, 1, "好"};

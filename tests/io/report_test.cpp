@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include "../support/temp_folder.h"
+
 #include "forms/scripted.h" // the scripted message boxes every test uses (header only)
 #include "io/program_paths.h"
 #include "io/report.h"
@@ -69,12 +71,10 @@ public:
 TEST_F(ReportExportTest, FillsThePlaceholdersInTableOrderAndThenSaysSo) {
     WriteFile(templatePath, Template(Paragraph("甲=编辑框1_甲;") + Paragraph("乙=编辑框1_乙;") +
                                      Paragraph("丙=编辑框1_丙;")));
-    // A value holding a later placeholder is replaced again by the later row, as Word's Find does; a
-    // placeholder the template lacks is simply not found.
+    // A value holding a later placeholder is printed as typed: only the template's own text is searched.
     addRow("编辑框1_甲", "x编辑框1_乙y");
     addRow("编辑框1_乙", "2");
     addRow("编辑框1_丙", "");
-    addRow("编辑框1_丁", "4");
     exportReport();
 
     ASSERT_EQ(messages.shown().size(), 2u);
@@ -82,37 +82,103 @@ TEST_F(ReportExportTest, FillsThePlaceholdersInTableOrderAndThenSaysSo) {
     EXPECT_EQ(messages.shown()[0].buttons, Buttons::YesNo);
     EXPECT_EQ(messages.shown()[1].text, "自动生成计算书成功！");
     EXPECT_EQ(messages.shown()[1].caption, kDefaultCaption);
-    EXPECT_EQ(reportText(), "甲=x2y;乙=2;丙=;");
+    EXPECT_EQ(reportText(), "甲=x编辑框1_乙y;乙=2;丙=;");
     EXPECT_NE(Part(ReadFile(output), "[Content_Types].xml").find(kDocumentType), std::string::npos);
     // The report was written in one step: nothing but the report is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(ReportDir(programDir)), {}), 1);
 }
 
-TEST_F(ReportExportTest, EachPlaceholderGetsThePassCountOfItsWindow) {
-    // The four windows: 28 x 20, 7 x 20, 37 x 10 and 76 x 20 replacements. Each placeholder stands 25
-    // times in the template, so what is left shows how many passes each one had.
+TEST_F(ReportExportTest, EachPlaceholderGetsThePassCountOfItsWindowAndOneMoreIsRefused) {
+    // The four windows: 28 x 20, 7 x 20, 37 x 10 and 76 x 20 replacements. Each placeholder stands as often
+    // as its window's passes reach; one more would be left in the report, so the report is refused.
     const struct {
         int placeholders;
         int passes;
     } windows[] = {{28, 20}, {7, 20}, {37, 10}, {76, 20}};
     for (const auto& window : windows) {
         SCOPED_TRACE(window.placeholders);
+        messages.clear();
         recipe.placeholders.clear();
         recipe.passes = window.passes;
         std::string body;
         for (int i = 0; i < window.placeholders; ++i) {
             const std::string placeholder = "占位符" + std::to_string(100 + i);
             addRow(placeholder, "");
-            for (int k = 0; k < 25; ++k)
+            for (int k = 0; k < window.passes; ++k)
                 body += Paragraph(placeholder + "|");
         }
         WriteFile(templatePath, Template(body));
         exportReport();
-        const std::string text = reportText();
-        for (const Placeholder& row : recipe.placeholders)
-            ASSERT_EQ(Count(text, row.text), 25u - window.passes) << row.text;
-        EXPECT_EQ(Count(text, "|"), 25u * window.placeholders);
+        ASSERT_EQ(messages.shown().back().text, "自动生成计算书成功！");
+        const std::string filled = ReadFile(output);
+        EXPECT_EQ(reportText(),
+                  std::string(static_cast<std::size_t>(window.passes * window.placeholders), '|'));
+
+        const std::string last = recipe.placeholders.back().text;
+        WriteFile(templatePath, Template(body + Paragraph(last)));
+        exportReport();
+        const std::string& failure = messages.shown().back().text;
+        EXPECT_NE(failure.find("模板中的占位符“" + last + "”多于可填写的次数"), std::string::npos) << failure;
+        EXPECT_NE(failure.find(PathText(templatePath)), std::string::npos) << failure;
+        EXPECT_EQ(ReadFile(output), filled);
     }
+}
+
+TEST_F(ReportExportTest, ATemplateLackingAPlaceholderOfItsRecipeIsRefusedAndNamed) {
+    recipe.values.push_back({"〔文〕", "文字"});
+    recipe.tables.push_back({"〔表〕", ReportTableOf({"量"}, {{"1"}})});
+    recipe.pictures.push_back({"〔图〕", {"", 4, 3, "图"}});
+    addRow("P", "1");
+    for (const char* lacking : {"P", "〔文〕", "〔表〕", "〔图〕"}) {
+        SCOPED_TRACE(lacking);
+        messages.clear();
+        std::string body;
+        for (const char* placeholder : {"P", "〔文〕", "〔表〕", "〔图〕"})
+            if (std::string_view(placeholder) != lacking) body += Paragraph(placeholder);
+        WriteFile(templatePath, Template(body));
+        exportReport();
+        ASSERT_EQ(messages.shown().size(), 2u);
+        const std::string& failure = messages.shown()[1].text;
+        EXPECT_TRUE(failure.starts_with("模板不完整，缺少占位符：“" + std::string(lacking) + "”，"))
+            << failure;
+        EXPECT_NE(failure.find(PathText(templatePath)), std::string::npos) << failure;
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+// A mistyped output path must not turn a template, the parameter file or the run's input into a report:
+// every later report would carry this one's figures.
+TEST_F(ReportExportTest, AReportNeverReplacesItsTemplateAFileOfTheProgramOrAnInput) {
+    const std::string good = Template(Paragraph("P"));
+    WriteFile(templatePath, good);
+    WriteFile(TemplateDir(programDir) / "other.dotx", good);
+    WriteFile(ParameterFilePath(programDir), "[光面爆破]\r\n");
+    const fs::path input = programDir / "data.csv";
+    WriteFile(input, "1,2,3\n");
+    const fs::path link = LinkTo(templatePath, programDir / "link.dotx");
+    const fs::path hard = LinkTo(input, programDir / "hard.csv", true);
+    addRow("P", "1");
+    std::vector<fs::path> inputs = ProgramFiles(programDir);
+    inputs.push_back(input);
+    for (const fs::path& target :
+         {templatePath, link, TemplateDir(programDir) / "other.dotx", ParameterFilePath(programDir), input,
+          hard, programDir / "." / "data.csv"}) {
+        SCOPED_TRACE(target);
+        const std::string before = ReadFile(target);
+        const auto failure = WriteReport(
+            templatePath, recipe, [&](std::string_view control) { return controls.at(std::string(control)); },
+            target, inputs);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->starts_with("输出文件与输入文件相同：")) << *failure;
+        EXPECT_EQ(ReadFile(target), before);
+    }
+    // The template is refused even when the caller names no inputs.
+    EXPECT_TRUE(WriteReport(
+        templatePath, recipe, [&](std::string_view control) { return controls.at(std::string(control)); },
+        link));
+    EXPECT_FALSE(WriteReport(
+        templatePath, recipe, [&](std::string_view control) { return controls.at(std::string(control)); },
+        output, inputs));
 }
 
 TEST(ReplacePlaceholder, CountsThePassesThatFoundIt) {
@@ -239,6 +305,9 @@ TEST_F(ReportExportTest, FailureIsOneClearMessageAndTheEarlierReportStays) {
              WriteFile(t.templatePath, Template(body));
          },
          [](ReportExportTest& t) { return t.templatePath; }, "超过 1000000 个 XML 节点"},
+        {"template without its placeholder",
+         [](ReportExportTest& t) { WriteFile(t.templatePath, Template(Paragraph("Q"))); },
+         [](ReportExportTest& t) { return t.templatePath; }, "模板不完整，缺少占位符：“P”"},
         {"template is no zip", [](ReportExportTest& t) { WriteFile(t.templatePath, "MZ not a document"); },
          [](ReportExportTest& t) { return t.templatePath; }, "不是 Word 模板"},
         {"template with malformed XML",

@@ -39,3 +39,15 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// A symbolic (or hard) link to `target` at `link`; `target` itself where the system lets the user make no
+// such link (Windows without the privilege), so that a test still runs its other cases there.
+inline std::filesystem::path LinkTo(const std::filesystem::path& target, const std::filesystem::path& link,
+                                    bool hard = false) {
+    std::error_code error;
+    if (hard)
+        std::filesystem::create_hard_link(target, link, error);
+    else
+        std::filesystem::create_symlink(target, link, error);
+    return error ? target : link;
+}

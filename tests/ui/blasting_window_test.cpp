@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(BlastingWindowTest, OpensNarrowAtItsPlaceWithNothingCalculated) {
-    EXPECT_EQ(window->windowTitle(), "dereruvezurV1.0.2");
+    EXPECT_EQ(window->windowTitle(), "光面爆破设计 — 隧道钻爆法施工计算 V1.0.2");
     EXPECT_EQ(window->pos(), QPoint(50, 50));
     EXPECT_EQ(window->width(), 650);
     EXPECT_EQ(window->centralWidget()->height(), 690);

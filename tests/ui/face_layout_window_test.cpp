@@ -52,7 +52,7 @@ TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayCharge
     ASSERT_TRUE(drawingButton()->isEnabled());
     QTest::mouseClick(drawingButton(), Qt::LeftButton);
     ASSERT_NE(drawing(), nullptr);
-    EXPECT_EQ(drawing()->windowTitle(), "炮眼布置图");
+    EXPECT_EQ(drawing()->windowTitle(), "炮眼布置图 — 隧道钻爆法施工计算 V1.0.2");
 
     // A row per delay, the largest marked: the outer auxiliary ring by default.
     const FaceLayout::Layout& l = drawing()->form().layout();

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(PeriodWindowTest, OpensWithTheRowGridEmptyListsAndNoChart) {
-    EXPECT_EQ(window->windowTitle(), "dizedar V1.0.2");
+    EXPECT_EQ(window->windowTitle(), "隧道进尺及工期计算 — 隧道钻爆法施工计算 V1.0.2");
     EXPECT_EQ(calculate()->text(), "计算");
     EXPECT_TRUE(chart()->isHidden());
     EXPECT_EQ(chart()->geometry(), QRect(13, 300, 823, 344));
@@ -118,6 +118,21 @@ TEST_F(PeriodWindowTest, TypingALetterChangesNothing) {
     QTest::keyClicks(field(kLength, 2), "m");
     EXPECT_EQ(field(kLength, 2)->text(), "12");
     EXPECT_EQ(calculate()->text(), "计算");
+}
+
+// Digits choose the class by its number, a letter after "4" the Ⅳ subclass, and Tab goes on to the length.
+TEST_F(PeriodWindowTest, TypingANumberIntoARockClassListChoosesTheClass) {
+    auto* rock = control<QComboBox>(Field(kRockClass, 1));
+    rock->setFocus();
+    QTest::keyClicks(rock, "5");
+    EXPECT_EQ(window->form().selection(Field(kRockClass, 1)), 5);
+    EXPECT_EQ(rock->currentText(), "Ⅴ级围岩");
+    QTest::keyClicks(rock, "4b");
+    EXPECT_EQ(window->form().selection(Field(kRockClass, 1)), 3);
+    QTest::keyClicks(rock, "2");
+    EXPECT_EQ(window->form().selection(Field(kRockClass, 1)), 3);
+    QTest::keyClick(rock, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field(kLength, 1));
 }
 
 TEST_F(PeriodWindowTest, ReferenceButtonsOpenTheirTables) {

@@ -4,6 +4,7 @@
 #include "ui/fixed_windows.h"
 #include "ui/period_window.h"
 #include "ui/project_dialog.h"
+#include "ui/screen_fit.h"
 #include "ui/site_law_window.h"
 #include "ui/start_window.h"
 #include "ui/ventilation_window.h"
@@ -310,6 +311,31 @@ TEST_F(WindowWalk, EveryWindowFitsTheScreenOrScrolls) {
         }
         opened->close();
         FlushDeletes();
+    }
+}
+
+// A window is placed inside the screen's room before it is shown, title bar and borders included, so that
+// it never opens past an edge and then jumps back.
+TEST(KeepOnScreen, PlacesAWindowNotYetShownWithRoomForItsFrame) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        QPoint at;
+    } cases[] = {
+        {"past the bottom right", area.bottomRight() - QPoint(100, 100)},
+        {"just below the bottom", QPoint(area.left() + 10, area.bottom() - 200)},
+        {"above the top left", area.topLeft() - QPoint(50, 50)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(600, 400);
+        window.move(c.at);
+        KeepOnScreen(window);
+        ASSERT_FALSE(window.isVisible());
+        // A title bar and borders of a usual window manager around it.
+        const QRect framed(window.pos(), window.size() + QSize(16, 39));
+        EXPECT_TRUE(area.contains(framed)) << framed.x() << "," << framed.y();
     }
 }
 

@@ -142,15 +142,15 @@ TEST(QtTranslations, DialogsAndStandardButtonsReadChinese) {
 
 TEST(OpenLink, WithoutABrowserShowsTheAddressForCopying) {
     ScriptedMessages messages;
-    OpenLink("https://tunnelcalc.example.com/feedback", messages, [](const QUrl&) { return false; });
+    OpenLink("file:///opt/tunnelcalc/README.html", messages, [](const QUrl&) { return false; });
     ASSERT_EQ(messages.shown().size(), 1U);
-    EXPECT_NE(messages.shown()[0].text.find("https://tunnelcalc.example.com/feedback"), std::string::npos);
-    OpenLink("https://tunnelcalc.example.com/feedback", messages, [](const QUrl&) { return true; });
+    EXPECT_NE(messages.shown()[0].text.find("file:///opt/tunnelcalc/README.html"), std::string::npos);
+    OpenLink("file:///opt/tunnelcalc/README.html", messages, [](const QUrl&) { return true; });
     EXPECT_EQ(messages.shown().size(), 1U);
 }
 
 TEST(QrCode, EncodesTheTextAsARealCode) {
-    const QrMatrix code = EncodeQr("https://tunnelcalc.example.com/contact");
+    const QrMatrix code = EncodeQr("隧道钻爆法施工计算 V1.0.2");
     ASSERT_GT(code.size, 0);
     EXPECT_EQ((code.size - 17) % 4, 0); // versions grow by four modules
     // The three finder patterns: a dark ring of 7 x 7 modules around a light ring and a dark 3 x 3 core.

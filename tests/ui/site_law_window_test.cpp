@@ -8,7 +8,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,27 @@ TEST_F(SiteLawWindowTest, UntickingTheOutlierRefitsAndTypingACellToo) {
     EXPECT_EQ(records()->item(0, 7)->text(), "振速v不是数字");
 }
 
+// 删除行 leaves no selection behind, so that a second click deletes nothing; Ctrl+Z brings the rows back and
+// Ctrl+Y takes them away again.
+TEST_F(SiteLawWindowTest, DeleteClearsTheSelectionAndCtrlZBringsTheRowsBack) {
+    paste(kRecords);
+    records()->clearSelection();
+    records()->selectRow(1);
+    control<QPushButton>("按钮_删除")->click();
+    ASSERT_EQ(records()->rowCount(), 8);
+    EXPECT_TRUE(records()->selectionModel()->selectedIndexes().isEmpty());
+    control<QPushButton>("按钮_删除")->click();
+    EXPECT_EQ(records()->rowCount(), 8);
+
+    records()->setFocus();
+    QTest::keyClick(records(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(records()->rowCount(), 9);
+    EXPECT_EQ(records()->item(1, 1)->text(), "27");
+    EXPECT_EQ(shown(F::kCount), "9");
+    QTest::keyClick(records(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(records()->rowCount(), 8);
+}
+
 TEST_F(SiteLawWindowTest, UseForVibrationFillsTheEquivalentKAndAlpha) {
     paste(kRecords);
     // On the bound, K holds at a design point only: without one nothing is handed on.
@@ -79,9 +102,10 @@ TEST_F(SiteLawWindowTest, UseForVibrationFillsTheEquivalentKAndAlpha) {
     auto* vibration = windows.find<VibrationWindow>();
     ASSERT_NE(vibration, nullptr);
     const SiteLaw::Fit& fit = *window->form().fit().fit;
-    const std::string k = ToText(SiteLaw::EquivalentK(fit, SiteLaw::Line::Bound, 250, 60));
+    // Rounded as the site-law window shows them.
+    const std::string k = ToText(Round(SiteLaw::EquivalentK(fit, SiteLaw::Line::Bound, 250, 60), 2));
     EXPECT_EQ(vibration->form().text(VibrationCalculator::kCoefficient), k);
-    EXPECT_EQ(vibration->form().text(VibrationCalculator::kAttenuation), ToText(fit.alpha));
+    EXPECT_EQ(vibration->form().text(VibrationCalculator::kAttenuation), ToText(Round(fit.alpha, 3)));
     EXPECT_EQ(vibration->findChild<QLineEdit*>(ToQString(VibrationCalculator::kCoefficient))->text(),
               ToQString(k));
     EXPECT_TRUE(control<QLineEdit>(F::kEquivalentK)->toolTip().contains(QStringLiteral("用于振速计算")));
@@ -98,9 +122,9 @@ TEST_F(SiteLawWindowTest, WithoutAFitNothingIsHandedOnAndTheReasonIsShown) {
 TEST_F(SiteLawWindowTest, TheChartIsSavedAsAPicture) {
     paste(kRecords);
     TempFolder folder;
-    const QString path = ToQString(PathText(folder / "图.png"));
-    ASSERT_TRUE(window->saveChart(path));
-    QImage image(path);
+    const std::string path = PathText(folder / "图.png");
+    ASSERT_EQ(window->saveChart(path), std::nullopt);
+    QImage image(ToQString(path));
     ASSERT_FALSE(image.isNull());
     // Not a blank page: the points and lines are there.
     int dark = 0;

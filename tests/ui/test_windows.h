@@ -6,6 +6,8 @@
 #include "ui/calculator_window.h"
 #include "ui/calculator_windows.h"
 
+#include "../support/temp_folder.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
@@ -41,7 +43,10 @@ inline bool ChineseFontInstalled() {
 struct ScriptedServices {
     ScriptedMessages messages;
     ScriptedFiles files;
-    FormContext context{messages, files, "/nonexistent"};
+    // An empty program folder of its own: no parameter file, no templates, and nothing a window keeps there
+    // reaches the next test.
+    TempFolder folder;
+    FormContext context{messages, files, folder.path()};
 };
 
 // The smallest form that shows every kind of binding: a grey input that turns black on its first change,

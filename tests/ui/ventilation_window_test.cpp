@@ -214,7 +214,7 @@ TEST_F(VentilationWindowTest, TheDumpTrucksHaveACaptionlessGroupInsideTheMachine
 }
 
 TEST_F(VentilationWindowTest, TitleSizeAndButtons) {
-    EXPECT_EQ(window->windowTitle(), "rudurerirV1.0.2");
+    EXPECT_EQ(window->windowTitle(), "隧道施工通风计算 — 隧道钻爆法施工计算 V1.0.2");
     // The calculation as it always was, with 风机选型 to its right.
     EXPECT_EQ(window->centralWidget()->size(), QSize(1344, 637));
     const struct {

@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(VibrationWindowTest, OpensEmptyWithTheTabClippedByTheWindow) {
-    EXPECT_EQ(window->windowTitle(), "vazevazeV1.0.2");
+    EXPECT_EQ(window->windowTitle(), "爆破振速影响计算 — 隧道钻爆法施工计算 V1.0.2");
     QWidget* client = window->centralWidget();
     EXPECT_EQ(client->size(), QSize(804, 484));
     auto* tabs = control<QTabWidget>("选择夹1");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace ooxml {
@@ -58,6 +59,9 @@ std::string TextOf(pugi::xml_node element) {
 constexpr std::string_view kTabMark = "\t";
 constexpr std::string_view kBreakMark = "\v";
 constexpr std::string_view kObjectMark = "\xEF\xBF\xBC"; // U+FFFC
+// Stands for text the engine put in: a byte that no UTF-8 search text holds, so no search can find a
+// placeholder in an inserted value or across its edges.
+constexpr std::string_view kInsertedMark = "\xFF";
 
 } // namespace
 
@@ -90,6 +94,8 @@ struct Document::Impl {
     std::string fallback;
 
     std::vector<Paragraph> paragraphs;
+    // The run content the engine wrote (text, tabs and breaks of values and table cells).
+    std::set<pugi::xml_node> inserted;
     // The last search that found nothing; the same search finds nothing again until the text changes, so
     // the many passes of a report over a missing placeholder cost nothing.
     std::optional<std::string> lastMiss;
@@ -111,15 +117,15 @@ struct Document::Impl {
     std::optional<Match> locate(std::string_view find);
     void replace(std::size_t paragraph, std::size_t at, std::size_t length, std::string_view value);
     void writeText(pugi::xml_node piece, std::string_view lead, std::string_view value,
-                   std::string_view tail) const;
+                   std::string_view tail);
     void restructured();
-    void clearParagraph(pugi::xml_node paragraph) const;
+    void clearParagraph(pugi::xml_node paragraph);
     unsigned drawingId();
     void appendDrawing(pugi::xml_node run, const std::string& relationship, const Picture& picture);
     long textWidth(pugi::xml_node paragraph) const;
-    void appendCell(pugi::xml_node row, long width, std::string_view style, std::string_view value) const;
+    void appendCell(pugi::xml_node row, long width, std::string_view style, std::string_view value);
     void setText(pugi::xml_node element, std::string_view text) const;
-    void removeFromRun(pugi::xml_node content) const;
+    void removeFromRun(pugi::xml_node content);
 };
 
 std::optional<Error> Document::Impl::load() {
@@ -192,7 +198,9 @@ Document::Impl::Paragraph Document::Impl::readParagraph(pugi::xml_node node) con
         for (pugi::xml_node content = element.first_child(); content; content = content.next_sibling()) {
             if (content.type() != pugi::node_element) continue;
             const std::string_view name = content.name();
-            if (name == t) {
+            if (inserted.contains(content)) {
+                mark(content, kInsertedMark);
+            } else if (name == t) {
                 const std::string folded = Folded(TextOf(content));
                 paragraph.atoms.push_back({content, paragraph.folded.size(), folded.size(), true});
                 paragraph.folded += folded;
@@ -219,7 +227,8 @@ void Document::Impl::setText(pugi::xml_node element, std::string_view text) cons
 }
 
 // Removes a text, tab or other piece of a run, and the run too when nothing but its properties is left.
-void Document::Impl::removeFromRun(pugi::xml_node content) const {
+void Document::Impl::removeFromRun(pugi::xml_node content) {
+    inserted.erase(content);
     pugi::xml_node run = content.parent();
     run.remove_child(content);
     for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling())
@@ -259,13 +268,21 @@ void Document::Impl::replace(std::size_t index, std::size_t at, std::size_t leng
     mainChanged = true;
 }
 
-// Fills `piece`, an empty text element of a run, with lead + value + tail. Tabs and line breaks of the
-// value become run content of their own between pieces of text; pieces left empty go.
+// Fills `piece`, an empty text element of a run, with lead + value + tail, the value in pieces of its own
+// marked as inserted. Tabs and line breaks of the value become run content of their own between pieces of
+// text; pieces left empty go.
 void Document::Impl::writeText(pugi::xml_node piece, std::string_view lead, std::string_view value,
-                               std::string_view tail) const {
+                               std::string_view tail) {
     pugi::xml_node run = piece.parent();
-    std::string pending(lead);
     std::vector<pugi::xml_node> pieces{piece};
+    setText(piece, lead);
+    const auto append = [&](const std::string& name) {
+        piece = run.insert_child_after(name.c_str(), piece);
+        inserted.insert(piece);
+    };
+    append(t);
+    pieces.push_back(piece);
+    std::string pending;
     for (std::size_t i = 0; i < value.size();) {
         const char32_t c = NextCodePoint(value, i);
         const bool lineBreak = c == U'\r' || c == U'\n' || c == U'\v';
@@ -273,15 +290,16 @@ void Document::Impl::writeText(pugi::xml_node piece, std::string_view lead, std:
             if (c == U'\r' && i < value.size() && value[i] == '\n') ++i;
             setText(piece, pending);
             pending.clear();
-            piece = run.insert_child_after(c == U'\t' ? tab.c_str() : br.c_str(), piece);
-            piece = run.insert_child_after(t.c_str(), piece);
+            append(c == U'\t' ? tab : br);
+            append(t);
             pieces.push_back(piece);
         } else if ((c >= 0x20 && c < 0xD800) || (c > 0xDFFF && c < 0xFFFE) || (c > 0xFFFF && c <= 0x10FFFF)) {
             AppendUtf8(pending, c);
         } // other control characters cannot be stored in XML: they are left out
     }
-    pending += tail;
     setText(piece, pending);
+    pieces.push_back(run.insert_child_after(t.c_str(), piece));
+    setText(pieces.back(), tail);
     for (pugi::xml_node made : pieces)
         if (!*made.child_value()) removeFromRun(made);
 }
@@ -306,10 +324,17 @@ void Document::Impl::restructured() {
 }
 
 // Everything but the paragraph's properties goes.
-void Document::Impl::clearParagraph(pugi::xml_node paragraph) const {
+void Document::Impl::clearParagraph(pugi::xml_node paragraph) {
     for (pugi::xml_node child = paragraph.first_child(); child;) {
         const pugi::xml_node next = child.next_sibling();
-        if (child.name() != pPr) paragraph.remove_child(child);
+        if (child.name() != pPr) {
+            // Nodes that go must leave the set: their memory may hold a template's node later.
+            Walk(child, [&](pugi::xml_node element) {
+                inserted.erase(element);
+                return true;
+            });
+            paragraph.remove_child(child);
+        }
         child = next;
     }
 }
@@ -393,7 +418,7 @@ long Document::Impl::textWidth(pugi::xml_node paragraph) const {
 }
 
 void Document::Impl::appendCell(pugi::xml_node row, long width, std::string_view style,
-                                std::string_view value) const {
+                                std::string_view value) {
     pugi::xml_node cell = row.append_child((w + "tc").c_str());
     pugi::xml_node cellWidth = cell.append_child((w + "tcPr").c_str()).append_child((w + "tcW").c_str());
     cellWidth.append_attribute((w + "w").c_str()).set_value(width);
@@ -426,6 +451,10 @@ bool Document::replaceFirst(std::string_view find, std::string_view value) {
     m->replace(match->paragraph, match->at, match->length, value);
     m->lastMiss.reset();
     return true;
+}
+
+bool Document::contains(std::string_view find) {
+    return m->locate(find).has_value();
 }
 
 bool Document::insertPicture(std::string_view placeholder, const Picture& picture) {
@@ -494,10 +523,9 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
     // paragraph stays, empty, after the table.
     const bool lastInCell = paragraph.parent().name() == w + "tc" && !paragraph.next_sibling(m->p.c_str()) &&
                             !paragraph.next_sibling((w + "tbl").c_str());
-    if (lastInCell || paragraph.child(m->pPr.c_str()).child((w + "sectPr").c_str()))
-        m->clearParagraph(paragraph);
-    else
-        paragraph.parent().remove_child(paragraph);
+    const bool kept = lastInCell || paragraph.child(m->pPr.c_str()).child((w + "sectPr").c_str());
+    m->clearParagraph(paragraph);
+    if (!kept) paragraph.parent().remove_child(paragraph);
     m->restructured();
     return true;
 }

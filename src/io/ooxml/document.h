@@ -48,6 +48,9 @@ public:
     // occurrence was found.
     bool replaceFirst(std::string_view find, std::string_view value);
 
+    // Whether `find` stands in the main document story, matched as replaceFirst matches it.
+    bool contains(std::string_view find);
+
     // The first paragraph of the main story that holds `placeholder` (matched as replaceFirst matches it)
     // becomes the picture's paragraph, keeping its paragraph properties; also in a table cell. Returns
     // whether such a paragraph was found.
