@@ -86,7 +86,7 @@ VentilationForm::VentilationForm(const FormContext& context) : Form(context) {
     // 风机选型: suggestions in grey like the others; the rated duct pressure starts empty (not checked).
     for (const auto& [input, initial] : {std::pair{kSpeed, "1"}, {kSeries, "1"}, {kVelocityLimit, "20"}}) {
         addField(input, FieldKind::Input, initial, kLightGrey);
-        onChange(input, [this, input] { setTextColour(input, kBlack); });
+        onChange(input, [this, field = input] { setTextColour(field, kBlack); });
     }
     addField(kDuctRating, FieldKind::Input);
     for (std::string_view result : kFanResults)
