@@ -1,7 +1,8 @@
 // Renders every window of the program into docs/screenshots/<name>.png (or into the folder given as the
 // first argument), on the offscreen platform, at the windows' own sizes. TC_SCREENSHOTS=scaled renders the
 // calculator windows again as <name>_150.png (run with QT_SCALE_FACTOR=1.5); TC_SCREENSHOTS=laptop renders
-// the wide blasting window on a 1366 × 768 screen as blasting_example_1366x768.png.
+// the wide blasting window, the ventilation and the site-law windows on a 1366 × 768 screen as
+// <name>_1366x768.png.
 
 #include "forms/scripted.h"
 #include "ui/appearance.h"
@@ -202,7 +203,8 @@ int main(int argc, char** argv) {
     WindowManager windows(FormContext{messages, files, QDir::tempPath().toStdU16String()});
     if (laptop)
         return SaveBlastingExample(windows, folder, "_1366x768") &&
-                       SaveVentilationExample(windows, folder, "ventilation_example_1366x768")
+                       SaveVentilationExample(windows, folder, "ventilation_example_1366x768") &&
+                       Save(*SiteLawExample(windows), folder, "site_law_1366x768")
                    ? 0
                    : 1;
     const std::string suffix = scaled ? "_150" : "";

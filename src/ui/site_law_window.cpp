@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -23,20 +24,23 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 using F = SiteLawForm;
 
 constexpr int kClientWidth = 1180;
-constexpr int kClientHeight = 850;
+constexpr int kClientHeight = 812;
+constexpr int kActionBarHeight = 44;
 
 constexpr LayoutItem kControls[] = {
     {Control::Group, "分组框_监测数据", {8, 6, 560, 798}, "爆破振动监测数据"},
-    {Control::Button, "按钮_添加", {10, 758, 80, 28}, "添加行", "分组框_监测数据"},
-    {Control::Button, "按钮_删除", {96, 758, 80, 28}, "删除行", "分组框_监测数据"},
-    {Control::Button, "按钮_粘贴", {182, 758, 80, 28}, "粘贴", "分组框_监测数据"},
-    {Control::Button, "按钮_导入", {300, 758, 80, 28}, "导入CSV", "分组框_监测数据"},
-    {Control::Button, "按钮_导出", {386, 758, 80, 28}, "导出CSV", "分组框_监测数据"},
+    // The action bar's buttons: laid out here, then moved into the bar below the scrolling client area.
+    {Control::Button, "按钮_添加", {0, 0, 80, 28}, "添加行"},
+    {Control::Button, "按钮_删除", {0, 0, 80, 28}, "删除行"},
+    {Control::Button, "按钮_粘贴", {0, 0, 80, 28}, "粘贴"},
+    {Control::Button, "按钮_导入", {0, 0, 80, 28}, "导入CSV"},
+    {Control::Button, "按钮_导出", {0, 0, 80, 28}, "导出CSV"},
 
     {Control::Group, "分组框_回归结果", {576, 6, 596, 112}, "回归结果 v = K·(Q^(1/3)/R)^α"},
     {Control::Label, "标签_n", {12, 26, 0, 0}, "有效组数n", "分组框_回归结果"},
@@ -70,8 +74,8 @@ constexpr LayoutItem kControls[] = {
     {Control::Label, "标签_等效K", {342, 54, 0, 0}, "设计点等效K", "分组框_安全"},
     {Control::Field, F::kEquivalentK, {424, 50, 90, 24}, {}, "分组框_安全"},
 
-    {Control::Button, "按钮_生成计算书", {942, 812, 112, 32}, "生成计算书"},
-    {Control::Button, "按钮_用于振速计算", {1060, 812, 112, 32}, "用于振速计算"},
+    {Control::Button, "按钮_生成计算书", {0, 0, 112, 32}, "生成计算书"},
+    {Control::Button, "按钮_用于振速计算", {0, 0, 112, 32}, "用于振速计算"},
 };
 
 const QString kRecordHeaders[] = {
@@ -81,8 +85,32 @@ constexpr int kTickColumn = 0;
 constexpr int kStateColumn = 7;
 enum SafetyColumn { kStructure, kRange, kPermissible, kMaxCharge, kMinDistance, kSafetyColumns };
 
+// A number with exactly `decimals` decimals, so that a column of them reads alike ("47.50", not "47.5").
+std::string Padded(double value, int decimals) {
+    std::string text = ToText(Round(value, decimals));
+    if (text.find_first_not_of("-0123456789.") != std::string::npos) return text; // not finite
+    const std::size_t point = text.find('.');
+    const int has = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    if (has < decimals)
+        text += (has == 0 ? "." : "") + std::string(static_cast<std::size_t>(decimals - has), '0');
+    return text;
+}
+
 QString Figure(const std::optional<double>& value, int decimals) {
-    return value ? ToQString(ToText(Round(*value, decimals))) : QStringLiteral("—");
+    return value ? ToQString(Padded(*value, decimals)) : QStringLiteral("—");
+}
+
+// V with as many decimals as the standard writes its range's upper value ("2.0～2.5" gives "2.0").
+QString Permissible(double value, std::string_view range) {
+    const std::string_view upper =
+        range.substr(range.rfind("～") == std::string_view::npos ? 0 : range.rfind("～") + 3);
+    const std::size_t point = upper.find('.');
+    const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(upper.size() - point - 1);
+    const std::string plain = ToText(value);
+    const std::size_t own = plain.find('.');
+    return ToQString(own != std::string::npos && static_cast<int>(plain.size() - own - 1) > decimals
+                         ? plain
+                         : Padded(value, decimals));
 }
 } // namespace
 
@@ -96,8 +124,30 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     scroll->setFocusPolicy(Qt::NoFocus);
     m_layout.root()->setFixedSize(kClientWidth, kClientHeight);
     scroll->setWidget(m_layout.root());
-    setCentralWidget(scroll);
     m_layout.add(kControls);
+    // The actions stay in a bar that never scrolls away, whatever the screen leaves of the client area.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(scroll);
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("操作栏"));
+    bar->setFixedHeight(kActionBarHeight);
+    auto* actions = new QHBoxLayout(bar);
+    actions->setContentsMargins(18, 6, 8, 6);
+    for (const char* name : {"按钮_添加", "按钮_删除", "按钮_粘贴", "", "按钮_导入", "按钮_导出", "",
+                             "按钮_生成计算书", "按钮_用于振速计算"}) {
+        if (*name == '\0') {
+            actions->addStretch(1);
+            continue;
+        }
+        auto* button = m_layout.get<QPushButton>(name);
+        button->setFixedSize(button->size());
+        actions->addWidget(button);
+    }
+    column->addWidget(bar);
+    setCentralWidget(central);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
     const auto act = [this](void (SiteLawForm::*action)()) {
@@ -123,7 +173,7 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     addAction(m_redo);
 
     m_records = new QTableWidget(0, static_cast<int>(std::size(kRecordHeaders)));
-    m_layout.place(m_records, "表格_监测数据", {10, 22, 540, 730}, "分组框_监测数据");
+    m_layout.place(m_records, "表格_监测数据", {10, 22, 540, 766}, "分组框_监测数据");
     for (int c = 0; c < m_records->columnCount(); ++c)
         m_records->setHorizontalHeaderItem(c, new QTableWidgetItem(kRecordHeaders[c]));
     m_records->horizontalHeaderItem(2)->setToolTip(
@@ -208,7 +258,8 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
 
     m_binding.onRefresh([this] { mirror(); });
     m_binding.refresh();
-    FitContent(*this, *scroll, {kClientWidth, kClientHeight}, menuBar()->sizeHint().height());
+    FitContent(*this, *scroll, {kClientWidth, kClientHeight},
+               menuBar()->sizeHint().height() + kActionBarHeight);
 }
 
 void SiteLawWindow::cellEdited(int row, int column) {
@@ -307,12 +358,12 @@ void SiteLawWindow::mirror() {
     for (int k = 0; k < static_cast<int>(assessed.classes.size()); ++k) {
         const F::SafetyRow& row = assessed.classes[static_cast<std::size_t>(k)];
         const QString mark = row.extrapolated ? QStringLiteral(" 外推") : QString();
-        const QString texts[] = {
-            ToQString(row.structure),
-            ToQString(VibrationStandard::kRanges[static_cast<std::size_t>(k)]
-                                                [static_cast<std::size_t>(assessed.band)]),
-            ToQString(ToText(row.permissible)), Figure(row.charge, 2) + (row.charge ? mark : QString()),
-            Figure(row.distance, 2) + (row.distance ? mark : QString())};
+        const std::string_view range =
+            VibrationStandard::kRanges[static_cast<std::size_t>(k)][static_cast<std::size_t>(assessed.band)];
+        const QString texts[] = {ToQString(row.structure), ToQString(range),
+                                 Permissible(row.permissible, range),
+                                 Figure(row.charge, 2) + (row.charge ? mark : QString()),
+                                 Figure(row.distance, 2) + (row.distance ? mark : QString())};
         for (int c = 0; c < kSafetyColumns; ++c) {
             auto* it = new QTableWidgetItem(texts[c]);
             if (c > 0) it->setTextAlignment(Qt::AlignCenter);

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -308,6 +309,24 @@ TEST_F(WindowWalk, EveryWindowFitsTheScreenOrScrolls) {
             const QSize view = scroll->viewport()->size();
             EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), std::max(0, content.width() - view.width()));
             EXPECT_EQ(scroll->verticalScrollBar()->maximum(), std::max(0, content.height() - view.height()));
+        }
+        opened->close();
+        FlushDeletes();
+    }
+}
+
+// On any screen, a laptop's too, every button of every window can be pressed as the window opens: none lies
+// beyond the visible part of a scroll area or under a scroll bar.
+TEST_F(WindowWalk, EveryButtonIsReachableWithoutScrolling) {
+    for (const Shown& window : EveryWindow()) {
+        SCOPED_TRACE(window.name);
+        QWidget* opened = window.open(windows);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+        QCoreApplication::processEvents();
+        for (const QPushButton* button : opened->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(opened)) continue;
+            EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect())
+                << ToUtf8(button->objectName()) << " " << ToUtf8(button->text());
         }
         opened->close();
         FlushDeletes();

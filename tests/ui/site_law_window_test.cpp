@@ -154,6 +154,33 @@ TEST_F(SiteLawWindowTest, TheSafetyTableTakesAVWithinItsRangeAndMarksExtrapolati
     EXPECT_TRUE(control<QLabel>("标签_频段说明")->text().contains(QStringLiteral("未记录主振频率")));
 }
 
+// A column reads alike: Q and R with two decimals each, V with the decimals the standard gives its range.
+TEST_F(SiteLawWindowTest, TheSafetyTableWritesEachColumnWithItsOwnDecimals) {
+    paste(kRecords);
+    window->form().write(F::kDistance, "60");
+    window->form().write(F::kCharge, "30");
+    window->refresh();
+    auto* safety = control<QTableWidget>("表格_安全");
+    const auto decimals = [](QString text) {
+        text = text.section(QLatin1Char(' '), 0, 0);
+        const int point = text.indexOf(QLatin1Char('.'));
+        return point < 0 ? 0 : static_cast<int>(text.size() - point - 1);
+    };
+    for (int row = 0; row < safety->rowCount(); ++row) {
+        const QString range = safety->item(row, 1)->text();
+        EXPECT_EQ(decimals(safety->item(row, 2)->text()), decimals(range.section(QStringLiteral("～"), 1)))
+            << row << ": " << safety->item(row, 2)->text().toStdString() << " in " << range.toStdString();
+        for (int column : {3, 4}) {
+            const QString text = safety->item(row, column)->text();
+            if (text == QStringLiteral("—")) continue;
+            EXPECT_EQ(decimals(text), 2) << row << ": " << text.toStdString();
+        }
+    }
+    // A V typed with more decimals than the range keeps them.
+    safety->item(6, 2)->setText("15.25");
+    EXPECT_EQ(safety->item(6, 2)->text(), "15.25");
+}
+
 TEST(SiteLawWindowRegistration, TheVibrationWindowOpensIt) {
     ScriptedServices services;
     WindowManager windows{services.context};
