@@ -291,6 +291,10 @@ void SiteLawWindow::useForVibration() {
     // The vibration check takes a plain law: on the bound, its K holds at the design point only.
     vibration->form().write(VibrationCalculator::kCoefficient, law->first);
     vibration->form().write(VibrationCalculator::kAttenuation, law->second);
+    // The design point goes along, so that the check is made where the law was read.
+    for (const auto& [from, to] : {std::pair{F::kDistance, VibrationCalculator::kDistance},
+                                   std::pair{F::kCharge, VibrationCalculator::kCharge}})
+        if (const std::string text = m_form.text(from); !text.empty()) vibration->form().write(to, text);
     vibration->refresh();
 }
 

@@ -106,6 +106,9 @@ TEST_F(SiteLawWindowTest, UseForVibrationFillsTheEquivalentKAndAlpha) {
     const std::string k = ToText(Round(SiteLaw::EquivalentK(fit, SiteLaw::Line::Bound, 250, 60), 2));
     EXPECT_EQ(vibration->form().text(VibrationCalculator::kCoefficient), k);
     EXPECT_EQ(vibration->form().text(VibrationCalculator::kAttenuation), ToText(Round(fit.alpha, 3)));
+    // The design point the equivalent K holds at goes with it.
+    EXPECT_EQ(vibration->form().text(VibrationCalculator::kDistance), "60");
+    EXPECT_EQ(vibration->form().text(VibrationCalculator::kCharge), "250");
     EXPECT_EQ(vibration->findChild<QLineEdit*>(ToQString(VibrationCalculator::kCoefficient))->text(),
               ToQString(k));
     EXPECT_TRUE(control<QLineEdit>(F::kEquivalentK)->toolTip().contains(QStringLiteral("用于振速计算")));
