@@ -5,6 +5,7 @@
 #include "paint/site_law_chart_painter.h"
 #include "ui/appearance.h"
 #include "ui/product.h"
+#include "ui/project_dialog.h"
 #include "ui/result_field.h"
 #include "ui/screen_fit.h"
 #include "ui/site_law_chart.h"
@@ -163,6 +164,12 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     file->addAction(QStringLiteral("保存"), QKeySequence(QStringLiteral("Ctrl+S")), this,
                     act(&F::saveRecords));
     file->addAction(QStringLiteral("另存为"), this, act(&F::saveRecordsAs));
+    // The title block and sign-off of its report, as in the calculators.
+    file->addAction(QStringLiteral("工程信息…"), this, [this] {
+        ProjectDialog dialog(m_windows.context(), this);
+        dialog.exec();
+    });
+    file->addSeparator();
     file->addAction(QStringLiteral("退出"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
     QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑"));
     m_undo = edit->addAction(QStringLiteral("撤销"), QKeySequence::Undo, this, act(&F::undo));

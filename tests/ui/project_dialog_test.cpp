@@ -2,6 +2,7 @@
 #include "io/text_codec.h"
 #include "test_windows.h"
 #include "ui/project_dialog.h"
+#include "ui/site_law_window.h"
 
 #include "../support/temp_folder.h"
 
@@ -10,6 +11,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <memory>
 
@@ -74,12 +80,16 @@ TEST_F(ProjectDialogTest, CancelLeavesTheFileAndAFailedSaveKeepsTheDialogOpen) {
     EXPECT_EQ(ReadBytes(ini), other);
 }
 
-TEST(ProjectDialogMenu, EveryCalculatorWindowOffersItInItsFileMenu) {
+TEST(ProjectDialogMenu, EveryWindowWithAReportOffersItInItsFileMenu) {
     ScriptedServices services;
     WindowManager windows(services.context);
-    for (const CalculatorWindowEntry& entry : CalculatorWindows()) {
-        SCOPED_TRACE(entry.name);
-        QWidget* window = entry.open(windows);
+    std::vector<std::pair<std::string, std::function<QWidget*(WindowManager&)>>> opened;
+    for (const CalculatorWindowEntry& entry : CalculatorWindows())
+        opened.emplace_back(std::string(entry.name), entry.open);
+    opened.emplace_back("site_law", [](WindowManager& w) -> QWidget* { return w.open<SiteLawWindow>(); });
+    for (const auto& [name, open] : opened) {
+        SCOPED_TRACE(name);
+        QWidget* window = open(windows);
         QMenu* file = window->findChild<QMenuBar*>()->actions().front()->menu();
         ASSERT_TRUE(file);
         QStringList texts;
