@@ -1,5 +1,6 @@
 #include "ui/qt_file_chooser.h"
 
+#include "io/recent_folders.h"
 #include "paint/qt_types.h"
 #include "ui/qt_messages.h"
 
@@ -19,15 +20,23 @@ QString QtFileFilter(std::string_view filter) {
 }
 
 std::optional<std::string> QtFileChooser::chooseOpenFile(std::string_view filter, std::string_view initial) {
-    const QString chosen = QFileDialog::getOpenFileName(DialogOwner(), QStringLiteral("打开"),
-                                                        ToQString(initial), QtFileFilter(filter));
-    if (chosen.isEmpty()) return std::nullopt;
-    return ToUtf8(chosen);
+    return choose(false, filter, initial);
 }
 
 std::optional<std::string> QtFileChooser::chooseSaveFile(std::string_view filter, std::string_view initial) {
-    const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("保存"),
-                                                        ToQString(initial), QtFileFilter(filter));
+    return choose(true, filter, initial);
+}
+
+std::optional<std::string> QtFileChooser::choose(bool save, std::string_view filter,
+                                                 std::string_view initial) {
+    const std::string kind = m_parameterFile.empty() ? std::string() : FileKind(filter);
+    const QString start =
+        ToQString(kind.empty() ? std::string(initial) : StartPath(m_parameterFile, kind, initial));
+    const QString chosen = save ? QFileDialog::getSaveFileName(DialogOwner(), QStringLiteral("保存"), start,
+                                                               QtFileFilter(filter))
+                                : QFileDialog::getOpenFileName(DialogOwner(), QStringLiteral("打开"), start,
+                                                               QtFileFilter(filter));
     if (chosen.isEmpty()) return std::nullopt;
+    if (!kind.empty()) RememberFolder(m_parameterFile, kind, ToUtf8(chosen));
     return ToUtf8(chosen);
 }
