@@ -252,10 +252,14 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     m_binding.onClick(button("按钮_导入"), [this] { m_form.importRecords(); });
     m_binding.onClick(button("按钮_导出"), [this] { m_form.saveRecordsAs(); });
     connect(button("按钮_保存图片"), &QPushButton::clicked, this, [this] {
-        if (auto path =
-                m_windows.context().files.chooseSaveFile("PNG图片(*.png)|*.png", "爆破振动规律图.png"))
-            if (auto failure = saveChart(*path))
-                m_windows.context().messages.show("图片保存失败：" + *failure, Buttons::Ok, kDefaultCaption);
+        const auto path =
+            m_windows.context().files.chooseSaveFile("PNG图片(*.png)|*.png", "爆破振动规律图.png");
+        if (!path) return;
+        const auto failure = saveChart(*path);
+        m_windows.context().messages.show(failure ? "图片保存失败：" + *failure : "图片已保存：\n" + *path,
+                                          Buttons::Ok, kDefaultCaption);
+        // Back to the chart, so that Return does not press the button again.
+        m_chart->setFocus();
     });
     m_binding.onClick(button("按钮_生成计算书"), [this] { m_form.exportReport(); });
     connect(button("按钮_用于振速计算"), &QPushButton::clicked, this, &SiteLawWindow::useForVibration);

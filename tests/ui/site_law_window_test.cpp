@@ -122,6 +122,20 @@ TEST_F(SiteLawWindowTest, WithoutAFitNothingIsHandedOnAndTheReasonIsShown) {
     ASSERT_EQ(services.messages.texts(), std::vector<std::string>{"有效监测数据不足3组，无法回归"});
 }
 
+// The button confirms where the picture went, and leaves the focus on the chart, not on itself.
+TEST_F(SiteLawWindowTest, SavingThePictureSaysWhereAndGivesTheFocusBack) {
+    paste(kRecords);
+    TempFolder folder;
+    const std::string path = PathText(folder / "图.png");
+    services.files.answer(path);
+    auto* button = control<QPushButton>("按钮_保存图片");
+    button->setFocus();
+    button->click();
+    EXPECT_EQ(services.messages.texts().back(), "图片已保存：\n" + path);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "图.png"));
+    EXPECT_FALSE(button->hasFocus());
+}
+
 TEST_F(SiteLawWindowTest, TheChartIsSavedAsAPicture) {
     paste(kRecords);
     TempFolder folder;
