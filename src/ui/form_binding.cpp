@@ -72,8 +72,11 @@ void FormBinding::fillItems(QComboBox* widget, std::string_view list) const {
     {
         const QSignalBlocker silent(widget);
         widget->clear();
-        for (const std::string& item : items)
+        for (const std::string& item : items) {
             widget->addItem(ToQString(item));
+            // A long name is read whole when the pointer rests on it.
+            widget->setItemData(widget->count() - 1, ToQString(item), Qt::ToolTipRole);
+        }
     }
     // The drop-down shows every item whole, however narrow the list is.
     int widest = 0;
@@ -125,6 +128,7 @@ void FormBinding::refresh() {
         fillItems(bound.widget.data(), bound.list);
         const QSignalBlocker silent(bound.widget.data());
         bound.widget->setCurrentIndex(m_form.selection(bound.list));
+        bound.widget->setToolTip(bound.widget->currentText());
     }
     for (const auto& mirror : m_mirrors)
         mirror();

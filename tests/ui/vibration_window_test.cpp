@@ -5,6 +5,7 @@
 #include "ui/start_window.h"
 #include "ui/vibration_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFontInfo>
@@ -87,6 +88,21 @@ TEST_F(VibrationWindowTest, OpensEmptyWithTheTabClippedByTheWindow) {
         EXPECT_EQ(input(field)->text(), "") << field;
     EXPECT_EQ(caption(), "计算");
     EXPECT_EQ(control<QPushButton>("按钮1_爆破影响导出")->text(), "生成计算书");
+}
+
+// The class names are read whole: the drop-down is as wide as the longest, and each name, the chosen one
+// too, is its own tooltip.
+TEST_F(VibrationWindowTest, TheClassListShowsEveryNameWhole) {
+    auto* list = control<QComboBox>(kClassList);
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+        EXPECT_EQ(list->itemData(i, Qt::ToolTipRole).toString(), list->itemText(i)) << i;
+    }
+    EXPECT_GE(list->view()->minimumWidth(), widest);
+    window->form().select(kClassList, 4);
+    window->refresh();
+    EXPECT_EQ(list->toolTip(), "运行中的水电站及发电厂中心控制室设备");
 }
 
 TEST_F(VibrationWindowTest, ResultsAreReadOnlyOnLightGreyAndTheBoxUsesItsOwnFont) {
