@@ -111,8 +111,7 @@ void SiteLawForm::keepRows() {
 }
 
 void SiteLawForm::remember() {
-    m_undo.push_back(m_rows);
-    m_redo.clear();
+    m_history.remember(m_rows);
 }
 
 void SiteLawForm::rowsChanged() {
@@ -121,20 +120,18 @@ void SiteLawForm::rowsChanged() {
     keepRows();
 }
 
-void SiteLawForm::step(std::vector<std::vector<Row>>& from, std::vector<std::vector<Row>>& to) {
-    if (from.empty()) return;
-    to.push_back(std::move(m_rows));
-    m_rows = std::move(from.back());
-    from.pop_back();
+void SiteLawForm::show(std::optional<std::vector<Row>> rows) {
+    if (!rows) return;
+    m_rows = std::move(*rows);
     rowsChanged();
 }
 
 void SiteLawForm::undo() {
-    step(m_undo, m_redo);
+    show(m_history.undo(m_rows));
 }
 
 void SiteLawForm::redo() {
-    step(m_redo, m_undo);
+    show(m_history.redo(m_rows));
 }
 
 const std::vector<std::string_view>& SiteLawForm::keyTable() const {

@@ -2,6 +2,7 @@
 
 #include "calc/site_law.h"
 #include "forms/form.h"
+#include "forms/undo_history.h"
 
 #include <array>
 #include <cstddef>
@@ -87,8 +88,8 @@ public:
     // Every change of the table can be taken back and done again, as far back as the window was opened.
     void undo();
     void redo();
-    bool canUndo() const { return !m_undo.empty(); }
-    bool canRedo() const { return !m_redo.empty(); }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
 
     // The file the table is kept in between sessions (mban/zdjc.csv).
     static constexpr const char* kKeptFile = "zdjc.csv";
@@ -118,7 +119,7 @@ private:
     // After a change of the rows: kept on disk and fitted again.
     void rowsChanged();
     // The rows back as the top of `from` holds them; the rows now go on `to`.
-    void step(std::vector<std::vector<Row>>& from, std::vector<std::vector<Row>>& to);
+    void show(std::optional<std::vector<Row>> rows);
     void keepRows();
     void restoreKeptRows();
     void addRecords(ReportRecipe& recipe) const;
@@ -132,7 +133,7 @@ private:
     std::vector<SiteLaw::Record> m_records; // one per non-empty row
     SiteLaw::FitResult m_fit;
     std::string m_file; // where "保存" writes
-    std::vector<std::vector<Row>> m_undo, m_redo;
+    UndoHistory<std::vector<Row>> m_history;
     std::filesystem::path m_kept; // empty: the table is not kept (its file could not be read)
     bool m_keepFailed = false;    // said once, not at every keystroke
     // V chosen per class and band; nothing for the upper value of the range.

@@ -8,10 +8,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <set>
+#include <utility>
 
 namespace {
 const char* const kHeaders[] = {"风机",         "型号",     "来源",     "状态",
@@ -45,18 +47,26 @@ FanLibraryDialog::FanLibraryDialog(VentilationForm& form, QWidget* parent)
     button("添加行", [this] {
         const int at = m_table->currentRow() >= 0 ? m_table->currentRow() + 1 : m_table->rowCount();
         m_table->insertRow(at);
+        changed();
     });
     button("删除行", [this] {
         std::set<int, std::greater<>> rows;
         for (const QTableWidgetItem* item : m_table->selectedItems())
             rows.insert(item->row());
         if (rows.empty() && m_table->currentRow() >= 0) rows.insert(m_table->currentRow());
+        if (rows.empty()) return;
         for (const int r : rows)
             m_table->removeRow(r);
+        // A second click must not take the rows that moved up into the selection.
+        m_table->setCurrentCell(-1, -1);
+        changed();
     });
+    button("撤销", [this] { undo(); });
+    button("重做", [this] { redo(); });
     button("导入CSV…", [this] {
         m_form.importFans();
-        fill(m_form.fans());
+        fill(FanTable(m_form.fans()));
+        changed();
     });
     button("导出CSV…", [this] { m_form.exportFans(); });
     row->addStretch();
@@ -67,26 +77,57 @@ FanLibraryDialog::FanLibraryDialog(VentilationForm& form, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     row->addWidget(buttons);
     column->addLayout(row);
-    fill(m_form.fans());
+    for (const auto& [keys, action] :
+         {std::pair{QKeySequence(QKeySequence::Undo), &FanLibraryDialog::undo},
+          std::pair{QKeySequence(QStringLiteral("Ctrl+Y")), &FanLibraryDialog::redo}})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    fill(FanTable(m_form.fans()));
+    m_shown = cells();
+    connect(m_table, &QTableWidget::itemChanged, this, [this] {
+        if (!m_filling) changed();
+    });
 }
 
-void FanLibraryDialog::fill(const std::vector<Fan::Fan>& fans) {
-    const std::vector<std::vector<std::string>> rows = FanTable(fans);
+FanLibraryDialog::Cells FanLibraryDialog::cells() const {
+    Cells rows;
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        std::vector<std::string>& cells = rows.emplace_back();
+        for (int c = 0; c < m_table->columnCount(); ++c) {
+            const QTableWidgetItem* item = m_table->item(r, c);
+            cells.push_back(item ? ToUtf8(item->text()) : std::string());
+        }
+    }
+    return rows;
+}
+
+void FanLibraryDialog::fill(const Cells& rows) {
+    m_filling = true;
     m_table->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
             m_table->setItem(static_cast<int>(r), static_cast<int>(c),
                              new QTableWidgetItem(ToQString(rows[r][c])));
+    m_filling = false;
+}
+
+void FanLibraryDialog::changed() {
+    Cells now = cells();
+    if (now == m_shown) return;
+    m_history.remember(std::exchange(m_shown, std::move(now)));
+}
+
+void FanLibraryDialog::undo() {
+    if (auto state = m_history.undo(m_shown)) fill(m_shown = std::move(*state));
+}
+
+void FanLibraryDialog::redo() {
+    if (auto state = m_history.redo(m_shown)) fill(m_shown = std::move(*state));
 }
 
 void FanLibraryDialog::confirm() {
-    std::vector<std::vector<std::string>> rows;
-    for (int r = 0; r < m_table->rowCount(); ++r) {
-        std::vector<std::string>& cells = rows.emplace_back();
-        for (int c = 0; c < m_table->columnCount(); ++c) {
-            const QTableWidgetItem* item = m_table->item(r, c);
-            cells.push_back(item ? ToUtf8(item->text().trimmed()) : std::string());
-        }
-    }
+    Cells rows = cells();
+    for (std::vector<std::string>& row : rows)
+        for (std::string& cell : row)
+            cell = ToUtf8(ToQString(cell).trimmed());
     if (m_form.saveFanTable(rows)) accept();
 }

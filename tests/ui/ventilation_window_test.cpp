@@ -289,6 +289,44 @@ TEST(FanLibraryDialog, SavesTheTableOnlyWhenEveryRowReads) {
     EXPECT_EQ(ReadFansFile(FanLibraryPath(folder.path())).fans.size(), 2u);
 }
 
+// A deleted row and an edited cell come back with Ctrl+Z and go again with Ctrl+Y; a delete leaves nothing
+// selected, so that a second click deletes nothing more.
+TEST(FanLibraryDialog, EveryChangeCanBeUndoneAndRedone) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "mban");
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    VentilationForm form({messages, files, folder.path()});
+    FanLibraryDialog dialog(form, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* table = dialog.table();
+    const QString second = table->item(1, 4)->text();
+    const auto press = [&dialog](const char* name) {
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(name)) b->click();
+    };
+
+    table->selectRow(1);
+    press("删除行");
+    ASSERT_EQ(table->rowCount(), 17);
+    EXPECT_TRUE(table->selectedItems().isEmpty());
+    press("删除行"); // nothing selected: nothing more goes
+    EXPECT_EQ(table->rowCount(), 17);
+    table->item(0, 0)->setText("甲");
+
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(table->item(0, 0)->text(), "示例风机");
+    EXPECT_EQ(table->rowCount(), 17);
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(table->rowCount(), 18);
+    EXPECT_EQ(table->item(1, 4)->text(), second);
+    QTest::keyClick(&dialog, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(&dialog, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(table->rowCount(), 17);
+    EXPECT_EQ(table->item(0, 0)->text(), "甲");
+}
+
 TEST(VentilationWindow, StartWindowButtonAndMenuOpenTheSameWindow) {
     ScriptedServices services;
     WindowManager windows{services.context};
