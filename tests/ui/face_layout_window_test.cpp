@@ -6,7 +6,9 @@
 #include "ui/face_layout_window.h"
 #include "ui/vibration_window.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -139,6 +141,45 @@ TEST(FaceLayoutPicture, SvgHoldsTheDrawing) {
         cut += h.type == FaceLayout::HoleType::Cut ? 1 : 0;
     EXPECT_TRUE(texts.contains(QString("掏槽眼  %1个").arg(cut))) << texts.join(' ').toStdString();
     EXPECT_TRUE(texts.contains(QString::number(l.holes.back().delay))); // a floor hole's delay
+}
+
+// A typed design value: a bad one is refused with its message and the field shows the kept value; a good one
+// redraws the pattern and its parameter table, whose last row holds the totals.
+TEST_F(FaceLayoutWindowTest, DesignInputsRedrawOrAreRefused) {
+    calculate("60");
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    auto* angle = drawn<QLineEdit>("楔形掏槽角度");
+    ASSERT_EQ(angle->text(), "65");
+    const auto type = [angle](const QString& text) {
+        angle->setText(text);
+        emit angle->editingFinished();
+    };
+    services.messages.clear(); // the calculation's own
+    type("80");
+    EXPECT_EQ(services.messages.texts(), std::vector<std::string>{"楔形掏槽角度应为55°～75°"});
+    EXPECT_EQ(angle->text(), "65");
+    type("70");
+    EXPECT_EQ(services.messages.texts().size(), 1u);
+    EXPECT_EQ(drawing()->form().source().wedgeAngle, 70);
+
+    auto* table = drawn<QTableWidget>("炮眼参数表");
+    const auto& rows = drawing()->form().parameters().rows;
+    ASSERT_EQ(table->rowCount(), static_cast<int>(rows.size()) + 1);
+    EXPECT_EQ(table->item(table->rowCount() - 1, 0)->text(), "合计");
+    EXPECT_EQ(table->item(table->rowCount() - 1, 1)->text(),
+              QString::number(drawing()->form().layout().holes.size()));
+    // The empty holes belong to the parallel cut: their fields open with it.
+    auto* empty = drawn<QLineEdit>("空孔数量");
+    EXPECT_FALSE(empty->isEnabled());
+    drawn<QComboBox>("掏槽形式")->setCurrentIndex(1);
+    EXPECT_TRUE(empty->isEnabled());
+    EXPECT_FALSE(angle->isEnabled());
+    empty->setText("2");
+    emit empty->editingFinished();
+    EXPECT_EQ(drawing()->form().layout().emptyHoles.size(), 2u);
+    EXPECT_NE(drawn<QLabel>("掏槽参数")->text().indexOf("φ = 0.144 m"), -1)
+        << drawn<QLabel>("掏槽参数")->text().toStdString();
 }
 
 } // namespace
