@@ -217,7 +217,7 @@ void FaceLayoutForm::exportDxf() {
     if (!chosen) return;
     std::filesystem::path file = Utf8Path(*chosen);
     if (file.extension().empty()) file += ".dxf";
-    write(file, FaceLayoutDxf(m_layout, m_source.holeDiameterMm));
+    write(file, FaceLayoutDxf(m_layout, m_source));
 }
 
 void FaceLayoutForm::savePicture(const Renderer& render) {

@@ -1,5 +1,7 @@
 #include "io/dxf.h"
 
+#include "calc/face/parameter_text.h"
+#include "calc/utf8.h"
 #include "io/text_codec.h"
 
 #include <array>
@@ -300,9 +302,53 @@ std::string DxfDrawing::bytes() const {
     return Utf8ToCp936(c.text());
 }
 
-std::string FaceLayoutDxf(const FaceLayout::Layout& layout, double holeDiameterMm) {
+namespace {
+
+// About how wide CAD sets a text of SimSun: the Chinese characters square, the others half as wide.
+double TextWidth(std::string_view text, double height) {
+    double width = 0;
+    for (std::size_t i = 0; i < text.size();)
+        width += NextCodePoint(text, i) < 0x2E80 ? 0.5 * height : height;
+    return width;
+}
+
+// Rows of text in ruled cells, the first row the header, its top left corner at (left, top); gives the
+// table's bottom.
+double TextTable(DxfDrawing& dxf, std::string_view layer, double left, double top,
+                 const std::vector<std::vector<std::string>>& rows, double height) {
+    const double rowHeight = 2.2 * height, pad = height;
+    std::vector<double> widths;
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths.resize(std::max(widths.size(), row.size()));
+            widths[c] = std::max(widths[c], TextWidth(row[c], height) + 2 * pad);
+        }
+    double right = left;
+    for (const double w : widths)
+        right += w;
+    const double bottom = top - rowHeight * static_cast<double>(rows.size());
+    for (std::size_t r = 0; r <= rows.size(); ++r)
+        dxf.line(layer, left, top - rowHeight * static_cast<double>(r), right,
+                 top - rowHeight * static_cast<double>(r));
+    double x = left;
+    for (std::size_t c = 0; c <= widths.size(); ++c) {
+        dxf.line(layer, x, top, x, bottom);
+        if (c == widths.size()) break;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (c < rows[r].size() && !rows[r][c].empty())
+                dxf.text(layer, x + widths[c] / 2, top - rowHeight * (static_cast<double>(r) + 0.5), height,
+                         rows[r][c], true);
+        x += widths[c];
+    }
+    return bottom;
+}
+
+} // namespace
+
+std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in) {
     using namespace FaceLayout;
     if (!layout.drawable()) return {};
+    const double holeDiameterMm = in.holeDiameterMm;
     constexpr double mm = 1000;
     constexpr double kTextHeight = 100;
     constexpr std::array<int, 4> colours = {1, 3, 5, 6}; // red, green, blue, magenta by hole type
@@ -313,6 +359,7 @@ std::string FaceLayoutDxf(const FaceLayout::Layout& layout, double holeDiameterM
     dxf.addLayer(kEmptyHoleLayer, 8);
     dxf.addLayer(kDelayLayer, 2);
     dxf.addLayer(kDimensionLayer, 4);
+    dxf.addLayer(kParameterLayer, 7);
 
     const Profile& p = layout.profile;
     for (const Segment& s : p.outline) {
@@ -356,5 +403,16 @@ std::string FaceLayoutDxf(const FaceLayout::Layout& layout, double holeDiameterM
         dxf.line(kDimensionLayer, -half - 700, 0, -half - 500, 0);
         dxf.text(kDimensionLayer, -half - 750, wall / 2, 150, "墙高 " + round(p.wallHeight), true);
     }
+
+    // The parameter table to the right, clear of the height's dimension text.
+    const FaceParameters::Table table = FaceParameters::Make(layout, in);
+    std::vector<std::vector<std::string>> rows = {
+        {FaceParameterText::kHeader.begin(), FaceParameterText::kHeader.end()}};
+    for (auto& row : FaceParameterText::Rows(table, layout))
+        rows.push_back(std::move(row));
+    const double tableLeft = right + 2000;
+    dxf.text(kParameterLayer, tableLeft, height + 300, 250, FaceParameterText::kTitle);
+    const double tableBottom = TextTable(dxf, kParameterLayer, tableLeft, height, rows, 120);
+    dxf.text(kParameterLayer, tableLeft, tableBottom - 300, 120, FaceParameterText::Summary(table));
     return dxf.bytes();
 }

@@ -1,5 +1,7 @@
 #include "io/dxf.h"
 
+#include "calc/face/parameter_text.h"
+
 #include "io/file_access.h"
 #include "io/text_codec.h"
 
@@ -76,20 +78,22 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
             ++holes[static_cast<int>(h.type)];
         const auto n = [&holes](HoleType t) { return std::to_string(holes[static_cast<int>(t)]); };
         TempFolder folder;
-        ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, 35)));
+        ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, in)));
         // Wall height (18 − 5π)/2 m = 1146.018 mm under a 5 m semicircle.
         const std::string expected =
             std::string("audit 0 0\n"
                         "version AC1015 ANSI_936 4\n"
-                        "layers 0 Defpoints 周边眼 尺寸 底板眼 掏槽眼 段别 空孔 轮廓 辅助眼\n"
+                        "layers 0 Defpoints 参数表 周边眼 尺寸 底板眼 掏槽眼 段别 空孔 轮廓 辅助眼\n"
                         "ARC 轮廓 1\n"
                         "CIRCLE 周边眼 37\n"
                         "CIRCLE 底板眼 20\n"
                         "CIRCLE 掏槽眼 ") +
             n(HoleType::Cut) + "\n" + c.emptyCircles + "CIRCLE 辅助眼 " + n(HoleType::Auxiliary) +
             "\n"
+            "LINE 参数表 19\n" // ruled: 7 rows of lines (header, 4 kinds, totals) and 12 columns
             "LINE 尺寸 9\n"
             "LINE 轮廓 3\n"
+            "TEXT 参数表 60\n" // title, header, 4 × 11 cells, 3 totals, the summary
             "TEXT 尺寸 3\n"
             "TEXT 段别 " +
             std::to_string(layout.holes.size()) +
@@ -107,6 +111,96 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
     }
 }
 
+// Each layer's extent, and the texts of the parameter table.
+constexpr const char* kExtents = R"(
+import collections, sys, ezdxf
+msp = ezdxf.readfile(sys.argv[1]).modelspace()
+boxes = collections.defaultdict(lambda: [1e300, 1e300, -1e300, -1e300])
+def grow(layer, x, y, r=0):
+    b = boxes[layer]
+    b[:] = [min(b[0], x - r), min(b[1], y - r), max(b[2], x + r), max(b[3], y + r)]
+for e in msp:
+    kind, layer = e.dxftype(), e.dxf.layer
+    if kind == "LINE":
+        grow(layer, e.dxf.start.x, e.dxf.start.y); grow(layer, e.dxf.end.x, e.dxf.end.y)
+    elif kind in ("CIRCLE", "ARC"):
+        grow(layer, e.dxf.center.x, e.dxf.center.y, e.dxf.radius)
+    elif kind == "TEXT":
+        grow(layer, e.dxf.insert.x, e.dxf.insert.y, e.dxf.height)
+for layer, b in sorted(boxes.items()):
+    print("box", layer, " ".join("%.0f" % v for v in b))
+for t in msp.query("TEXT"):
+    if t.dxf.layer == sys.argv[2]:
+        print("text", t.dxf.text)
+)";
+
+struct Box {
+    double left, bottom, right, top;
+    bool clearOf(const Box& o) const {
+        return left > o.right || right < o.left || bottom > o.top || top < o.bottom;
+    }
+};
+
+// The boxes of the file's layers and the texts of one layer, as ezdxf reads them.
+std::pair<std::map<std::string, Box>, std::vector<std::string>>
+Extents(const std::filesystem::path& file, std::string_view textLayer, const TempFolder& folder) {
+    WriteBytes(folder / "extents.py", kExtents);
+    const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" +
+                                (folder / "extents.py").string() + "' '" + file.string() + "' '" +
+                                std::string(textLayer) + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    std::map<std::string, Box> boxes;
+    std::vector<std::string> texts;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, name;
+        words >> kind;
+        if (kind == "text") {
+            texts.push_back(line.substr(5));
+        } else if (words >> name) {
+            Box b{};
+            words >> b.left >> b.bottom >> b.right >> b.top;
+            boxes[name] = b;
+        }
+    }
+    return {boxes, texts};
+}
+
+// The parameter table stands beside the drawing on its own layer, with the header, a row per kind of hole
+// and the totals.
+TEST(Dxf, ParameterTableStandsBesideTheDrawing) {
+    if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/test installs it)";
+    for (const CutType cut : {CutType::Wedge, CutType::Parallel}) {
+        Inputs in = ReadInputs(BlastingWorkedExample());
+        in.cut = cut;
+        const Layout layout = Build(in);
+        ASSERT_TRUE(layout.drawable());
+        TempFolder folder;
+        ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, in)));
+        const auto [boxes, texts] = Extents(folder / "face.dxf", kParameterLayer, folder);
+        ASSERT_TRUE(boxes.contains(std::string(kParameterLayer)));
+        const Box table = boxes.at(std::string(kParameterLayer));
+        for (const auto& [name, box] : boxes) {
+            if (name == kParameterLayer) continue;
+            EXPECT_TRUE(table.clearOf(box)) << name;
+        }
+        const auto has = [&texts](std::string_view t) { return std::ranges::count(texts, t) == 1; };
+        EXPECT_TRUE(has("炮眼参数表"));
+        for (std::string_view title : FaceParameterText::kHeader)
+            EXPECT_TRUE(has(title)) << title;
+        for (const char* kind : {"掏槽眼", "辅助眼", "周边眼", "底板眼", "合计"})
+            EXPECT_TRUE(has(kind)) << kind;
+        EXPECT_TRUE(has(std::to_string(layout.holes.size()))); // the total
+    }
+}
+
 TEST(Dxf, ChineseIsStoredInCodePage936) {
     DxfDrawing dxf;
     dxf.addLayer("轮廓", 7);
@@ -121,7 +215,7 @@ TEST(Dxf, ChineseIsStoredInCodePage936) {
 TEST(Dxf, NothingToDrawGivesNoDrawing) {
     Inputs in = ReadInputs(BlastingWorkedExample());
     in.outlineLength = 9;
-    EXPECT_EQ(FaceLayoutDxf(Build(in), 35), "");
+    EXPECT_EQ(FaceLayoutDxf(Build(in), in), "");
 }
 
 // The file's group codes as pairs, in order.
