@@ -110,9 +110,6 @@ constexpr NamedWindow kExampleWindows[] = {
     {"vibration_within", &VibrationVerdict<6>},  // 交通隧道
     {"vibration_stale", &VibrationStale},        {"site_law", &SiteLawExample}, {"project", &ProjectExample},
 };
-// The drawing window's views after its front view, by the pictures' names.
-constexpr std::string_view kFaceLayoutViews[] = {"parameters", "section"};
-
 // The blasting window wide, with the worked example calculated and its chart drawn.
 bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::string& suffix) {
     using namespace BlastingCalculator;
@@ -132,15 +129,18 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::
         auto* pattern = windows.find<FaceLayoutWindow>();
         saved &= pattern && Save(*pattern, folder, "face_layout_wedge");
         if (pattern) {
+            // Each cut's front view and sections; the parameter table and the delays with the parallel cut.
+            auto* views = pattern->findChild<QTabWidget*>(QStringLiteral("视图"));
+            views->setCurrentIndex(1);
+            saved &= Save(*pattern, folder, "face_layout_section_wedge");
+            views->setCurrentIndex(0);
             pattern->form().chooseCut(FaceLayout::CutType::Parallel);
             saved &= Save(*pattern, folder, "face_layout_parallel");
-            // Its other views, and the delays beside them.
-            auto* views = pattern->findChild<QTabWidget*>(QStringLiteral("视图"));
             pattern->findChild<QTabWidget*>(QStringLiteral("选项"))->setCurrentIndex(1);
-            for (int tab = 1; views && tab < views->count(); ++tab) {
-                views->setCurrentIndex(tab);
-                saved &= Save(*pattern, folder, "face_layout_" + std::string(kFaceLayoutViews[tab - 1]));
-            }
+            views->setCurrentIndex(1);
+            saved &= Save(*pattern, folder, "face_layout_section_parallel");
+            views->setCurrentIndex(2);
+            saved &= Save(*pattern, folder, "face_layout_parameters");
             pattern->close();
         }
     }

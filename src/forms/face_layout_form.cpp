@@ -179,6 +179,7 @@ std::string FaceLayoutForm::cutFigures() const {
 void FaceLayoutForm::rebuild() {
     m_layout = Build(m_source);
     m_parameters = m_layout.drawable() ? FaceParameters::Make(m_layout, m_source) : FaceParameters::Table{};
+    m_sections = FaceSection::Make(m_layout, m_source.round);
     if (m_viewUpdate) m_viewUpdate();
 }
 

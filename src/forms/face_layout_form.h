@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/face/parameters.h"
+#include "calc/face/section.h"
 #include "calc/face_layout.h"
 #include "forms/form_context.h"
 
@@ -99,6 +100,8 @@ public:
     const FaceLayout::Inputs& source() const { return m_source; }
     // The parameter table of the pattern as drawn, one row per kind of hole.
     const FaceParameters::Table& parameters() const { return m_parameters; }
+    // The sections along the axis through the cut; none when nothing is drawn.
+    const std::vector<FaceSection::View>& sections() const { return m_sections; }
     // Per kind of hole, then the totals: the pattern's count and charge beside the calculator's.
     std::vector<Comparison> comparison() const;
     // φ, H and the advance, or the wedge's kind, and the squares of a parallel cut; empty without a cut.
@@ -123,5 +126,6 @@ private:
     FaceLayout::Inputs m_source;
     FaceLayout::Layout m_layout = FaceLayout::Build({});
     FaceParameters::Table m_parameters;
+    std::vector<FaceSection::View> m_sections;
     std::function<void()> m_viewUpdate;
 };

@@ -199,6 +199,81 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
     painter.restore();
 }
 
+namespace {
+
+constexpr double kLabelRoom = 210; // pixels right of a section for its labels
+constexpr double kBehind = 0.6;    // metres of the driven tunnel drawn behind the face
+
+void PaintSection(QPainter& painter, const FaceSection::View& source, const QRectF& area) {
+    painter.setPen(Qt::black);
+    painter.setFont(UiFont(13, true));
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), 24), Qt::AlignHCenter | Qt::AlignVCenter,
+                     ToQString(source.title));
+    // Room: the title above, the round's dimension and the scale bar below, the labels to the right.
+    const QRectF room = area.adjusted(20, 40, -kLabelRoom, -70);
+    const double along = source.deepest + kBehind + 0.3, across = source.high - source.low + 0.6;
+    const double scale = std::max(std::min(room.width() / along, room.height() / across), 1e-9);
+    const QPointF origin(room.left() + kBehind * scale,
+                         room.center().y() + (source.high + source.low) / 2 * scale); // x = 0, y = 0
+    const auto at = [&](Point p) { return QPointF(origin.x() + p.x * scale, origin.y() - p.y * scale); };
+    FaceSection::View view = source;
+    FaceSection::SpreadLabels(view, 18 / scale);
+
+    // The rock of the round and beyond, the contour along the axis, the face and the next face.
+    const double end = view.deepest + 0.3;
+    painter.fillRect(QRectF(at({0, view.high}), at({end, view.low})), QColor(245, 240, 228));
+    painter.setPen(QPen(QColor(120, 120, 120), 1.5));
+    for (const double y : {view.low, view.high})
+        painter.drawLine(at({-kBehind, y}), at({end, y}));
+    painter.setPen(QPen(Qt::black, 2.5));
+    painter.drawLine(at({0, view.low}), at({0, view.high}));
+    painter.setPen(QPen(Qt::black, 1.2, Qt::DashLine));
+    painter.drawLine(at({view.round, view.low}), at({view.round, view.high}));
+    painter.setFont(UiFont(11));
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(at({0, view.high}) - QPointF(60, 22), QSizeF(60, 18)),
+                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("掌子面"));
+
+    for (const FaceSection::EmptyHole& e : view.empty) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::white);
+        const double half = std::max(e.diameter / 2, 1.5 / scale);
+        painter.drawRect(QRectF(at({0, e.y + half}), at({e.depth, e.y - half})));
+    }
+    for (const FaceSection::Hole& h : view.holes) {
+        painter.setPen(QPen(kHoleColours[static_cast<int>(h.type)], 2));
+        painter.drawLine(at(h.collar), at(h.bottom));
+    }
+    painter.setFont(UiFont(11));
+    for (const FaceSection::Label& l : view.labels) {
+        const QPointF text = at(l.at);
+        painter.setPen(QPen(QColor(90, 90, 90), 0.8));
+        painter.drawLine(at(l.anchor), text);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(text.x() + 3, text.y() - 9, kLabelRoom - 5, 18),
+                         Qt::AlignLeft | Qt::AlignVCenter, ToQString(l.text));
+    }
+    painter.setFont(UiFont(12));
+    Dimension(painter, at({0, view.low}) + QPointF(0, 18), at({view.round, view.low}) + QPointF(0, 18),
+              QStringLiteral("进尺 L = ") + Metres(view.round), false);
+    ScaleBar(painter, scale, QPointF(area.left() + 20, area.bottom() - 16), area.width() * 2);
+}
+
+} // namespace
+
+void PaintFaceSections(QPainter& painter, const std::vector<FaceSection::View>& views, const QRectF& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(area, Qt::white);
+    painter.setClipRect(area);
+    const double width = views.empty() ? 0 : area.width() / static_cast<double>(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i)
+        PaintSection(painter, views[i],
+                     QRectF(area.left() + width * static_cast<double>(i), area.top(), width, area.height()));
+    painter.restore();
+}
+
 QImage FaceLayoutImage(const Layout& layout, QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);

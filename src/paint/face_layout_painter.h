@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/face/section.h"
 #include "calc/face_layout.h"
 
 #include <QByteArray>
@@ -23,6 +24,10 @@ QTransform FaceTransform(const FaceLayout::Layout& layout, const QRectF& area, c
 
 void PaintFaceLayout(QPainter& painter, const FaceLayout::Layout& layout, const QRectF& area,
                      const FaceView& view = {});
+
+// The sections side by side, each fitted to its share of `area` with its title, the face, the round, the
+// holes to scale with a label per kind and depth, and a scale bar.
+void PaintFaceSections(QPainter& painter, const std::vector<FaceSection::View>& views, const QRectF& area);
 
 QImage FaceLayoutImage(const FaceLayout::Layout& layout, QSize size);
 QByteArray FaceLayoutPng(const FaceLayout::Layout& layout, QSize size);
