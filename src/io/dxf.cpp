@@ -1,6 +1,7 @@
 #include "io/dxf.h"
 
 #include "calc/face/parameter_text.h"
+#include "calc/face/section.h"
 #include "calc/utf8.h"
 #include "io/text_codec.h"
 
@@ -343,6 +344,47 @@ double TextTable(DxfDrawing& dxf, std::string_view layer, double left, double to
     return bottom;
 }
 
+// One section with its top left corner at (left, top), millimetres; gives its right edge, labels included.
+double Section(DxfDrawing& dxf, FaceSection::View view, double left, double top) {
+    using FaceLayout::Point;
+    constexpr double mm = 1000, kText = 120, kBehind = 0.6;
+    FaceSection::SpreadLabels(view, 0.3);
+    const double origin = top - 600 - view.high * mm; // y of the plane's 0 across
+    const auto line = [&](Point a, Point b) {
+        dxf.line(kSectionLayer, left + (a.x + kBehind) * mm, origin + a.y * mm, left + (b.x + kBehind) * mm,
+                 origin + b.y * mm);
+    };
+    dxf.text(kSectionLayer, left, top - 250, 250, view.title);
+    const double end = view.deepest + 0.3;
+    for (const double y : {view.low, view.high})
+        line({-kBehind, y}, {end, y});
+    line({0, view.low}, {0, view.high});
+    line({view.round, view.low}, {view.round, view.high});
+    for (const FaceSection::EmptyHole& e : view.empty) {
+        const double h = e.diameter / 2;
+        line({0, e.y - h}, {e.depth, e.y - h});
+        line({0, e.y + h}, {e.depth, e.y + h});
+        line({e.depth, e.y - h}, {e.depth, e.y + h});
+    }
+    for (const FaceSection::Hole& h : view.holes)
+        line(h.collar, h.bottom);
+    double right = left + (end + kBehind) * mm;
+    for (const FaceSection::Label& l : view.labels) {
+        line(l.anchor, l.at);
+        const double x = left + (l.at.x + kBehind) * mm + 50;
+        dxf.text(kSectionLayer, x, origin + l.at.y * mm - kText / 2, kText, l.text);
+        right = std::max(right, x + TextWidth(l.text, kText));
+    }
+    // The round's dimension below.
+    const double below = view.low - 0.4;
+    line({0, below}, {view.round, below});
+    line({0, below - 0.1}, {0, below + 0.1});
+    line({view.round, below - 0.1}, {view.round, below + 0.1});
+    dxf.text(kSectionLayer, left + (view.round / 2 + kBehind) * mm, origin + (below - 0.3) * mm, 150,
+             "进尺 L=" + std::to_string(std::lround(view.round * mm)), true);
+    return right;
+}
+
 } // namespace
 
 std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in) {
@@ -360,6 +402,7 @@ std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::In
     dxf.addLayer(kDelayLayer, 2);
     dxf.addLayer(kDimensionLayer, 4);
     dxf.addLayer(kParameterLayer, 7);
+    dxf.addLayer(kSectionLayer, 7);
 
     const Profile& p = layout.profile;
     for (const Segment& s : p.outline) {
@@ -414,5 +457,10 @@ std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::In
     dxf.text(kParameterLayer, tableLeft, height + 300, 250, FaceParameterText::kTitle);
     const double tableBottom = TextTable(dxf, kParameterLayer, tableLeft, height, rows, 120);
     dxf.text(kParameterLayer, tableLeft, tableBottom - 300, 120, FaceParameterText::Summary(table));
+
+    // The sections side by side below the floor's dimension.
+    double left = -half - 1500;
+    for (const FaceSection::View& view : FaceSection::Make(layout, in.round))
+        left = Section(dxf, view, left, below - 1000) + 1500;
     return dxf.bytes();
 }

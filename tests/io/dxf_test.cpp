@@ -1,6 +1,7 @@
 #include "io/dxf.h"
 
 #include "calc/face/parameter_text.h"
+#include "calc/face/section.h"
 
 #include "io/file_access.h"
 #include "io/text_codec.h"
@@ -30,7 +31,8 @@ print("audit", len(auditor.errors), len(auditor.fixes))
 print("version", doc.dxfversion, doc.header.get("$DWGCODEPAGE"), doc.header.get("$INSUNITS"))
 print("layers", " ".join(sorted(l.dxf.name for l in doc.layers)))
 msp = doc.modelspace()
-for (kind, layer), n in sorted(collections.Counter((e.dxftype(), e.dxf.layer) for e in msp).items()):
+# The sections are read apart (the test of their layer).
+for (kind, layer), n in sorted(collections.Counter((e.dxftype(), e.dxf.layer) for e in msp if e.dxf.layer != "剖面").items()):
     print(kind, layer, n)
 print("radii", " ".join(sorted({"%.3f" % c.dxf.radius for c in msp.query("CIRCLE")})))
 for a in msp.query("ARC"):
@@ -83,7 +85,7 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
         const std::string expected =
             std::string("audit 0 0\n"
                         "version AC1015 ANSI_936 4\n"
-                        "layers 0 Defpoints 参数表 周边眼 尺寸 底板眼 掏槽眼 段别 空孔 轮廓 辅助眼\n"
+                        "layers 0 Defpoints 剖面 参数表 周边眼 尺寸 底板眼 掏槽眼 段别 空孔 轮廓 辅助眼\n"
                         "ARC 轮廓 1\n"
                         "CIRCLE 周边眼 37\n"
                         "CIRCLE 底板眼 20\n"
@@ -123,10 +125,16 @@ for e in msp:
     kind, layer = e.dxftype(), e.dxf.layer
     if kind == "LINE":
         grow(layer, e.dxf.start.x, e.dxf.start.y); grow(layer, e.dxf.end.x, e.dxf.end.y)
-    elif kind in ("CIRCLE", "ARC"):
+    elif kind == "CIRCLE":
         grow(layer, e.dxf.center.x, e.dxf.center.y, e.dxf.radius)
-    elif kind == "TEXT":
-        grow(layer, e.dxf.insert.x, e.dxf.insert.y, e.dxf.height)
+    elif kind == "ARC":
+        for p in e.flattening(10):
+            grow(layer, p.x, p.y)
+    elif kind == "TEXT":  # a character at most as wide as high
+        h, w = e.dxf.height, e.dxf.height * len(e.dxf.text)
+        x = e.dxf.align_point.x - w / 2 if e.dxf.halign == 1 else e.dxf.insert.x
+        y = e.dxf.align_point.y if e.dxf.halign == 1 else e.dxf.insert.y
+        grow(layer, x, y - h); grow(layer, x + w, y + h)
 for layer, b in sorted(boxes.items()):
     print("box", layer, " ".join("%.0f" % v for v in b))
 for t in msp.query("TEXT"):
@@ -173,31 +181,49 @@ Extents(const std::filesystem::path& file, std::string_view textLayer, const Tem
     return {boxes, texts};
 }
 
-// The parameter table stands beside the drawing on its own layer, with the header, a row per kind of hole
-// and the totals.
-TEST(Dxf, ParameterTableStandsBesideTheDrawing) {
+// The parameter table and the sections stand clear of the drawing and of each other, each on its own layer:
+// the table with its header, a row per kind of hole and the totals; the sections with their titles, the
+// round and a label per kind and depth.
+TEST(Dxf, ParameterTableAndSectionsStandClearOfTheDrawing) {
     if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/test installs it)";
     for (const CutType cut : {CutType::Wedge, CutType::Parallel}) {
+        SCOPED_TRACE(static_cast<int>(cut));
         Inputs in = ReadInputs(BlastingWorkedExample());
         in.cut = cut;
         const Layout layout = Build(in);
         ASSERT_TRUE(layout.drawable());
         TempFolder folder;
         ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, in)));
-        const auto [boxes, texts] = Extents(folder / "face.dxf", kParameterLayer, folder);
-        ASSERT_TRUE(boxes.contains(std::string(kParameterLayer)));
-        const Box table = boxes.at(std::string(kParameterLayer));
-        for (const auto& [name, box] : boxes) {
-            if (name == kParameterLayer) continue;
-            EXPECT_TRUE(table.clearOf(box)) << name;
+        const auto [boxes, table] = Extents(folder / "face.dxf", kParameterLayer, folder);
+        const auto section = Extents(folder / "face.dxf", kSectionLayer, folder).second;
+        for (const std::string_view own : {kParameterLayer, kSectionLayer}) {
+            ASSERT_TRUE(boxes.contains(std::string(own))) << own;
+            for (const auto& [name, box] : boxes) {
+                if (name == own) continue;
+                const Box& b = boxes.at(std::string(own));
+                EXPECT_TRUE(b.clearOf(box))
+                    << own << " over " << name << ": " << b.left << " " << b.bottom << " " << b.right << " "
+                    << b.top << " / " << box.left << " " << box.bottom << " " << box.right << " " << box.top;
+            }
         }
-        const auto has = [&texts](std::string_view t) { return std::ranges::count(texts, t) == 1; };
-        EXPECT_TRUE(has("炮眼参数表"));
+        const auto has = [](const std::vector<std::string>& texts, std::string_view t) {
+            return std::ranges::count(texts, t) == 1;
+        };
+        EXPECT_TRUE(has(table, "炮眼参数表"));
         for (std::string_view title : FaceParameterText::kHeader)
-            EXPECT_TRUE(has(title)) << title;
+            EXPECT_TRUE(has(table, title)) << title;
         for (const char* kind : {"掏槽眼", "辅助眼", "周边眼", "底板眼", "合计"})
-            EXPECT_TRUE(has(kind)) << kind;
-        EXPECT_TRUE(has(std::to_string(layout.holes.size()))); // the total
+            EXPECT_TRUE(has(table, kind)) << kind;
+        EXPECT_TRUE(has(table, std::to_string(layout.holes.size()))); // the total
+
+        const auto views = FaceSection::Make(layout, in.round);
+        ASSERT_EQ(views.size(), 2u);
+        for (const FaceSection::View& v : views) {
+            EXPECT_TRUE(has(section, v.title)) << v.title;
+            for (const FaceSection::Label& l : v.labels)
+                EXPECT_GE(std::ranges::count(section, l.text), 1) << l.text;
+        }
+        EXPECT_EQ(std::ranges::count(section, "进尺 L=2000"), 2);
     }
 }
 
