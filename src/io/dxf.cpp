@@ -447,6 +447,18 @@ std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::In
         dxf.text(kDimensionLayer, -half - 750, wall / 2, 150, "墙高 " + round(p.wallHeight), true);
     }
 
+    // Where the sections are taken, numbered at both ends.
+    for (const FaceSection::View& v : FaceSection::Make(layout, in.round)) {
+        dxf.line(kDimensionLayer, v.traceFrom.x * mm, v.traceFrom.y * mm, v.traceTo.x * mm, v.traceTo.y * mm);
+        // Beyond each end, away from the holes.
+        const double out = 200;
+        for (const double side : {-1.0, 1.0}) {
+            const Point end = side < 0 ? v.traceFrom : v.traceTo;
+            dxf.text(kDimensionLayer, end.x * mm + (v.horizontal ? side * out : 0),
+                     end.y * mm + (v.horizontal ? 0 : side * out), 150, v.trace, true);
+        }
+    }
+
     // The parameter table to the right, clear of the height's dimension text.
     const FaceParameters::Table table = FaceParameters::Make(layout, in);
     std::vector<std::vector<std::string>> rows = {

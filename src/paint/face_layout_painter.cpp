@@ -15,7 +15,9 @@ using namespace FaceLayout;
 
 namespace {
 
-constexpr double kMargin = 0.8; // metres below the floor for its dimension
+constexpr double kMargin = 1.0; // metres below the floor for the section's number and the floor's dimension
+constexpr double kTop = 0.5;    // metres above the crown for the number of the section along the centre line
+constexpr double kSide = 0.8;   // metres beside the walls for the section's numbers and the height
 // Pixels beside the face for the dimension texts, and at the foot for the scale bar.
 constexpr double kSideRoom = 115;
 constexpr double kFootRoom = 30;
@@ -112,14 +114,14 @@ void ScaleBar(QPainter& p, double pixelsPerMetre, QPointF at, double width) {
 QTransform FaceTransform(const Layout& layout, const QRectF& area, const FaceView& view) {
     const Profile& p = layout.profile;
     const QRectF room = area.adjusted(kSideRoom, 10, -kSideRoom, -kFootRoom);
-    const double width = p.floorWidth + 1.2;
-    const double height = p.height + kMargin + 0.2;
+    const double width = p.floorWidth + 2 * kSide;
+    const double height = p.height + kMargin + kTop;
     const double scale = std::max(std::min(room.width() / width, room.height() / height), 1e-9) * view.zoom;
     const QPointF middle = room.center() + view.pan;
     QTransform t;
     t.translate(middle.x(), middle.y());
     t.scale(scale, -scale);
-    t.translate(0, -(p.height - kMargin) / 2);
+    t.translate(0, -(p.height + kTop - kMargin) / 2);
     return t;
 }
 
@@ -179,9 +181,9 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
 
     painter.setFont(UiFont(12));
     const double half = p.floorWidth / 2;
-    Dimension(painter, t.map(QPointF(-half, -0.55)), t.map(QPointF(half, -0.55)),
+    Dimension(painter, t.map(QPointF(-half, -0.75)), t.map(QPointF(half, -0.75)),
               QStringLiteral("B = ") + Metres(p.floorWidth), false);
-    Dimension(painter, t.map(QPointF(half + 0.5, 0)), t.map(QPointF(half + 0.5, p.height)),
+    Dimension(painter, t.map(QPointF(half + kSide - 0.1, 0)), t.map(QPointF(half + kSide - 0.1, p.height)),
               QStringLiteral("H = ") + Metres(p.height), true);
     if (p.wallHeight > 0) {
         const QPointF a = t.map(QPointF(-half - 0.5, 0)), b = t.map(QPointF(-half - 0.5, p.wallHeight));
@@ -191,6 +193,22 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
         painter.drawLine(b - QPointF(5, 0), b + QPointF(5, 0));
         painter.drawText(QRectF(a.x() - 130, (a.y() + b.y()) / 2 - 10, 124, 20),
                          Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("h = ") + Metres(p.wallHeight));
+    }
+
+    // Where the sections are taken, numbered at both ends as the sections' titles are.
+    painter.setFont(UiFont(12, true));
+    for (const FaceSection::View& v : FaceSection::Make(layout, 0)) {
+        const QPointF from = t.map(QPointF(v.traceFrom.x, v.traceFrom.y)),
+                      to = t.map(QPointF(v.traceTo.x, v.traceTo.y));
+        painter.setPen(QPen(QColor(60, 60, 60), 1.2, Qt::DashDotLine));
+        painter.drawLine(from, to);
+        painter.setPen(Qt::black);
+        // Beyond each end, away from the holes.
+        const QPointF out = v.horizontal ? QPointF(12, 0) : QPointF(0, 12);
+        painter.drawText(QRectF(from - QPointF(out.x(), -out.y()) - QPointF(9, 9), QSizeF(18, 18)),
+                         Qt::AlignCenter, ToQString(v.trace));
+        painter.drawText(QRectF(to + QPointF(out.x(), -out.y()) - QPointF(9, 9), QSizeF(18, 18)),
+                         Qt::AlignCenter, ToQString(v.trace));
     }
 
     painter.setFont(UiFont(12));

@@ -21,7 +21,7 @@ double DrawnAngle(const FaceSection::Hole& h) {
 TEST(FaceSection, HolesDrawnToScale) {
     struct Case {
         CutType cut;
-        std::size_t view; // 0: A–A, horizontal through the cut; 1: B–B, vertical on the centre line
+        std::size_t view; // 0: 1–1, horizontal through the cut; 1: 2–2, vertical on the centre line
         HoleType type;
         double depth;
         double angle;

@@ -93,10 +93,10 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
             n(HoleType::Cut) + "\n" + c.emptyCircles + "CIRCLE 辅助眼 " + n(HoleType::Auxiliary) +
             "\n"
             "LINE 参数表 19\n" // ruled: 7 rows of lines (header, 4 kinds, totals) and 12 columns
-            "LINE 尺寸 9\n"
+            "LINE 尺寸 11\n"   // the dimensions and the traces of the two sections
             "LINE 轮廓 3\n"
             "TEXT 参数表 60\n" // title, header, 4 × 11 cells, 3 totals, the summary
-            "TEXT 尺寸 3\n"
+            "TEXT 尺寸 7\n"
             "TEXT 段别 " +
             std::to_string(layout.holes.size()) +
             "\n"
@@ -108,7 +108,7 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
             "line 5000.000 1146.018 5000.000 0.000\n"
             "line -5000.000 0.000 5000.000 0.000\n"
             "styles HZ simsun.ttc\n"
-            "dimensions 墙高 1146 底板宽 B=10000 高 H=6146\n";
+            "dimensions 1 1 2 2 墙高 1146 底板宽 B=10000 高 H=6146\n";
         EXPECT_EQ(ReadBack(folder / "face.dxf", folder), expected);
     }
 }

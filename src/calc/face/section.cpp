@@ -80,24 +80,28 @@ std::vector<View> Make(const FaceLayout::Layout& layout, double round) {
             row = h.at.y;
         }
     View a;
-    a.title = "A–A 剖面（水平，过掏槽）";
-    a.trace = "A";
+    a.title = "1–1 剖面（水平，过掏槽）";
+    a.trace = "1";
     a.horizontal = true;
     a.plane = row;
     const double half = HalfWidth(p, row);
     a.low = -half;
     a.high = half;
     a.round = round;
+    a.traceFrom = {-half - 0.25, row};
+    a.traceTo = {half + 0.25, row};
     Fill(a, layout);
 
     View b;
-    b.title = "B–B 剖面（竖直，沿隧道中线）";
-    b.trace = "B";
+    b.title = "2–2 剖面（竖直，沿隧道中线）";
+    b.trace = "2";
     b.horizontal = false;
     b.plane = 0;
     b.low = 0;
     b.high = p.height;
     b.round = round;
+    b.traceFrom = {0, -0.25};
+    b.traceTo = {0, p.height + 0.2};
     Fill(b, layout);
     return {a, b};
 }

@@ -33,13 +33,14 @@ struct Label {
 };
 
 struct View {
-    std::string title; // "A–A 剖面（水平，过掏槽）"
-    std::string trace; // "A" or "B": the letters at the ends of the plane's trace on the front view
+    std::string title; // "1–1 剖面（水平，过掏槽）"
+    std::string trace; // "1" or "2": the number at each end of the plane's trace on the front view
     bool horizontal = true;
-    double plane = 0;         // y of a horizontal plane or x of a vertical one, on the face
-    double low = 0, high = 0; // across: the excavation's edges in the plane
-    double round = 0;         // the advance: the next face
-    double deepest = 0;       // the deepest bottom drawn
+    double plane = 0;                     // y of a horizontal plane or x of a vertical one, on the face
+    double low = 0, high = 0;             // across: the excavation's edges in the plane
+    double round = 0;                     // the advance: the next face
+    FaceLayout::Point traceFrom, traceTo; // the plane's trace on the front view, a little past the contour
+    double deepest = 0;                   // the deepest bottom drawn
     std::vector<Hole> holes;
     std::vector<EmptyHole> empty;
     std::vector<Label> labels;
