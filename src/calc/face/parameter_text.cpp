@@ -12,6 +12,11 @@ std::string Fixed(double value, int decimals) {
     return ToText(Round(value, decimals));
 }
 
+// A spacing or burden the group does not have (a single hole, a wedge's pairs) is no length of 0.
+std::string Length(double value) {
+    return value > 0 ? Fixed(value, 3) : "—";
+}
+
 } // namespace
 
 std::optional<FaceLayout::HoleType> KindOf(const FaceLayout::Layout& layout, std::string_view group) {
@@ -34,8 +39,8 @@ std::vector<std::vector<std::string>> Rows(const FaceParameters::Table& table,
         const std::string delay = r.firstDelay == r.lastDelay
                                       ? std::to_string(r.firstDelay)
                                       : std::to_string(r.firstDelay) + "～" + std::to_string(r.lastDelay);
-        rows.push_back({KindName(layout, r.group), std::to_string(r.count), Fixed(r.spacing, 3),
-                        Fixed(r.burden, 3), Fixed(r.depth, 3), Fixed(r.angle, 1), Fixed(r.holeCharge, 3),
+        rows.push_back({KindName(layout, r.group), std::to_string(r.count), Length(r.spacing),
+                        Length(r.burden), Fixed(r.depth, 3), Fixed(r.angle, 1), Fixed(r.holeCharge, 3),
                         std::to_string(r.cartridges), Fixed(r.stemming, 3), delay,
                         Fixed(r.count * r.holeCharge, 3)});
     }
