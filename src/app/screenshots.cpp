@@ -140,6 +140,8 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::
             views->setCurrentIndex(1);
             saved &= Save(*pattern, folder, "face_layout_section_parallel");
             views->setCurrentIndex(2);
+            saved &= Save(*pattern, folder, "face_layout_charging");
+            views->setCurrentIndex(3);
             saved &= Save(*pattern, folder, "face_layout_parameters");
             pattern->close();
         }

@@ -180,6 +180,7 @@ void FaceLayoutForm::rebuild() {
     m_layout = Build(m_source);
     m_parameters = m_layout.drawable() ? FaceParameters::Make(m_layout, m_source) : FaceParameters::Table{};
     m_sections = FaceSection::Make(m_layout, m_source.round);
+    m_charging = FaceCharging::Make(m_parameters, m_layout, m_source);
     if (m_viewUpdate) m_viewUpdate();
 }
 

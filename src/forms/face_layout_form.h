@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/face/charging.h"
 #include "calc/face/parameters.h"
 #include "calc/face/section.h"
 #include "calc/face_layout.h"
@@ -102,6 +103,8 @@ public:
     const FaceParameters::Table& parameters() const { return m_parameters; }
     // The sections along the axis through the cut; none when nothing is drawn.
     const std::vector<FaceSection::View>& sections() const { return m_sections; }
+    // The charging structure of each kind of hole.
+    const std::vector<FaceCharging::Charge>& charging() const { return m_charging; }
     // Per kind of hole, then the totals: the pattern's count and charge beside the calculator's.
     std::vector<Comparison> comparison() const;
     // φ, H and the advance, or the wedge's kind, and the squares of a parallel cut; empty without a cut.
@@ -127,5 +130,6 @@ private:
     FaceLayout::Layout m_layout = FaceLayout::Build({});
     FaceParameters::Table m_parameters;
     std::vector<FaceSection::View> m_sections;
+    std::vector<FaceCharging::Charge> m_charging;
     std::function<void()> m_viewUpdate;
 };

@@ -1,9 +1,12 @@
 #include "paint/face_layout_painter.h"
 
+#include "calc/numeric.h"
+
 #include "paint/qt_types.h"
 #include "paint/svg_device.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -289,6 +292,108 @@ void PaintFaceSections(QPainter& painter, const std::vector<FaceSection::View>& 
     for (std::size_t i = 0; i < views.size(); ++i)
         PaintSection(painter, views[i],
                      QRectF(area.left() + width * static_cast<double>(i), area.top(), width, area.height()));
+    painter.restore();
+}
+
+void PaintCharging(QPainter& painter, const std::vector<FaceCharging::Charge>& charges, const QRectF& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(area, Qt::white);
+    painter.setClipRect(area);
+    const QColor explosive(250, 190, 60), stemming(190, 150, 110), rock(235, 230, 220);
+    constexpr double kHole = 26; // pixels across a hole, whatever its diameter
+
+    double longest = 0;
+    for (const FaceCharging::Charge& c : charges)
+        longest = std::max({longest, c.holeLength, c.chargeLength});
+    const double left = area.left() + 70, width = area.width() - 70 - 150;
+    const double scale = longest > 0 ? width / longest : 0;
+    const double rowHeight = std::min(130.0, (area.height() - 70) / std::max<double>(charges.size(), 1));
+    double top = area.top() + 10;
+    for (const FaceCharging::Charge& c : charges) {
+        painter.setPen(Qt::black);
+        painter.setFont(UiFont(13, true));
+        const QString kind =
+            c.decoupled
+                ? QStringLiteral("不耦合装药，不耦合系数 %1").arg(ToQString(ToText(Round(c.decoupling, 2))))
+                : QStringLiteral("连续装药");
+        painter.drawText(QRectF(area.left() + 10, top, area.width() - 20, 20),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         ToQString(c.name) + QStringLiteral("（") + kind + QStringLiteral("）"));
+        const double mid = top + 20 + 8 + kHole / 2;
+        const double collar = left, bottom = left + c.holeLength * scale;
+        // The rock round the hole, the hole, the stemming from the collar, the cartridges back from the
+        // bottom.
+        painter.fillRect(QRectF(collar, mid - kHole / 2 - 6,
+                                std::max(bottom, left + c.chargeLength * scale) - collar + 12, kHole + 12),
+                         rock);
+        painter.setPen(QPen(Qt::black, 1.2));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(collar, mid - kHole / 2, bottom - collar, kHole));
+        if (c.stemming > 0) {
+            painter.setBrush(QBrush(stemming, Qt::Dense4Pattern));
+            painter.setPen(QPen(stemming.darker(140), 1));
+            painter.drawRect(QRectF(collar, mid - kHole / 2, c.stemming * scale, kHole));
+        }
+        const double across = kHole / c.decoupling;
+        painter.setPen(QPen(explosive.darker(160), 1));
+        painter.setBrush(explosive);
+        for (int k = 0; k < c.cartridges; ++k) {
+            const double end = bottom - k * c.cartridgeLength * scale;
+            painter.drawRect(
+                QRectF(end - c.cartridgeLength * scale, mid - across / 2, c.cartridgeLength * scale, across));
+        }
+        // The detonator in the bottom cartridge, its leads out of the collar.
+        if (c.cartridges > 0) {
+            const QRectF cap(bottom - c.cartridgeLength * scale * 0.6, mid - 3,
+                             c.cartridgeLength * scale * 0.35, 6);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawLine(QPointF(cap.left(), mid), QPointF(collar - 25, mid));
+            painter.setBrush(Qt::black);
+            painter.drawRect(cap);
+        }
+        // Lengths below: the stemming and the charge.
+        painter.setFont(UiFont(11));
+        const double below = mid + kHole / 2 + 14;
+        if (c.stemming > 0)
+            Dimension(painter, QPointF(collar, below), QPointF(collar + c.stemming * scale, below),
+                      QStringLiteral("堵塞 ") + Metres(c.stemming), false);
+        Dimension(
+            painter, QPointF(bottom - c.chargeLength * scale, below), QPointF(bottom, below),
+            QStringLiteral("装药 %1卷 × %2 m").arg(c.cartridges).arg(ToQString(ToText(c.cartridgeLength))),
+            false);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(bottom + 10, mid - 30, 150, 60), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("眼长 %1\n孔径 %2 mm")
+                                 .arg(Metres(c.holeLength))
+                                 .arg(ToQString(ToText(Round(c.holeDiameter * 1000, 1)))) +
+                             (c.decoupled ? QStringLiteral("\n药卷径 %1 mm")
+                                                .arg(ToQString(ToText(Round(c.cartridgeDiameter * 1000, 0))))
+                                          : QString()));
+        if (c.stemming < 0) {
+            painter.setPen(QColor(200, 0, 0));
+            painter.drawText(QRectF(area.left() + 10, below + 8, area.width() - 20, 18),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("药卷长度超过炮眼长度，请调整药卷规格或单孔装药量"));
+        }
+        top += rowHeight;
+    }
+    // What the colours are, and that the holes are drawn wider than they are.
+    painter.setFont(UiFont(11));
+    double x = area.left() + 10;
+    const double y = area.bottom() - 28;
+    for (const auto& [colour, text] : {std::pair{explosive, QStringLiteral("炸药")},
+                                       {stemming, QStringLiteral("炮泥堵塞")},
+                                       {QColor(Qt::black), QStringLiteral("雷管（反向起爆）")}}) {
+        painter.setPen(Qt::black);
+        painter.setBrush(colour);
+        painter.drawRect(QRectF(x, y + 4, 22, 10));
+        painter.drawText(QRectF(x + 28, y, 160, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += 28 + QFontMetricsF(painter.font()).horizontalAdvance(text) + 24;
+    }
+    painter.drawText(QRectF(x, y, area.right() - x - 10, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("沿炮眼方向按比例，径向放大"));
     painter.restore();
 }
 

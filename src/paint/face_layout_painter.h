@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/face/charging.h"
 #include "calc/face/section.h"
 #include "calc/face_layout.h"
 
@@ -28,6 +29,10 @@ void PaintFaceLayout(QPainter& painter, const FaceLayout::Layout& layout, const 
 // The sections side by side, each fitted to its share of `area` with its title, the face, the round, the
 // holes to scale with a label per kind and depth, and a scale bar.
 void PaintFaceSections(QPainter& painter, const std::vector<FaceSection::View>& views, const QRectF& area);
+
+// One hole per kind under the other, along the hole to one scale and across enlarged: the stemming, the
+// cartridges continuous or decoupled, the detonator, with their lengths.
+void PaintCharging(QPainter& painter, const std::vector<FaceCharging::Charge>& charges, const QRectF& area);
 
 QImage FaceLayoutImage(const FaceLayout::Layout& layout, QSize size);
 QByteArray FaceLayoutPng(const FaceLayout::Layout& layout, QSize size);

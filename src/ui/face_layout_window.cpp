@@ -162,23 +162,23 @@ QString FaceLayoutCanvas::holeAt(QPointF point) const {
     return {};
 }
 
-FaceSectionCanvas::FaceSectionCanvas(const FaceLayoutForm& form, QWidget* parent)
-    : QWidget(parent), m_form(form) {
-    setObjectName(QStringLiteral("剖面图"));
+FaceDrawingCanvas::FaceDrawingCanvas(const FaceLayoutForm& form, const char* name, Painter paint,
+                                     QWidget* parent)
+    : QWidget(parent), m_form(form), m_paint(paint) {
+    setObjectName(QString::fromUtf8(name));
     setMinimumSize(480, 400);
 }
 
-void FaceSectionCanvas::paintEvent(QPaintEvent*) {
+void FaceDrawingCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_form.layout().drawable())
-        PaintFaceSections(painter, m_form.sections(), rect());
+        m_paint(painter, m_form, rect());
     else
         PaintFaceLayout(painter, m_form.layout(), rect()); // which says why
 }
 
 FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
-    : m_windows(windows), m_form(windows.context()), m_canvas(new FaceLayoutCanvas(m_form)),
-      m_sections(new FaceSectionCanvas(m_form)) {
+    : m_windows(windows), m_form(windows.context()), m_canvas(new FaceLayoutCanvas(m_form)) {
     setWindowTitle(ToQString(WindowTitle(FaceLayoutForm::kTitle)));
     setFont(UiFont(12));
 
@@ -271,7 +271,16 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     auto* views = new QTabWidget;
     views->setObjectName(QStringLiteral("视图"));
     views->addTab(m_canvas, QStringLiteral("炮眼布置图"));
-    views->addTab(m_sections, QStringLiteral("剖面图"));
+    m_drawings = {new FaceDrawingCanvas(m_form, "剖面图",
+                                        [](QPainter& p, const FaceLayoutForm& f, const QRectF& area) {
+                                            PaintFaceSections(p, f.sections(), area);
+                                        }),
+                  new FaceDrawingCanvas(m_form, "装药结构图",
+                                        [](QPainter& p, const FaceLayoutForm& f, const QRectF& area) {
+                                            PaintCharging(p, f.charging(), area);
+                                        })};
+    for (FaceDrawingCanvas* drawing : m_drawings)
+        views->addTab(drawing, drawing->objectName());
     views->addTab(Page({Caption("炮眼参数表"), m_parameters, m_parameterSummary, Caption("布置与计算对比"),
                         m_comparison,
                         Note(QStringLiteral("计算眼数与药量为爆破计算成果，不随布置改变；布置眼数为图中实际"
@@ -413,5 +422,6 @@ void FaceLayoutWindow::refresh() {
     m_warnings->setText(warnings.join(QLatin1Char('\n')));
     m_vibration->setEnabled(!layout.delays.empty());
     m_canvas->update();
-    m_sections->update();
+    for (FaceDrawingCanvas* drawing : m_drawings)
+        drawing->update();
 }

@@ -36,22 +36,26 @@ private:
     QPointF m_dragFrom;
 };
 
-// The sections along the axis, side by side; the reason when nothing can be drawn.
-class FaceSectionCanvas : public QWidget {
+// A drawing of the pattern other than the front view (the sections, the charging structure); the reason
+// when nothing can be drawn.
+class FaceDrawingCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit FaceSectionCanvas(const FaceLayoutForm& form, QWidget* parent = nullptr);
+    using Painter = void (*)(QPainter&, const FaceLayoutForm&, const QRectF&);
+    FaceDrawingCanvas(const FaceLayoutForm& form, const char* name, Painter paint, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     const FaceLayoutForm& m_form;
+    Painter m_paint;
 };
 
 // "炮眼布置图": the drill pattern of the blasting window's latest calculation in tabs (the front view, the
-// sections, the parameter table with the pattern compared to the calculator), with the cut type and its
-// design inputs, the delay of each group, the charge per delay and the exports beside it.
+// sections, the charging structure, the parameter table with the pattern compared to the calculator), with
+// the cut type and its design inputs, the delay of each group, the charge per delay and the exports beside
+// it.
 class FaceLayoutWindow : public QWidget {
     Q_OBJECT
 public:
@@ -71,7 +75,7 @@ private:
     WindowManager& m_windows;
     FaceLayoutForm m_form;
     FaceLayoutCanvas* m_canvas;
-    FaceSectionCanvas* m_sections;
+    std::vector<FaceDrawingCanvas*> m_drawings;
     QComboBox* m_cut;
     std::vector<NumberField*> m_design; // in the order of FaceLayoutForm::kDesignFields
     QLabel* m_cutFigures;
