@@ -6,6 +6,7 @@
 #include "ui/appearance.h"
 #include "ui/number_field.h"
 #include "ui/product.h"
+#include "ui/screen_fit.h"
 #include "ui/vibration_window.h"
 
 #include <QComboBox>
@@ -290,7 +291,7 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     auto* main = new QHBoxLayout(this);
     main->addWidget(views, 1);
     main->addWidget(sidePanel);
-    resize(1240, 800);
+    resize(QSize(1240, 800).boundedTo(RoomOnScreen(*this))); // a laptop screen gets what it has room for
 
     connect(m_cut, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_form.chooseCut(index == 1 ? CutType::Parallel : CutType::Wedge); });
