@@ -95,6 +95,15 @@ void Legend(QPainter& p, const Layout& layout, QPointF topLeft) {
     }
 }
 
+// Every drawing: saved state (restored at its end), smooth, on white, within its area.
+void Begin(QPainter& painter, const QRectF& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(area, Qt::white);
+    painter.setClipRect(area);
+}
+
 // A bar of 1, 2 or 5 times a power of ten metres, about a tenth of the picture wide.
 void ScaleBar(QPainter& p, double pixelsPerMetre, QPointF at, double width) {
     const double wanted = width / 8 / pixelsPerMetre;
@@ -129,11 +138,7 @@ QTransform FaceTransform(const Layout& layout, const QRectF& area, const FaceVie
 }
 
 void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area, const FaceView& view) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(area, Qt::white);
-    painter.setClipRect(area);
+    Begin(painter, area);
     painter.setFont(UiFont(12));
     if (!layout.drawable()) {
         painter.setPen(Qt::darkRed);
@@ -283,11 +288,7 @@ void PaintSection(QPainter& painter, const FaceSection::View& source, const QRec
 } // namespace
 
 void PaintFaceSections(QPainter& painter, const std::vector<FaceSection::View>& views, const QRectF& area) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(area, Qt::white);
-    painter.setClipRect(area);
+    Begin(painter, area);
     const double width = views.empty() ? 0 : area.width() / static_cast<double>(views.size());
     for (std::size_t i = 0; i < views.size(); ++i)
         PaintSection(painter, views[i],
@@ -296,11 +297,7 @@ void PaintFaceSections(QPainter& painter, const std::vector<FaceSection::View>& 
 }
 
 void PaintCharging(QPainter& painter, const std::vector<FaceCharging::Charge>& charges, const QRectF& area) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(area, Qt::white);
-    painter.setClipRect(area);
+    Begin(painter, area);
     const QColor explosive(250, 190, 60), stemming(190, 150, 110), rock(235, 230, 220);
     constexpr double kHole = 26; // pixels across a hole, whatever its diameter
 

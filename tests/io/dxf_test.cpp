@@ -48,10 +48,12 @@ bool HaveEzdxf() {
     return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
 }
 
-std::string ReadBack(const std::filesystem::path& file, const TempFolder& folder) {
-    WriteBytes(folder / "read.py", kReader);
+// What a reading script prints about a file; `more` are further arguments.
+std::string RunReader(const char* script, const std::filesystem::path& file, const TempFolder& folder,
+                      const std::string& more = "") {
+    WriteBytes(folder / "read.py", script);
     const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + (folder / "read.py").string() +
-                                "' '" + file.string() + "'";
+                                "' '" + file.string() + "'" + more;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -60,6 +62,10 @@ std::string ReadBack(const std::filesystem::path& file, const TempFolder& folder
         pclose(pipe);
     }
     return out;
+}
+
+std::string ReadBack(const std::filesystem::path& file, const TempFolder& folder) {
+    return RunReader(kReader, file, folder);
 }
 
 TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
@@ -152,17 +158,7 @@ struct Box {
 // The boxes of the file's layers and the texts of one layer, as ezdxf reads them.
 std::pair<std::map<std::string, Box>, std::vector<std::string>>
 Extents(const std::filesystem::path& file, std::string_view textLayer, const TempFolder& folder) {
-    WriteBytes(folder / "extents.py", kExtents);
-    const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" +
-                                (folder / "extents.py").string() + "' '" + file.string() + "' '" +
-                                std::string(textLayer) + "'";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
+    const std::string out = RunReader(kExtents, file, folder, " '" + std::string(textLayer) + "'");
     std::map<std::string, Box> boxes;
     std::vector<std::string> texts;
     std::istringstream lines(out);
