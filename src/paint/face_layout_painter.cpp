@@ -205,7 +205,8 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
 
     // Where the sections are taken, numbered at both ends as the sections' titles are.
     painter.setFont(UiFont(12, true));
-    for (const FaceSection::View& v : FaceSection::Make(layout, 0)) {
+    for (const FaceSection::View& v :
+         view.traces ? FaceSection::Make(layout, 0) : std::vector<FaceSection::View>{}) {
         const QPointF from = t.map(QPointF(v.traceFrom.x, v.traceFrom.y)),
                       to = t.map(QPointF(v.traceTo.x, v.traceTo.y));
         painter.setPen(QPen(QColor(60, 60, 60), 1.2, Qt::DashDotLine));

@@ -16,7 +16,8 @@ class QPainter;
 // main dimensions and a scale bar. The window, the saved pictures and the report all use this one painter.
 struct FaceView {
     double zoom = 1;
-    QPointF pan; // pixels
+    QPointF pan;         // pixels
+    bool traces = false; // where the sections are taken: only beside the sections themselves
 };
 
 // Metres (y up) to pixels of `area` (y down): the face fitted with room for the dimensions, then zoomed

@@ -110,7 +110,9 @@ void FaceLayoutCanvas::resetView() {
 
 void FaceLayoutCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintFaceLayout(painter, m_form.layout(), rect(), m_view);
+    FaceView view = m_view;
+    view.traces = true; // the window has the sections
+    PaintFaceLayout(painter, m_form.layout(), rect(), view);
 }
 
 void FaceLayoutCanvas::wheelEvent(QWheelEvent* event) {
