@@ -67,6 +67,10 @@ void FaceLayoutForm::follow(const Inputs& source) {
     rebuild();
 }
 
+void FaceLayoutForm::applyChoices(Inputs& inputs) const {
+    KeepChoices(inputs, m_source);
+}
+
 void FaceLayoutForm::chooseCut(CutType cut) {
     m_source.cut = cut;
     rebuild();

@@ -97,6 +97,8 @@ public:
     FaceLayout::CutType cut() const { return m_source.cut; }
     // The delays the user set, by group key.
     const std::map<std::string, int, std::less<>>& chosenDelays() const { return m_source.delays; }
+    // The cut, the delays and the design inputs chosen here, given to other inputs (the report's pattern).
+    void applyChoices(FaceLayout::Inputs& inputs) const;
     double holeDiameterMm() const { return m_source.holeDiameterMm; }
     const FaceLayout::Inputs& source() const { return m_source; }
     // The parameter table of the pattern as drawn, one row per kind of hole.

@@ -219,6 +219,12 @@ TEST_F(FaceLayoutFormTest, DesignValuesRedrawAndOutliveTheNextCalculation) {
     EXPECT_NE(form.cutFigures().find("φ = 0.177 m"), std::string::npos) << form.cutFigures();
     EXPECT_TRUE(messages.texts().empty());
 
+    // The report's pattern takes the same choices.
+    Inputs report = ReadInputs(BlastingWorkedExample());
+    form.applyChoices(report);
+    EXPECT_EQ(Build(report).holes.size(), form.layout().holes.size());
+    EXPECT_EQ(report.cartridgeLength, 0.3);
+
     form.follow(ReadInputs(BlastingWorkedExample()));
     Inputs expected = ReadInputs(BlastingWorkedExample());
     expected.cut = CutType::Parallel;
