@@ -24,7 +24,7 @@ double Band(const FaceLayout::Layout& layout) {
 
 // The face's extent along a horizontal line at height y: where the clearance to the contour runs out.
 double HalfWidth(const FaceLayout::Profile& p, double y) {
-    double low = 0, high = std::max(p.floorWidth / 2, p.radius) + 1;
+    double low = 0, high = std::max({p.floorWidth, p.height, p.radius}) + 1;
     for (int i = 0; i < 60; ++i)
         (FaceLayout::Clearance(p, {(low + high) / 2, y}) >= 0 ? low : high) = (low + high) / 2;
     return low;
@@ -70,8 +70,9 @@ void Fill(View& view, const FaceLayout::Layout& layout) {
 std::vector<View> Make(const FaceLayout::Layout& layout, double round) {
     if (!layout.drawable()) return {};
     const FaceLayout::Profile& p = layout.profile;
-    // Through the row of cut holes nearest the cut's centre; the middle of the cut zone without a cut.
-    double row = (layout.cutZone.bottom + layout.cutZone.top) / 2;
+    // Through the row of cut holes nearest the cut's centre; half way up the face without a cut.
+    const bool cut = layout.cutZone.top > layout.cutZone.bottom;
+    double row = cut ? (layout.cutZone.bottom + layout.cutZone.top) / 2 : p.height / 2;
     const double centre = row;
     double nearest = INFINITY;
     for (const FaceLayout::Hole& h : layout.holes)
@@ -80,7 +81,7 @@ std::vector<View> Make(const FaceLayout::Layout& layout, double round) {
             row = h.at.y;
         }
     View a;
-    a.title = "1–1 剖面（水平，过掏槽）";
+    a.title = cut ? "1–1 剖面（水平，过掏槽）" : "1–1 剖面（水平）";
     a.trace = "1";
     a.horizontal = true;
     a.plane = row;
