@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextStream>
 
 #include <numeric>
@@ -129,8 +130,20 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::
         auto* pattern = windows.find<FaceLayoutWindow>();
         saved &= pattern && Save(*pattern, folder, "face_layout_wedge");
         if (pattern) {
+            // Each cut's front view and sections; the parameter table and the delays with the parallel cut.
+            auto* views = pattern->findChild<QTabWidget*>(QStringLiteral("视图"));
+            views->setCurrentIndex(1);
+            saved &= Save(*pattern, folder, "face_layout_section_wedge");
+            views->setCurrentIndex(0);
             pattern->form().chooseCut(FaceLayout::CutType::Parallel);
             saved &= Save(*pattern, folder, "face_layout_parallel");
+            pattern->findChild<QTabWidget*>(QStringLiteral("选项"))->setCurrentIndex(1);
+            views->setCurrentIndex(1);
+            saved &= Save(*pattern, folder, "face_layout_section_parallel");
+            views->setCurrentIndex(2);
+            saved &= Save(*pattern, folder, "face_layout_charging");
+            views->setCurrentIndex(3);
+            saved &= Save(*pattern, folder, "face_layout_parameters");
             pattern->close();
         }
     }

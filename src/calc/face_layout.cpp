@@ -417,6 +417,7 @@ Inputs ReadInputs(const Sheet& s) {
     in.burdenCm = s.number(kBurden);
     in.round = s.number(kAdvance);
     in.holeDiameterMm = s.number(kHoleDiameter);
+    in.decoupling = s.number(kDecoupling);
     in.holes = {s.number(kCutHoles), s.number(kAuxHoles), s.number(kPerimeterHoles), s.number(kFloorHoles)};
     in.holeCharge = {s.number(kCutHoleCharge), s.number(kAuxHoleCharge), s.number(kPerimeterHoleCharge),
                      s.number(kFloorHoleCharge)};

@@ -104,6 +104,7 @@ struct Inputs {
     double subDrill = 0.15;        // m, floor holes below the round
     double cartridgeLength = 0.2;  // m
     double cartridgeWeight = 0.15; // kg
+    double decoupling = 0;         // of the perimeter's charge, as the calculator has it; 0: not known
 };
 
 // What the cut design found.

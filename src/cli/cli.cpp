@@ -474,7 +474,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     if (layout.drawable() && options.layoutFile) {
         const std::filesystem::path file = Utf8Path(*options.layoutFile);
         auto failure = RefuseInputAsOutput(file, kept);
-        if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs.holeDiameterMm));
+        if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs));
         if (failure) return Fail(err, Describe(*failure), 1);
     }
     out.write(Json(*run.form, *options.calculator, run.messages, report, &layout, &layoutInputs));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "calc/face/charging.h"
+#include "calc/face/parameters.h"
+#include "calc/face/section.h"
 #include "calc/face_layout.h"
 #include "forms/form_context.h"
 
@@ -9,10 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The behaviour of the window "炮眼布置图": the drill pattern of the blasting window's latest calculation,
-// the cut type and the delay of each group as the user chooses them, the charge-per-delay table with its
-// largest row, and the exports. Every user action is one method below; each rebuilds the pattern.
+// the cut type, its design inputs and the delay of each group as the user chooses them, the parameter table
+// with the pattern's counts and charges beside the calculator's, the charge-per-delay table with its largest
+// row, and the exports. Every user action is one method below; each rebuilds the pattern.
 class FaceLayoutForm {
 public:
     static constexpr std::string_view kTitle = "炮眼布置图";
@@ -22,6 +27,52 @@ public:
     static constexpr std::string_view kExported = "导出成功！";
     static constexpr std::string_view kDxfFilter = "DXF图形文件|*.dxf";
     static constexpr std::string_view kPictureFilter = "PNG图片|*.png|SVG矢量图|*.svg";
+
+    static constexpr std::string_view kCutHelp =
+        "直眼掏槽按Holmberg直眼掏槽法设计：空孔等效直径φ=d√n，最大进尺H=0.15+34.1φ−39.4φ²（m），可达进尺约"
+        "0.95H；第一方形抵抗线1.5φ，其后各方形抵抗线等于前一开口宽度。楔形掏槽眼按角度布置，比其他炮眼深"
+        "0.2 m，眼底相距约0.2 m；眼口超出掏槽区时改为复式楔形掏槽。";
+
+    // The design inputs the window offers beside the calculator's results, in its order. They stay when the
+    // next calculation comes, as the cut and the delays do.
+    enum DesignInput {
+        kEmptyDiameter,
+        kEmptyHoles,
+        kWedgeAngle,
+        kAuxiliarySpacing,
+        kLookout,
+        kSubDrill,
+        kCartridgeLength,
+        kCartridgeWeight
+    };
+    struct DesignField {
+        std::string_view label;
+        std::string_view unit;
+    };
+    static constexpr std::array<DesignField, 8> kDesignFields = {{{"空孔直径", "mm"},
+                                                                  {"空孔数量", "个"},
+                                                                  {"楔形掏槽角度", "°"},
+                                                                  {"辅助眼间距a", "m"},
+                                                                  {"外插量", "m"},
+                                                                  {"底板眼超深", "m"},
+                                                                  {"药卷长度", "m"},
+                                                                  {"药卷质量", "kg"}}};
+    // Cartridges the pattern is charged with; the other inputs are checked by the pattern itself.
+    static constexpr std::array<FaceLayout::Plausible, 2> kCartridgeRanges = {
+        {{"药卷长度", 0.05, 1, "m"}, {"药卷质量", 0.01, 5, "kg"}}};
+
+    // One row of the comparison of the pattern with the calculator: the calculator's figures are absent for
+    // a group it does not count.
+    struct Comparison {
+        std::string group; // "掏槽眼", …, "合计"
+        std::optional<int> calculatedHoles;
+        int drawnHoles = 0;
+        std::optional<double> calculatedCharge; // kg
+        double drawnCharge = 0;
+        // Drawn less calculated, when the calculator counts the group.
+        std::optional<int> holeDifference;
+        std::optional<double> chargeDifference;
+    };
 
     enum class PictureFormat { Png, Svg };
     // The bytes of the drawing in a picture format; empty when it could not be made.
@@ -34,12 +85,32 @@ public:
     void follow(const FaceLayout::Inputs& source);
     void chooseCut(FaceLayout::CutType cut);
     void setDelay(std::string_view group, int delay);
+    // A design input typed by the user: refused with the pattern's own message when it makes the pattern
+    // undrawable (or is out of its range), the previous value kept. True when taken.
+    bool setDesign(DesignInput input, std::string_view text);
+    // The input's text as the field shows it; the auxiliary spacing is empty while it follows the count.
+    std::string designText(DesignInput input) const;
+    // Whether the input matters to the chosen cut.
+    bool designApplies(DesignInput input) const;
 
     const FaceLayout::Layout& layout() const { return m_layout; }
     FaceLayout::CutType cut() const { return m_source.cut; }
     // The delays the user set, by group key.
     const std::map<std::string, int, std::less<>>& chosenDelays() const { return m_source.delays; }
+    // The cut, the delays and the design inputs chosen here, given to other inputs (the report's pattern).
+    void applyChoices(FaceLayout::Inputs& inputs) const;
     double holeDiameterMm() const { return m_source.holeDiameterMm; }
+    const FaceLayout::Inputs& source() const { return m_source; }
+    // The parameter table of the pattern as drawn, one row per kind of hole.
+    const FaceParameters::Table& parameters() const { return m_parameters; }
+    // The sections along the axis through the cut; none when nothing is drawn.
+    const std::vector<FaceSection::View>& sections() const { return m_sections; }
+    // The charging structure of each kind of hole.
+    const std::vector<FaceCharging::Charge>& charging() const { return m_charging; }
+    // Per kind of hole, then the totals: the pattern's count and charge beside the calculator's.
+    std::vector<Comparison> comparison() const;
+    // φ, H and the advance, or the wedge's kind, and the squares of a parallel cut; empty without a cut.
+    std::string cutFigures() const;
     // Row of the largest charge in layout().delays (the first of equals); -1 when there is none.
     int largestDelayRow() const;
     // The largest charge per delay as the vibration window's Q takes it; empty when nothing is drawn.
@@ -59,5 +130,8 @@ private:
     FormContext m_context;
     FaceLayout::Inputs m_source;
     FaceLayout::Layout m_layout = FaceLayout::Build({});
+    FaceParameters::Table m_parameters;
+    std::vector<FaceSection::View> m_sections;
+    std::vector<FaceCharging::Charge> m_charging;
     std::function<void()> m_viewUpdate;
 };

@@ -1,5 +1,8 @@
 #include "io/dxf.h"
 
+#include "calc/face/parameter_text.h"
+#include "calc/face/section.h"
+#include "calc/utf8.h"
 #include "io/text_codec.h"
 
 #include <array>
@@ -300,9 +303,94 @@ std::string DxfDrawing::bytes() const {
     return Utf8ToCp936(c.text());
 }
 
-std::string FaceLayoutDxf(const FaceLayout::Layout& layout, double holeDiameterMm) {
+namespace {
+
+// About how wide CAD sets a text of SimSun: the Chinese characters square, the others half as wide.
+double TextWidth(std::string_view text, double height) {
+    double width = 0;
+    for (std::size_t i = 0; i < text.size();)
+        width += NextCodePoint(text, i) < 0x2E80 ? 0.5 * height : height;
+    return width;
+}
+
+// Rows of text in ruled cells, the first row the header, its top left corner at (left, top); gives the
+// table's bottom.
+double TextTable(DxfDrawing& dxf, std::string_view layer, double left, double top,
+                 const std::vector<std::vector<std::string>>& rows, double height) {
+    const double rowHeight = 2.2 * height, pad = height;
+    std::vector<double> widths;
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths.resize(std::max(widths.size(), row.size()));
+            widths[c] = std::max(widths[c], TextWidth(row[c], height) + 2 * pad);
+        }
+    double right = left;
+    for (const double w : widths)
+        right += w;
+    const double bottom = top - rowHeight * static_cast<double>(rows.size());
+    for (std::size_t r = 0; r <= rows.size(); ++r)
+        dxf.line(layer, left, top - rowHeight * static_cast<double>(r), right,
+                 top - rowHeight * static_cast<double>(r));
+    double x = left;
+    for (std::size_t c = 0; c <= widths.size(); ++c) {
+        dxf.line(layer, x, top, x, bottom);
+        if (c == widths.size()) break;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (c < rows[r].size() && !rows[r][c].empty())
+                dxf.text(layer, x + widths[c] / 2, top - rowHeight * (static_cast<double>(r) + 0.5), height,
+                         rows[r][c], true);
+        x += widths[c];
+    }
+    return bottom;
+}
+
+// One section with its top left corner at (left, top), millimetres; gives its right edge, labels included.
+double Section(DxfDrawing& dxf, FaceSection::View view, double left, double top) {
+    using FaceLayout::Point;
+    constexpr double mm = 1000, kText = 120, kBehind = 0.6;
+    FaceSection::SpreadLabels(view, 0.3);
+    const double origin = top - 600 - view.high * mm; // y of the plane's 0 across
+    const auto line = [&](Point a, Point b) {
+        dxf.line(kSectionLayer, left + (a.x + kBehind) * mm, origin + a.y * mm, left + (b.x + kBehind) * mm,
+                 origin + b.y * mm);
+    };
+    dxf.text(kSectionLayer, left, top - 250, 250, view.title);
+    const double end = view.deepest + 0.3;
+    for (const double y : {view.low, view.high})
+        line({-kBehind, y}, {end, y});
+    line({0, view.low}, {0, view.high});
+    line({view.round, view.low}, {view.round, view.high});
+    for (const FaceSection::EmptyHole& e : view.empty) {
+        const double h = e.diameter / 2;
+        line({0, e.y - h}, {e.depth, e.y - h});
+        line({0, e.y + h}, {e.depth, e.y + h});
+        line({e.depth, e.y - h}, {e.depth, e.y + h});
+    }
+    for (const FaceSection::Hole& h : view.holes)
+        line(h.collar, h.bottom);
+    double right = left + (end + kBehind) * mm;
+    for (const FaceSection::Label& l : view.labels) {
+        line(l.anchor, l.at);
+        const double x = left + (l.at.x + kBehind) * mm + 50;
+        dxf.text(kSectionLayer, x, origin + l.at.y * mm - kText / 2, kText, l.text);
+        right = std::max(right, x + TextWidth(l.text, kText));
+    }
+    // The round's dimension below.
+    const double below = view.low - 0.4;
+    line({0, below}, {view.round, below});
+    line({0, below - 0.1}, {0, below + 0.1});
+    line({view.round, below - 0.1}, {view.round, below + 0.1});
+    dxf.text(kSectionLayer, left + (view.round / 2 + kBehind) * mm, origin + (below - 0.3) * mm, 150,
+             "进尺 L=" + std::to_string(std::lround(view.round * mm)), true);
+    return right;
+}
+
+} // namespace
+
+std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in) {
     using namespace FaceLayout;
     if (!layout.drawable()) return {};
+    const double holeDiameterMm = in.holeDiameterMm;
     constexpr double mm = 1000;
     constexpr double kTextHeight = 100;
     constexpr std::array<int, 4> colours = {1, 3, 5, 6}; // red, green, blue, magenta by hole type
@@ -313,6 +401,8 @@ std::string FaceLayoutDxf(const FaceLayout::Layout& layout, double holeDiameterM
     dxf.addLayer(kEmptyHoleLayer, 8);
     dxf.addLayer(kDelayLayer, 2);
     dxf.addLayer(kDimensionLayer, 4);
+    dxf.addLayer(kParameterLayer, 7);
+    dxf.addLayer(kSectionLayer, 7);
 
     const Profile& p = layout.profile;
     for (const Segment& s : p.outline) {
@@ -356,5 +446,33 @@ std::string FaceLayoutDxf(const FaceLayout::Layout& layout, double holeDiameterM
         dxf.line(kDimensionLayer, -half - 700, 0, -half - 500, 0);
         dxf.text(kDimensionLayer, -half - 750, wall / 2, 150, "墙高 " + round(p.wallHeight), true);
     }
+
+    // Where the sections are taken, numbered at both ends.
+    for (const FaceSection::View& v : FaceSection::Make(layout, in.round)) {
+        dxf.line(kDimensionLayer, v.traceFrom.x * mm, v.traceFrom.y * mm, v.traceTo.x * mm, v.traceTo.y * mm);
+        // Beyond each end, away from the holes.
+        const double out = 200;
+        for (const double side : {-1.0, 1.0}) {
+            const Point end = side < 0 ? v.traceFrom : v.traceTo;
+            dxf.text(kDimensionLayer, end.x * mm + (v.horizontal ? side * out : 0),
+                     end.y * mm + (v.horizontal ? 0 : side * out), 150, v.trace, true);
+        }
+    }
+
+    // The parameter table to the right, clear of the height's dimension text.
+    const FaceParameters::Table table = FaceParameters::Make(layout, in);
+    std::vector<std::vector<std::string>> rows = {
+        {FaceParameterText::kHeader.begin(), FaceParameterText::kHeader.end()}};
+    for (auto& row : FaceParameterText::Rows(table, layout))
+        rows.push_back(std::move(row));
+    const double tableLeft = right + 2000;
+    dxf.text(kParameterLayer, tableLeft, height + 300, 250, FaceParameterText::kTitle);
+    const double tableBottom = TextTable(dxf, kParameterLayer, tableLeft, height, rows, 120);
+    dxf.text(kParameterLayer, tableLeft, tableBottom - 300, 120, FaceParameterText::Summary(table));
+
+    // The sections side by side below the floor's dimension.
+    double left = -half - 1500;
+    for (const FaceSection::View& view : FaceSection::Make(layout, in.round))
+        left = Section(dxf, view, left, below - 1000) + 1500;
     return dxf.bytes();
 }

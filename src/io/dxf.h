@@ -39,7 +39,11 @@ inline constexpr std::string_view kOutlineLayer = "轮廓";
 inline constexpr std::string_view kDelayLayer = "段别";
 inline constexpr std::string_view kDimensionLayer = "尺寸";
 inline constexpr std::string_view kEmptyHoleLayer = "空孔";
+inline constexpr std::string_view kParameterLayer = "参数表";
+inline constexpr std::string_view kSectionLayer = "剖面";
 
 // The drill pattern: the outline as lines and exact arcs, each hole a circle of the drill diameter on its
-// group's layer, the delay numbers and the main dimensions as text. Nothing to draw gives no drawing.
-std::string FaceLayoutDxf(const FaceLayout::Layout& layout, double holeDiameterMm);
+// group's layer, the delay numbers and the main dimensions as text; to the right of it the parameter table
+// as lines and text, below it the sections along the axis. `in` are the inputs the pattern was built from.
+// Nothing to draw gives no drawing.
+std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in);

@@ -1,9 +1,12 @@
 #include "paint/face_layout_painter.h"
 
+#include "calc/numeric.h"
+
 #include "paint/qt_types.h"
 #include "paint/svg_device.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,7 +18,9 @@ using namespace FaceLayout;
 
 namespace {
 
-constexpr double kMargin = 0.8; // metres below the floor for its dimension
+constexpr double kMargin = 1.0; // metres below the floor for the section's number and the floor's dimension
+constexpr double kTop = 0.5;    // metres above the crown for the number of the section along the centre line
+constexpr double kSide = 0.8;   // metres beside the walls for the section's numbers and the height
 // Pixels beside the face for the dimension texts, and at the foot for the scale bar.
 constexpr double kSideRoom = 115;
 constexpr double kFootRoom = 30;
@@ -90,6 +95,15 @@ void Legend(QPainter& p, const Layout& layout, QPointF topLeft) {
     }
 }
 
+// Every drawing: saved state (restored at its end), smooth, on white, within its area.
+void Begin(QPainter& painter, const QRectF& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(area, Qt::white);
+    painter.setClipRect(area);
+}
+
 // A bar of 1, 2 or 5 times a power of ten metres, about a tenth of the picture wide.
 void ScaleBar(QPainter& p, double pixelsPerMetre, QPointF at, double width) {
     const double wanted = width / 8 / pixelsPerMetre;
@@ -112,23 +126,19 @@ void ScaleBar(QPainter& p, double pixelsPerMetre, QPointF at, double width) {
 QTransform FaceTransform(const Layout& layout, const QRectF& area, const FaceView& view) {
     const Profile& p = layout.profile;
     const QRectF room = area.adjusted(kSideRoom, 10, -kSideRoom, -kFootRoom);
-    const double width = p.floorWidth + 1.2;
-    const double height = p.height + kMargin + 0.2;
+    const double width = p.floorWidth + 2 * kSide;
+    const double height = p.height + kMargin + kTop;
     const double scale = std::max(std::min(room.width() / width, room.height() / height), 1e-9) * view.zoom;
     const QPointF middle = room.center() + view.pan;
     QTransform t;
     t.translate(middle.x(), middle.y());
     t.scale(scale, -scale);
-    t.translate(0, -(p.height - kMargin) / 2);
+    t.translate(0, -(p.height + kTop - kMargin) / 2);
     return t;
 }
 
 void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area, const FaceView& view) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(area, Qt::white);
-    painter.setClipRect(area);
+    Begin(painter, area);
     painter.setFont(UiFont(12));
     if (!layout.drawable()) {
         painter.setPen(Qt::darkRed);
@@ -179,9 +189,9 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
 
     painter.setFont(UiFont(12));
     const double half = p.floorWidth / 2;
-    Dimension(painter, t.map(QPointF(-half, -0.55)), t.map(QPointF(half, -0.55)),
+    Dimension(painter, t.map(QPointF(-half, -0.75)), t.map(QPointF(half, -0.75)),
               QStringLiteral("B = ") + Metres(p.floorWidth), false);
-    Dimension(painter, t.map(QPointF(half + 0.5, 0)), t.map(QPointF(half + 0.5, p.height)),
+    Dimension(painter, t.map(QPointF(half + kSide - 0.1, 0)), t.map(QPointF(half + kSide - 0.1, p.height)),
               QStringLiteral("H = ") + Metres(p.height), true);
     if (p.wallHeight > 0) {
         const QPointF a = t.map(QPointF(-half - 0.5, 0)), b = t.map(QPointF(-half - 0.5, p.wallHeight));
@@ -193,9 +203,195 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
                          Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("h = ") + Metres(p.wallHeight));
     }
 
+    // Where the sections are taken, numbered at both ends as the sections' titles are.
+    painter.setFont(UiFont(12, true));
+    for (const FaceSection::View& v :
+         view.traces ? FaceSection::Make(layout, 0) : std::vector<FaceSection::View>{}) {
+        const QPointF from = t.map(QPointF(v.traceFrom.x, v.traceFrom.y)),
+                      to = t.map(QPointF(v.traceTo.x, v.traceTo.y));
+        painter.setPen(QPen(QColor(60, 60, 60), 1.2, Qt::DashDotLine));
+        painter.drawLine(from, to);
+        painter.setPen(Qt::black);
+        // Beyond each end, away from the holes.
+        const QPointF out = v.horizontal ? QPointF(12, 0) : QPointF(0, 12);
+        painter.drawText(QRectF(from - QPointF(out.x(), -out.y()) - QPointF(9, 9), QSizeF(18, 18)),
+                         Qt::AlignCenter, ToQString(v.trace));
+        painter.drawText(QRectF(to + QPointF(out.x(), -out.y()) - QPointF(9, 9), QSizeF(18, 18)),
+                         Qt::AlignCenter, ToQString(v.trace));
+    }
+
     painter.setFont(UiFont(12));
     Legend(painter, layout, area.topLeft() + QPointF(10, 10));
     ScaleBar(painter, scale, area.bottomLeft() + QPointF(20, -24), area.width());
+    painter.restore();
+}
+
+namespace {
+
+constexpr double kLabelRoom = 210; // pixels right of a section for its labels
+constexpr double kBehind = 0.6;    // metres of the driven tunnel drawn behind the face
+
+void PaintSection(QPainter& painter, const FaceSection::View& source, const QRectF& area) {
+    painter.setPen(Qt::black);
+    painter.setFont(UiFont(13, true));
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), 24), Qt::AlignHCenter | Qt::AlignVCenter,
+                     ToQString(source.title));
+    // Room: the title above, the round's dimension and the scale bar below, the labels to the right.
+    const QRectF room = area.adjusted(20, 40, -kLabelRoom, -70);
+    const double along = source.deepest + kBehind + 0.3, across = source.high - source.low + 0.6;
+    const double scale = std::max(std::min(room.width() / along, room.height() / across), 1e-9);
+    const QPointF origin(room.left() + kBehind * scale,
+                         room.center().y() + (source.high + source.low) / 2 * scale); // x = 0, y = 0
+    const auto at = [&](Point p) { return QPointF(origin.x() + p.x * scale, origin.y() - p.y * scale); };
+    FaceSection::View view = source;
+    FaceSection::SpreadLabels(view, 18 / scale);
+
+    // The rock of the round and beyond, the contour along the axis, the face and the next face.
+    const double end = view.deepest + 0.3;
+    painter.fillRect(QRectF(at({0, view.high}), at({end, view.low})), QColor(245, 240, 228));
+    painter.setPen(QPen(QColor(120, 120, 120), 1.5));
+    for (const double y : {view.low, view.high})
+        painter.drawLine(at({-kBehind, y}), at({end, y}));
+    painter.setPen(QPen(Qt::black, 2.5));
+    painter.drawLine(at({0, view.low}), at({0, view.high}));
+    painter.setPen(QPen(Qt::black, 1.2, Qt::DashLine));
+    painter.drawLine(at({view.round, view.low}), at({view.round, view.high}));
+    painter.setFont(UiFont(11));
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(at({0, view.high}) - QPointF(60, 22), QSizeF(60, 18)),
+                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("掌子面"));
+
+    for (const FaceSection::EmptyHole& e : view.empty) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::white);
+        const double half = std::max(e.diameter / 2, 1.5 / scale);
+        painter.drawRect(QRectF(at({0, e.y + half}), at({e.depth, e.y - half})));
+    }
+    for (const FaceSection::Hole& h : view.holes) {
+        painter.setPen(QPen(kHoleColours[static_cast<int>(h.type)], 2));
+        painter.drawLine(at(h.collar), at(h.bottom));
+    }
+    painter.setFont(UiFont(11));
+    for (const FaceSection::Label& l : view.labels) {
+        const QPointF text = at(l.at);
+        painter.setPen(QPen(QColor(90, 90, 90), 0.8));
+        painter.drawLine(at(l.anchor), text);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(text.x() + 3, text.y() - 9, kLabelRoom - 5, 18),
+                         Qt::AlignLeft | Qt::AlignVCenter, ToQString(l.text));
+    }
+    painter.setFont(UiFont(12));
+    Dimension(painter, at({0, view.low}) + QPointF(0, 18), at({view.round, view.low}) + QPointF(0, 18),
+              QStringLiteral("进尺 L = ") + Metres(view.round), false);
+    ScaleBar(painter, scale, QPointF(area.left() + 20, area.bottom() - 16), area.width() * 2);
+}
+
+} // namespace
+
+void PaintFaceSections(QPainter& painter, const std::vector<FaceSection::View>& views, const QRectF& area) {
+    Begin(painter, area);
+    const double width = views.empty() ? 0 : area.width() / static_cast<double>(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i)
+        PaintSection(painter, views[i],
+                     QRectF(area.left() + width * static_cast<double>(i), area.top(), width, area.height()));
+    painter.restore();
+}
+
+void PaintCharging(QPainter& painter, const std::vector<FaceCharging::Charge>& charges, const QRectF& area) {
+    Begin(painter, area);
+    const QColor explosive(250, 190, 60), stemming(190, 150, 110), rock(235, 230, 220);
+    constexpr double kHole = 26; // pixels across a hole, whatever its diameter
+
+    double longest = 0;
+    for (const FaceCharging::Charge& c : charges)
+        longest = std::max({longest, c.holeLength, c.chargeLength});
+    const double left = area.left() + 70, width = area.width() - 70 - 150;
+    const double scale = longest > 0 ? width / longest : 0;
+    const double rowHeight = std::min(130.0, (area.height() - 70) / std::max<double>(charges.size(), 1));
+    double top = area.top() + 10;
+    for (const FaceCharging::Charge& c : charges) {
+        painter.setPen(Qt::black);
+        painter.setFont(UiFont(13, true));
+        const QString kind =
+            c.decoupled
+                ? QStringLiteral("不耦合装药，不耦合系数 %1").arg(ToQString(ToText(Round(c.decoupling, 2))))
+                : QStringLiteral("连续装药");
+        painter.drawText(QRectF(area.left() + 10, top, area.width() - 20, 20),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         ToQString(c.name) + QStringLiteral("（") + kind + QStringLiteral("）"));
+        const double mid = top + 20 + 8 + kHole / 2;
+        const double collar = left, bottom = left + c.holeLength * scale;
+        // The rock round the hole, the hole, the stemming from the collar, the cartridges back from the
+        // bottom.
+        painter.fillRect(QRectF(collar, mid - kHole / 2 - 6,
+                                std::max(bottom, left + c.chargeLength * scale) - collar + 12, kHole + 12),
+                         rock);
+        painter.setPen(QPen(Qt::black, 1.2));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(collar, mid - kHole / 2, bottom - collar, kHole));
+        if (c.stemming > 0) {
+            painter.setBrush(QBrush(stemming, Qt::Dense4Pattern));
+            painter.setPen(QPen(stemming.darker(140), 1));
+            painter.drawRect(QRectF(collar, mid - kHole / 2, c.stemming * scale, kHole));
+        }
+        const double across = kHole / c.decoupling;
+        painter.setPen(QPen(explosive.darker(160), 1));
+        painter.setBrush(explosive);
+        for (int k = 0; k < c.cartridges; ++k) {
+            const double end = bottom - k * c.cartridgeLength * scale;
+            painter.drawRect(
+                QRectF(end - c.cartridgeLength * scale, mid - across / 2, c.cartridgeLength * scale, across));
+        }
+        // The detonator in the bottom cartridge, its leads out of the collar.
+        if (c.cartridges > 0) {
+            const QRectF cap(bottom - c.cartridgeLength * scale * 0.6, mid - 3,
+                             c.cartridgeLength * scale * 0.35, 6);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawLine(QPointF(cap.left(), mid), QPointF(collar - 25, mid));
+            painter.setBrush(Qt::black);
+            painter.drawRect(cap);
+        }
+        // Lengths below: the stemming and the charge.
+        painter.setFont(UiFont(11));
+        const double below = mid + kHole / 2 + 14;
+        if (c.stemming > 0)
+            Dimension(painter, QPointF(collar, below), QPointF(collar + c.stemming * scale, below),
+                      QStringLiteral("堵塞 ") + Metres(c.stemming), false);
+        Dimension(
+            painter, QPointF(bottom - c.chargeLength * scale, below), QPointF(bottom, below),
+            QStringLiteral("装药 %1卷 × %2 m").arg(c.cartridges).arg(ToQString(ToText(c.cartridgeLength))),
+            false);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(bottom + 10, mid - 30, 150, 60), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("眼长 %1\n孔径 %2 mm")
+                                 .arg(Metres(c.holeLength))
+                                 .arg(ToQString(ToText(Round(c.holeDiameter * 1000, 1)))) +
+                             (c.decoupled ? QStringLiteral("\n药卷径 %1 mm")
+                                                .arg(ToQString(ToText(Round(c.cartridgeDiameter * 1000, 0))))
+                                          : QString()));
+        if (c.stemming < 0) {
+            painter.setPen(QColor(200, 0, 0));
+            painter.drawText(QRectF(area.left() + 10, below + 8, area.width() - 20, 18),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("药卷长度超过炮眼长度，请调整药卷规格或单孔装药量"));
+        }
+        top += rowHeight;
+    }
+    // What the colours are, and that the holes are drawn wider than they are.
+    painter.setFont(UiFont(11));
+    double x = area.left() + 10;
+    const double y = area.bottom() - 28;
+    for (const auto& [colour, text] : {std::pair{explosive, QStringLiteral("炸药")},
+                                       {stemming, QStringLiteral("炮泥堵塞")},
+                                       {QColor(Qt::black), QStringLiteral("雷管（反向起爆）")}}) {
+        painter.setPen(Qt::black);
+        painter.setBrush(colour);
+        painter.drawRect(QRectF(x, y + 4, 22, 10));
+        painter.drawText(QRectF(x + 28, y, 160, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += 28 + QFontMetricsF(painter.font()).horizontalAdvance(text) + 24;
+    }
+    painter.drawText(QRectF(x, y, area.right() - x - 10, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("沿炮眼方向按比例，径向放大"));
     painter.restore();
 }
 

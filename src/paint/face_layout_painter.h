@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/face/charging.h"
+#include "calc/face/section.h"
 #include "calc/face_layout.h"
 
 #include <QByteArray>
@@ -14,7 +16,8 @@ class QPainter;
 // main dimensions and a scale bar. The window, the saved pictures and the report all use this one painter.
 struct FaceView {
     double zoom = 1;
-    QPointF pan; // pixels
+    QPointF pan;         // pixels
+    bool traces = false; // where the sections are taken: only beside the sections themselves
 };
 
 // Metres (y up) to pixels of `area` (y down): the face fitted with room for the dimensions, then zoomed
@@ -23,6 +26,14 @@ QTransform FaceTransform(const FaceLayout::Layout& layout, const QRectF& area, c
 
 void PaintFaceLayout(QPainter& painter, const FaceLayout::Layout& layout, const QRectF& area,
                      const FaceView& view = {});
+
+// The sections side by side, each fitted to its share of `area` with its title, the face, the round, the
+// holes to scale with a label per kind and depth, and a scale bar.
+void PaintFaceSections(QPainter& painter, const std::vector<FaceSection::View>& views, const QRectF& area);
+
+// One hole per kind under the other, along the hole to one scale and across enlarged: the stemming, the
+// cartridges continuous or decoupled, the detonator, with their lengths.
+void PaintCharging(QPainter& painter, const std::vector<FaceCharging::Charge>& charges, const QRectF& area);
 
 QImage FaceLayoutImage(const FaceLayout::Layout& layout, QSize size);
 QByteArray FaceLayoutPng(const FaceLayout::Layout& layout, QSize size);

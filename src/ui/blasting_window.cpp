@@ -261,12 +261,9 @@ BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(window
         this->windows().open<FaceLayoutWindow>()->follow(*form().layoutSource());
     });
 
-    // The report draws the pattern with the cut type and delays of the drawing window while it is open.
+    // The report draws the pattern with the choices of the drawing window while it is open.
     form().setLayoutChoice([this](FaceLayout::Inputs& inputs) {
-        if (auto* pattern = this->windows().find<FaceLayoutWindow>()) {
-            inputs.cut = pattern->form().cut();
-            inputs.delays = pattern->form().chosenDelays();
-        }
+        if (auto* pattern = this->windows().find<FaceLayoutWindow>()) pattern->form().applyChoices(inputs);
     });
 
     auto* results = layout().get<QGroupBox>(kResultPanel);

@@ -1,12 +1,16 @@
 #include "ui/face_layout_window.h"
 
+#include "calc/face/parameter_text.h"
 #include "calc/vibration_calculator.h"
 #include "paint/qt_types.h"
 #include "ui/appearance.h"
+#include "ui/number_field.h"
 #include "ui/product.h"
+#include "ui/screen_fit.h"
 #include "ui/vibration_window.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -52,6 +57,43 @@ QLabel* Caption(const char* text) {
     return label;
 }
 
+QLabel* Note(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(UiFont(11));
+    label->setStyleSheet(QStringLiteral("color: rgb(110, 110, 110);"));
+    return label;
+}
+
+// Rows of text into a table, the last row bold when it holds the totals.
+void FillTable(QTableWidget* table, const std::vector<std::vector<std::string>>& rows, bool totals) {
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        for (int column = 0; column < static_cast<int>(rows[row].size()); ++column) {
+            QTableWidgetItem* item = Cell(ToQString(rows[row][column]));
+            if (totals && row + 1 == static_cast<int>(rows.size())) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            table->setItem(row, column, item);
+        }
+    // As tall as its rows: the page below it stays for what follows.
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() +
+                          table->verticalHeader()->defaultSectionSize() * std::max(table->rowCount(), 1) +
+                          2 * table->frameWidth() + 1);
+}
+
+QWidget* Page(std::initializer_list<QWidget*> widgets, int stretchAt) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    int index = 0;
+    for (QWidget* widget : widgets)
+        column->addWidget(widget, index++ == stretchAt ? 1 : 0);
+    if (stretchAt < 0) column->addStretch(1);
+    return page;
+}
+
 } // namespace
 
 FaceLayoutCanvas::FaceLayoutCanvas(const FaceLayoutForm& form, QWidget* parent)
@@ -68,7 +110,9 @@ void FaceLayoutCanvas::resetView() {
 
 void FaceLayoutCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintFaceLayout(painter, m_form.layout(), rect(), m_view);
+    FaceView view = m_view;
+    view.traces = true; // the window has the sections
+    PaintFaceLayout(painter, m_form.layout(), rect(), view);
 }
 
 void FaceLayoutCanvas::wheelEvent(QWheelEvent* event) {
@@ -121,6 +165,21 @@ QString FaceLayoutCanvas::holeAt(QPointF point) const {
     return {};
 }
 
+FaceDrawingCanvas::FaceDrawingCanvas(const FaceLayoutForm& form, const char* name, Painter paint,
+                                     QWidget* parent)
+    : QWidget(parent), m_form(form), m_paint(paint) {
+    setObjectName(QString::fromUtf8(name));
+    setMinimumSize(480, 400);
+}
+
+void FaceDrawingCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_form.layout().drawable())
+        m_paint(painter, m_form, rect());
+    else
+        PaintFaceLayout(painter, m_form.layout(), rect()); // which says why
+}
+
 FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     : m_windows(windows), m_form(windows.context()), m_canvas(new FaceLayoutCanvas(m_form)) {
     setWindowTitle(ToQString(WindowTitle(FaceLayoutForm::kTitle)));
@@ -130,6 +189,32 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     m_cut->setObjectName(QStringLiteral("掏槽形式"));
     for (std::string_view name : FaceLayoutForm::kCutNames)
         m_cut->addItem(ToQString(name));
+    m_cut->setToolTip(ToQString(FaceLayoutForm::kCutHelp));
+
+    // The design inputs: label, field and unit in rows of a grid.
+    auto* designGrid = new QGridLayout;
+    for (std::size_t i = 0; i < FaceLayoutForm::kDesignFields.size(); ++i) {
+        const auto& field = FaceLayoutForm::kDesignFields[i];
+        auto* edit = new NumberField;
+        edit->setObjectName(ToQString(field.label));
+        m_design.push_back(edit);
+        const int row = static_cast<int>(i);
+        designGrid->addWidget(new QLabel(ToQString(field.label)), row, 0);
+        designGrid->addWidget(edit, row, 1);
+        designGrid->addWidget(new QLabel(ToQString(field.unit)), row, 2);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
+            const auto input = static_cast<FaceLayoutForm::DesignInput>(i);
+            if (ToUtf8(edit->text()) != m_form.designText(input))
+                m_form.setDesign(input, ToUtf8(edit->text()));
+        });
+    }
+    designGrid->setColumnStretch(1, 1);
+    auto* design = new QWidget;
+    design->setLayout(designGrid);
+    m_cutFigures = new QLabel;
+    m_cutFigures->setObjectName(QStringLiteral("掏槽参数"));
+    m_cutFigures->setWordWrap(true);
+
     m_groups =
         Table({QStringLiteral("炮眼组"), QStringLiteral("炮眼数"), QStringLiteral("段别")}, "各组段别");
     m_delays = Table({QStringLiteral("段别"), QStringLiteral("时间(ms)"), QStringLiteral("炮眼数"),
@@ -138,14 +223,22 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     m_largest = new QLabel;
     m_largest->setObjectName(QStringLiteral("最大单段药量"));
     m_largest->setFont(UiFont(13, true));
-    auto* note = new QLabel(ToQString(FaceLayoutForm::kNote));
-    note->setWordWrap(true);
-    note->setFont(UiFont(11));
-    note->setStyleSheet(QStringLiteral("color: rgb(110, 110, 110);"));
     m_warnings = new QLabel;
     m_warnings->setObjectName(QStringLiteral("警告"));
     m_warnings->setWordWrap(true);
     m_warnings->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+
+    QStringList parameterHeader;
+    for (std::string_view title : FaceParameterText::kHeader)
+        parameterHeader.append(ToQString(title));
+    m_parameters = Table(parameterHeader, "炮眼参数表");
+    m_parameters->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_parameters->horizontalHeader()->setStretchLastSection(true);
+    m_parameterSummary = Note({});
+    m_comparison = Table({QStringLiteral("炮眼类别"), QStringLiteral("计算眼数"), QStringLiteral("布置眼数"),
+                          QStringLiteral("眼数差"), QStringLiteral("计算药量(kg)"),
+                          QStringLiteral("布置药量(kg)"), QStringLiteral("药量差(kg)")},
+                         "布置与计算对比");
 
     auto* dxf = new QPushButton(QStringLiteral("导出DXF"));
     auto* picture = new QPushButton(QStringLiteral("保存图片"));
@@ -154,15 +247,21 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
         button->setObjectName(button->text());
     m_vibration->setToolTip(QStringLiteral("将最大单段药量填入爆破振动计算的炸药总量Q"));
 
+    // Beside the drawing: the cut and its inputs, or the delays and charges, on tabs over the warnings and
+    // the exports.
+    auto* sideTabs = new QTabWidget;
+    sideTabs->setObjectName(QStringLiteral("选项"));
+    sideTabs->addTab(Page({Caption("掏槽形式"), m_cut, Caption("设计参数"), design, m_cutFigures,
+                           Note(ToQString(FaceLayoutForm::kCutHelp))},
+                          -1),
+                     QStringLiteral("设计参数"));
+    sideTabs->addTab(Page({Caption("各组段别"), m_groups, Caption("单段药量"), m_delays, m_largest,
+                           Note(ToQString(FaceLayoutForm::kNote))},
+                          3),
+                     QStringLiteral("段别与药量"));
     auto* side = new QVBoxLayout;
-    side->addWidget(Caption("掏槽形式"));
-    side->addWidget(m_cut);
-    side->addWidget(Caption("各组段别"));
-    side->addWidget(m_groups, 1);
-    side->addWidget(Caption("单段药量"));
-    side->addWidget(m_delays, 1);
-    side->addWidget(m_largest);
-    side->addWidget(note);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(sideTabs, 1);
     side->addWidget(m_warnings);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {dxf, picture, m_vibration})
@@ -170,11 +269,31 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     side->addLayout(buttons);
     auto* sidePanel = new QWidget;
     sidePanel->setLayout(side);
-    sidePanel->setFixedWidth(380);
+    sidePanel->setFixedWidth(400);
+
+    auto* views = new QTabWidget;
+    views->setObjectName(QStringLiteral("视图"));
+    views->addTab(m_canvas, QStringLiteral("炮眼布置图"));
+    m_drawings = {new FaceDrawingCanvas(m_form, "剖面图",
+                                        [](QPainter& p, const FaceLayoutForm& f, const QRectF& area) {
+                                            PaintFaceSections(p, f.sections(), area);
+                                        }),
+                  new FaceDrawingCanvas(m_form, "装药结构图",
+                                        [](QPainter& p, const FaceLayoutForm& f, const QRectF& area) {
+                                            PaintCharging(p, f.charging(), area);
+                                        })};
+    for (FaceDrawingCanvas* drawing : m_drawings)
+        views->addTab(drawing, drawing->objectName());
+    views->addTab(Page({Caption("炮眼参数表"), m_parameters, m_parameterSummary, Caption("布置与计算对比"),
+                        m_comparison,
+                        Note(QStringLiteral("计算眼数与药量为爆破计算成果，不随布置改变；布置眼数为图中实际"
+                                            "布置的炮眼。"))},
+                       -1),
+                  QStringLiteral("炮眼参数表"));
     auto* main = new QHBoxLayout(this);
-    main->addWidget(m_canvas, 1);
+    main->addWidget(views, 1);
     main->addWidget(sidePanel);
-    resize(1180, 760);
+    resize(QSize(1240, 800).boundedTo(RoomOnScreen(*this))); // a laptop screen gets what it has room for
 
     connect(m_cut, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_form.chooseCut(index == 1 ? CutType::Parallel : CutType::Wedge); });
@@ -233,6 +352,42 @@ void FaceLayoutWindow::fillGroups() {
     }
 }
 
+void FaceLayoutWindow::fillDesign() {
+    for (std::size_t i = 0; i < m_design.size(); ++i) {
+        const auto input = static_cast<FaceLayoutForm::DesignInput>(i);
+        const QSignalBlocker quiet(m_design[i]);
+        m_design[i]->setText(ToQString(m_form.designText(input)));
+        m_design[i]->setEnabled(m_form.designApplies(input));
+    }
+    // Empty, the spacing follows the auxiliary count: the field shows what that gives.
+    const double a = m_form.layout().auxiliarySpacing;
+    m_design[FaceLayoutForm::kAuxiliarySpacing]->setPlaceholderText(
+        a > 0 ? QStringLiteral("按辅助眼数 %1").arg(ToQString(ToText(Round(a, 3)))) : QString());
+    m_cutFigures->setText(ToQString(m_form.cutFigures()));
+}
+
+void FaceLayoutWindow::fillParameters() {
+    FillTable(m_parameters, FaceParameterText::Rows(m_form.parameters(), m_form.layout()), true);
+    m_parameterSummary->setText(m_form.parameters().rows.empty()
+                                    ? QString()
+                                    : ToQString(FaceParameterText::Summary(m_form.parameters())));
+    std::vector<std::vector<std::string>> rows;
+    for (const FaceLayoutForm::Comparison& c : m_form.comparison()) {
+        std::vector<std::string> row(7, "—");
+        row[0] = c.group;
+        row[2] = ToText(c.drawnHoles);
+        row[5] = ToText(c.drawnCharge);
+        if (c.calculatedHoles) {
+            row[1] = ToText(*c.calculatedHoles);
+            row[3] = ToText(*c.holeDifference);
+            row[4] = ToText(*c.calculatedCharge);
+            row[6] = ToText(*c.chargeDifference);
+        }
+        rows.push_back(std::move(row));
+    }
+    FillTable(m_comparison, rows, true);
+}
+
 void FaceLayoutWindow::refresh() {
     const FaceLayout::Layout& layout = m_form.layout();
     {
@@ -240,6 +395,8 @@ void FaceLayoutWindow::refresh() {
         m_cut->setCurrentIndex(m_form.cut() == CutType::Parallel ? 1 : 0);
     }
     fillGroups();
+    fillDesign();
+    fillParameters();
     m_delays->setRowCount(static_cast<int>(layout.delays.size()));
     const int largest = m_form.largestDelayRow();
     for (int row = 0; row < static_cast<int>(layout.delays.size()); ++row) {
@@ -268,4 +425,6 @@ void FaceLayoutWindow::refresh() {
     m_warnings->setText(warnings.join(QLatin1Char('\n')));
     m_vibration->setEnabled(!layout.delays.empty());
     m_canvas->update();
+    for (FaceDrawingCanvas* drawing : m_drawings)
+        drawing->update();
 }

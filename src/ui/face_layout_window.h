@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class NumberField;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -35,8 +36,26 @@ private:
     QPointF m_dragFrom;
 };
 
-// "炮眼布置图": the drill pattern of the blasting window's latest calculation, with the cut type, the delay
-// of each group, the charge per delay and the exports beside it.
+// A drawing of the pattern other than the front view (the sections, the charging structure); the reason
+// when nothing can be drawn.
+class FaceDrawingCanvas : public QWidget {
+    Q_OBJECT
+public:
+    using Painter = void (*)(QPainter&, const FaceLayoutForm&, const QRectF&);
+    FaceDrawingCanvas(const FaceLayoutForm& form, const char* name, Painter paint, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const FaceLayoutForm& m_form;
+    Painter m_paint;
+};
+
+// "炮眼布置图": the drill pattern of the blasting window's latest calculation in tabs (the front view, the
+// sections, the charging structure, the parameter table with the pattern compared to the calculator), with
+// the cut type and its design inputs, the delay of each group, the charge per delay and the exports beside
+// it.
 class FaceLayoutWindow : public QWidget {
     Q_OBJECT
 public:
@@ -49,12 +68,20 @@ public:
 private:
     void refresh();
     void fillGroups();
+    void fillDesign();
+    void fillParameters();
     void useForVibration();
 
     WindowManager& m_windows;
     FaceLayoutForm m_form;
     FaceLayoutCanvas* m_canvas;
+    std::vector<FaceDrawingCanvas*> m_drawings;
     QComboBox* m_cut;
+    std::vector<NumberField*> m_design; // in the order of FaceLayoutForm::kDesignFields
+    QLabel* m_cutFigures;
+    QTableWidget* m_parameters;
+    QLabel* m_parameterSummary;
+    QTableWidget* m_comparison;
     QTableWidget* m_groups;
     QTableWidget* m_delays;
     QLabel* m_largest;

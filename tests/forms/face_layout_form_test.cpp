@@ -1,3 +1,4 @@
+#include "calc/face/parameter_text.h"
 #include "calc/numeric.h"
 #include "forms/face_layout_form.h"
 #include "forms/scripted.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace FaceLayout;
 
@@ -158,6 +160,140 @@ TEST_F(FaceLayoutFormTest, PictureFormatFollowsTheChosenName) {
         EXPECT_EQ(asked, c.format) << c.chosen;
         EXPECT_EQ(ReadBytes(folder / c.written), "picture") << c.chosen;
     }
+}
+
+// A value that breaks the pattern is refused with the pattern's own message; the value before stays, and
+// so does the drawing.
+TEST_F(FaceLayoutFormTest, BadDesignValueIsRefusedWithItsMessage) {
+    using F = FaceLayoutForm;
+    struct Case {
+        F::DesignInput input;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {F::kEmptyDiameter, "20", "空孔直径应为40～300 mm"},
+        {F::kEmptyHoles, "2.5", "空孔数量应为1～6个"},
+        {F::kEmptyHoles, "7", "空孔数量应为1～6个"},
+        {F::kWedgeAngle, "80", "楔形掏槽角度应为55°～75°"},
+        {F::kWedgeAngle, "abc", "楔形掏槽角度应为55°～75°"}, // read as 0, as every field reads it
+        {F::kAuxiliarySpacing, "9", "辅助眼间距无效"},
+        {F::kLookout, "0.6", "外插量应为0～0.5 m"},
+        {F::kSubDrill, "-0.1", "底板眼超深应为0～0.5 m"},
+        {F::kCartridgeLength, "0", "药卷长度0m超出合理范围（0.05～1m）"},
+        {F::kCartridgeWeight, "NaN", "药卷质量不是有限数值"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.clear();
+        const std::string before = form.designText(c.input);
+        const std::size_t holes = form.layout().holes.size();
+        EXPECT_FALSE(form.setDesign(c.input, c.text));
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(form.designText(c.input), before);
+        EXPECT_TRUE(form.layout().drawable());
+        EXPECT_EQ(form.layout().holes.size(), holes);
+    }
+}
+
+// A taken value redraws the pattern and stays for the next calculation, as the cut and the delays do.
+TEST_F(FaceLayoutFormTest, DesignValuesRedrawAndOutliveTheNextCalculation) {
+    int redrawn = 0;
+    form.setViewUpdate([&redrawn] { ++redrawn; });
+    const auto cutAngle = [this] {
+        for (const Hole& h : form.layout().holes)
+            if (h.type == HoleType::Cut) return h.angle;
+        return 0.0;
+    };
+    const double steep = cutAngle();
+    ASSERT_TRUE(form.setDesign(FaceLayoutForm::kWedgeAngle, "70"));
+    EXPECT_EQ(redrawn, 1);
+    EXPECT_GT(cutAngle(), steep);
+    ASSERT_TRUE(form.setDesign(FaceLayoutForm::kAuxiliarySpacing, "0.9"));
+    EXPECT_EQ(form.layout().auxiliarySpacing, 0.9);
+    ASSERT_TRUE(form.setDesign(FaceLayoutForm::kCartridgeLength, "0.3"));
+    form.chooseCut(CutType::Parallel);
+    ASSERT_TRUE(form.setDesign(FaceLayoutForm::kEmptyHoles, "3"));
+    EXPECT_EQ(form.layout().emptyHoles.size(), 3u);
+    EXPECT_NEAR(form.layout().cutDesign.equivalentDiameter, 0.102 * std::sqrt(3.0), 1e-12);
+    EXPECT_NE(form.cutFigures().find("φ = 0.177 m"), std::string::npos) << form.cutFigures();
+    EXPECT_TRUE(messages.texts().empty());
+
+    // The report's pattern takes the same choices.
+    Inputs report = ReadInputs(BlastingWorkedExample());
+    form.applyChoices(report);
+    EXPECT_EQ(Build(report).holes.size(), form.layout().holes.size());
+    EXPECT_EQ(report.cartridgeLength, 0.3);
+
+    form.follow(ReadInputs(BlastingWorkedExample()));
+    Inputs expected = ReadInputs(BlastingWorkedExample());
+    expected.cut = CutType::Parallel;
+    expected.wedgeAngle = 70;
+    expected.auxiliarySpacing = 0.9;
+    expected.cartridgeLength = 0.3;
+    expected.emptyHoles = 3;
+    EXPECT_EQ(form.layout().holes.size(), Build(expected).holes.size());
+    EXPECT_EQ(form.layout().emptyHoles.size(), 3u);
+    EXPECT_EQ(form.designText(FaceLayoutForm::kWedgeAngle), "70");
+    EXPECT_EQ(form.designText(FaceLayoutForm::kCartridgeLength), "0.3");
+    EXPECT_EQ(form.parameters().rows.front().stemming,
+              FaceParameters::Make(Build(expected), expected).rows.front().stemming);
+
+    // Emptied, the spacing follows the auxiliary count again.
+    ASSERT_TRUE(form.setDesign(FaceLayoutForm::kAuxiliarySpacing, ""));
+    EXPECT_EQ(form.designText(FaceLayoutForm::kAuxiliarySpacing), "");
+    expected.auxiliarySpacing = 0;
+    EXPECT_EQ(form.layout().auxiliarySpacing, Build(expected).auxiliarySpacing);
+}
+
+// The comparison has a row per kind the pattern draws, with the calculator's figures beside the pattern's,
+// and the totals; the calculator's own numbers are the ones it wrote.
+TEST_F(FaceLayoutFormTest, ComparisonFollowsThePatternsKindsWithTotals) {
+    const Inputs in = ReadInputs(BlastingWorkedExample());
+    const auto rows = form.comparison();
+    const auto& kinds = form.parameters().rows;
+    ASSERT_EQ(rows.size(), kinds.size() + 1);
+    int calculated = 0, drawn = 0;
+    double calculatedCharge = 0, drawnCharge = 0;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].group);
+        const int type = static_cast<int>(*FaceParameterText::KindOf(form.layout(), kinds[i].group));
+        EXPECT_EQ(rows[i].group, TypeName(static_cast<HoleType>(type)));
+        EXPECT_EQ(rows[i].drawnHoles, kinds[i].count);
+        EXPECT_EQ(rows[i].calculatedHoles, in.holes[type]);
+        EXPECT_DOUBLE_EQ(*rows[i].calculatedCharge, Round(in.holes[type] * in.holeCharge[type], 6));
+        EXPECT_DOUBLE_EQ(rows[i].drawnCharge, Round(kinds[i].count * kinds[i].holeCharge, 6));
+        EXPECT_EQ(rows[i].holeDifference, rows[i].drawnHoles - *rows[i].calculatedHoles);
+        calculated += *rows[i].calculatedHoles;
+        drawn += rows[i].drawnHoles;
+        calculatedCharge += *rows[i].calculatedCharge;
+        drawnCharge += rows[i].drawnCharge;
+    }
+    const auto& total = rows.back();
+    EXPECT_EQ(total.group, "合计");
+    EXPECT_EQ(total.calculatedHoles, calculated);
+    EXPECT_EQ(total.drawnHoles, drawn);
+    EXPECT_EQ(total.drawnHoles, form.parameters().holes);
+    EXPECT_NEAR(*total.calculatedCharge, calculatedCharge, 1e-9);
+    EXPECT_NEAR(total.drawnCharge, drawnCharge, 1e-9);
+    EXPECT_NEAR(*total.chargeDifference, drawnCharge - calculatedCharge, 1e-9);
+
+    // The table's text: a row per kind in the same order, then the totals.
+    const auto text = FaceParameterText::Rows(form.parameters(), form.layout());
+    ASSERT_EQ(text.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(text[i].size(), FaceParameterText::kHeader.size());
+        EXPECT_EQ(text[i][0], rows[i].group);
+        EXPECT_EQ(text[i][1], std::to_string(rows[i].drawnHoles));
+    }
+    EXPECT_EQ(text.back().back(), ToText(Round(form.parameters().charge, 3)));
+
+    // Nothing drawn: no rows at all.
+    Inputs undrawable = in;
+    undrawable.outlineLength = 10;
+    form.follow(undrawable);
+    EXPECT_TRUE(form.comparison().empty());
+    EXPECT_TRUE(FaceParameterText::Rows(form.parameters(), form.layout()).empty());
 }
 
 TEST_F(FaceLayoutFormTest, NothingToDrawSaysWhyAndAsksForNoFile) {

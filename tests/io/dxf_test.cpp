@@ -1,5 +1,8 @@
 #include "io/dxf.h"
 
+#include "calc/face/parameter_text.h"
+#include "calc/face/section.h"
+
 #include "io/file_access.h"
 #include "io/text_codec.h"
 
@@ -28,7 +31,8 @@ print("audit", len(auditor.errors), len(auditor.fixes))
 print("version", doc.dxfversion, doc.header.get("$DWGCODEPAGE"), doc.header.get("$INSUNITS"))
 print("layers", " ".join(sorted(l.dxf.name for l in doc.layers)))
 msp = doc.modelspace()
-for (kind, layer), n in sorted(collections.Counter((e.dxftype(), e.dxf.layer) for e in msp).items()):
+# The sections are read apart (the test of their layer).
+for (kind, layer), n in sorted(collections.Counter((e.dxftype(), e.dxf.layer) for e in msp if e.dxf.layer != "剖面").items()):
     print(kind, layer, n)
 print("radii", " ".join(sorted({"%.3f" % c.dxf.radius for c in msp.query("CIRCLE")})))
 for a in msp.query("ARC"):
@@ -44,10 +48,12 @@ bool HaveEzdxf() {
     return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
 }
 
-std::string ReadBack(const std::filesystem::path& file, const TempFolder& folder) {
-    WriteBytes(folder / "read.py", kReader);
+// What a reading script prints about a file; `more` are further arguments.
+std::string RunReader(const char* script, const std::filesystem::path& file, const TempFolder& folder,
+                      const std::string& more = "") {
+    WriteBytes(folder / "read.py", script);
     const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + (folder / "read.py").string() +
-                                "' '" + file.string() + "'";
+                                "' '" + file.string() + "'" + more;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -56,6 +62,10 @@ std::string ReadBack(const std::filesystem::path& file, const TempFolder& folder
         pclose(pipe);
     }
     return out;
+}
+
+std::string ReadBack(const std::filesystem::path& file, const TempFolder& folder) {
+    return RunReader(kReader, file, folder);
 }
 
 TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
@@ -76,21 +86,23 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
             ++holes[static_cast<int>(h.type)];
         const auto n = [&holes](HoleType t) { return std::to_string(holes[static_cast<int>(t)]); };
         TempFolder folder;
-        ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, 35)));
+        ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, in)));
         // Wall height (18 − 5π)/2 m = 1146.018 mm under a 5 m semicircle.
         const std::string expected =
             std::string("audit 0 0\n"
                         "version AC1015 ANSI_936 4\n"
-                        "layers 0 Defpoints 周边眼 尺寸 底板眼 掏槽眼 段别 空孔 轮廓 辅助眼\n"
+                        "layers 0 Defpoints 剖面 参数表 周边眼 尺寸 底板眼 掏槽眼 段别 空孔 轮廓 辅助眼\n"
                         "ARC 轮廓 1\n"
                         "CIRCLE 周边眼 37\n"
                         "CIRCLE 底板眼 20\n"
                         "CIRCLE 掏槽眼 ") +
             n(HoleType::Cut) + "\n" + c.emptyCircles + "CIRCLE 辅助眼 " + n(HoleType::Auxiliary) +
             "\n"
-            "LINE 尺寸 9\n"
+            "LINE 参数表 19\n" // ruled: 7 rows of lines (header, 4 kinds, totals) and 12 columns
+            "LINE 尺寸 11\n"   // the dimensions and the traces of the two sections
             "LINE 轮廓 3\n"
-            "TEXT 尺寸 3\n"
+            "TEXT 参数表 60\n" // title, header, 4 × 11 cells, 3 totals, the summary
+            "TEXT 尺寸 7\n"
             "TEXT 段别 " +
             std::to_string(layout.holes.size()) +
             "\n"
@@ -102,8 +114,112 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
             "line 5000.000 1146.018 5000.000 0.000\n"
             "line -5000.000 0.000 5000.000 0.000\n"
             "styles HZ simsun.ttc\n"
-            "dimensions 墙高 1146 底板宽 B=10000 高 H=6146\n";
+            "dimensions 1 1 2 2 墙高 1146 底板宽 B=10000 高 H=6146\n";
         EXPECT_EQ(ReadBack(folder / "face.dxf", folder), expected);
+    }
+}
+
+// Each layer's extent, and the texts of the parameter table.
+constexpr const char* kExtents = R"(
+import collections, sys, ezdxf
+msp = ezdxf.readfile(sys.argv[1]).modelspace()
+boxes = collections.defaultdict(lambda: [1e300, 1e300, -1e300, -1e300])
+def grow(layer, x, y, r=0):
+    b = boxes[layer]
+    b[:] = [min(b[0], x - r), min(b[1], y - r), max(b[2], x + r), max(b[3], y + r)]
+for e in msp:
+    kind, layer = e.dxftype(), e.dxf.layer
+    if kind == "LINE":
+        grow(layer, e.dxf.start.x, e.dxf.start.y); grow(layer, e.dxf.end.x, e.dxf.end.y)
+    elif kind == "CIRCLE":
+        grow(layer, e.dxf.center.x, e.dxf.center.y, e.dxf.radius)
+    elif kind == "ARC":
+        for p in e.flattening(10):
+            grow(layer, p.x, p.y)
+    elif kind == "TEXT":  # a character at most as wide as high
+        h, w = e.dxf.height, e.dxf.height * len(e.dxf.text)
+        x = e.dxf.align_point.x - w / 2 if e.dxf.halign == 1 else e.dxf.insert.x
+        y = e.dxf.align_point.y if e.dxf.halign == 1 else e.dxf.insert.y
+        grow(layer, x, y - h); grow(layer, x + w, y + h)
+for layer, b in sorted(boxes.items()):
+    print("box", layer, " ".join("%.0f" % v for v in b))
+for t in msp.query("TEXT"):
+    if t.dxf.layer == sys.argv[2]:
+        print("text", t.dxf.text)
+)";
+
+struct Box {
+    double left, bottom, right, top;
+    bool clearOf(const Box& o) const {
+        return left > o.right || right < o.left || bottom > o.top || top < o.bottom;
+    }
+};
+
+// The boxes of the file's layers and the texts of one layer, as ezdxf reads them.
+std::pair<std::map<std::string, Box>, std::vector<std::string>>
+Extents(const std::filesystem::path& file, std::string_view textLayer, const TempFolder& folder) {
+    const std::string out = RunReader(kExtents, file, folder, " '" + std::string(textLayer) + "'");
+    std::map<std::string, Box> boxes;
+    std::vector<std::string> texts;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, name;
+        words >> kind;
+        if (kind == "text") {
+            texts.push_back(line.substr(5));
+        } else if (words >> name) {
+            Box b{};
+            words >> b.left >> b.bottom >> b.right >> b.top;
+            boxes[name] = b;
+        }
+    }
+    return {boxes, texts};
+}
+
+// The parameter table and the sections stand clear of the drawing and of each other, each on its own layer:
+// the table with its header, a row per kind of hole and the totals; the sections with their titles, the
+// round and a label per kind and depth.
+TEST(Dxf, ParameterTableAndSectionsStandClearOfTheDrawing) {
+    if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/test installs it)";
+    for (const CutType cut : {CutType::Wedge, CutType::Parallel}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        Inputs in = ReadInputs(BlastingWorkedExample());
+        in.cut = cut;
+        const Layout layout = Build(in);
+        ASSERT_TRUE(layout.drawable());
+        TempFolder folder;
+        ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, in)));
+        const auto [boxes, table] = Extents(folder / "face.dxf", kParameterLayer, folder);
+        const auto section = Extents(folder / "face.dxf", kSectionLayer, folder).second;
+        for (const std::string_view own : {kParameterLayer, kSectionLayer}) {
+            ASSERT_TRUE(boxes.contains(std::string(own))) << own;
+            for (const auto& [name, box] : boxes) {
+                if (name == own) continue;
+                const Box& b = boxes.at(std::string(own));
+                EXPECT_TRUE(b.clearOf(box))
+                    << own << " over " << name << ": " << b.left << " " << b.bottom << " " << b.right << " "
+                    << b.top << " / " << box.left << " " << box.bottom << " " << box.right << " " << box.top;
+            }
+        }
+        const auto has = [](const std::vector<std::string>& texts, std::string_view t) {
+            return std::ranges::count(texts, t) == 1;
+        };
+        EXPECT_TRUE(has(table, "炮眼参数表"));
+        for (std::string_view title : FaceParameterText::kHeader)
+            EXPECT_TRUE(has(table, title)) << title;
+        for (const char* kind : {"掏槽眼", "辅助眼", "周边眼", "底板眼", "合计"})
+            EXPECT_TRUE(has(table, kind)) << kind;
+        EXPECT_TRUE(has(table, std::to_string(layout.holes.size()))); // the total
+
+        const auto views = FaceSection::Make(layout, in.round);
+        ASSERT_EQ(views.size(), 2u);
+        for (const FaceSection::View& v : views) {
+            EXPECT_TRUE(has(section, v.title)) << v.title;
+            for (const FaceSection::Label& l : v.labels)
+                EXPECT_GE(std::ranges::count(section, l.text), 1) << l.text;
+        }
+        EXPECT_EQ(std::ranges::count(section, "进尺 L=2000"), 2);
     }
 }
 
@@ -121,7 +237,7 @@ TEST(Dxf, ChineseIsStoredInCodePage936) {
 TEST(Dxf, NothingToDrawGivesNoDrawing) {
     Inputs in = ReadInputs(BlastingWorkedExample());
     in.outlineLength = 9;
-    EXPECT_EQ(FaceLayoutDxf(Build(in), 35), "");
+    EXPECT_EQ(FaceLayoutDxf(Build(in), in), "");
 }
 
 // The file's group codes as pairs, in order.

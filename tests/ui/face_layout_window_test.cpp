@@ -1,18 +1,25 @@
 #include "../support/blasting_example.h"
 #include "calc/numeric.h"
 #include "calc/vibration_calculator.h"
+#include "paint/svg_device.h"
 #include "test_windows.h"
 #include "ui/blasting_window.h"
 #include "ui/face_layout_window.h"
 #include "ui/vibration_window.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace BlastingCalculator;
 
@@ -139,6 +146,111 @@ TEST(FaceLayoutPicture, SvgHoldsTheDrawing) {
         cut += h.type == FaceLayout::HoleType::Cut ? 1 : 0;
     EXPECT_TRUE(texts.contains(QString("掏槽眼  %1个").arg(cut))) << texts.join(' ').toStdString();
     EXPECT_TRUE(texts.contains(QString::number(l.holes.back().delay))); // a floor hole's delay
+}
+
+// The texts a drawing of the form paints, through the SVG it makes (in runs of one script each).
+QStringList PaintedTexts(const std::function<void(QPainter&, const QRectF&)>& paint) {
+    SvgDevice device(QSize(1000, 800));
+    {
+        QPainter painter(&device);
+        paint(painter, QRectF(0, 0, 1000, 800));
+    }
+    QXmlStreamReader svg(device.svg());
+    QStringList texts;
+    while (!svg.atEnd())
+        if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == u"text")
+            texts.append(svg.readElementText());
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    return texts;
+}
+
+// The sections and the charging structure name what they show, for patterns at the edges of what is drawn:
+// each title and label of the sections, each kind's charge, and the warning where cartridges overfill a hole.
+TEST(FaceLayoutPicture, SectionsAndChargingNameWhatTheyShow) {
+    using F = FaceLayoutForm;
+    struct Case {
+        const char* name;
+        FaceLayout::CutType cut;
+        F::DesignInput input; // set as the user would, to `text`
+        const char* text;
+        double cutHoles;
+        bool overfull;
+    };
+    const Case cases[] = {
+        {"worked example", FaceLayout::CutType::Wedge, F::kWedgeAngle, "65", 5, false},
+        {"steep wedge", FaceLayout::CutType::Wedge, F::kWedgeAngle, "75", 5, false},
+        {"six empty holes", FaceLayout::CutType::Parallel, F::kEmptyHoles, "6", 5, false},
+        {"no cut", FaceLayout::CutType::Wedge, F::kWedgeAngle, "65", 0, false},
+        {"heavy holes", FaceLayout::CutType::Parallel, F::kCartridgeWeight, "0.05", 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServices services;
+        FaceLayoutForm form(services.context);
+        FaceLayout::Inputs in = FaceLayout::ReadInputs(BlastingWorkedExample("60"));
+        in.holes[0] = c.cutHoles;
+        form.follow(in);
+        form.chooseCut(c.cut);
+        ASSERT_TRUE(form.setDesign(c.input, c.text));
+        ASSERT_TRUE(form.layout().drawable()) << form.layout().error;
+        const QStringList sections = PaintedTexts(
+            [&](QPainter& p, const QRectF& area) { PaintFaceSections(p, form.sections(), area); });
+        ASSERT_EQ(form.sections().size(), 2u);
+        const QString painted = sections.join(QString()); // the SVG splits a text where its script changes
+        for (const FaceSection::View& v : form.sections()) {
+            EXPECT_TRUE(sections.contains(ToQString(v.title))) << v.title;
+            for (const FaceSection::Label& l : v.labels)
+                EXPECT_TRUE(painted.contains(ToQString(l.text))) << l.text;
+        }
+        const QStringList charging =
+            PaintedTexts([&](QPainter& p, const QRectF& area) { PaintCharging(p, form.charging(), area); });
+        ASSERT_EQ(form.charging().size(), form.parameters().rows.size());
+        for (const FaceCharging::Charge& charge : form.charging())
+            EXPECT_TRUE(std::any_of(charging.begin(), charging.end(), [&](const QString& t) {
+                return t.startsWith(ToQString(charge.name) + QStringLiteral("（"));
+            })) << charge.name;
+        EXPECT_EQ(charging.contains(QStringLiteral("药卷长度超过炮眼长度，请调整药卷规格或单孔装药量")),
+                  c.overfull);
+    }
+}
+
+// A typed design value: a bad one is refused with its message and the field shows the kept value; a good one
+// redraws the pattern and its parameter table, whose last row holds the totals.
+TEST_F(FaceLayoutWindowTest, DesignInputsRedrawOrAreRefused) {
+    calculate("60");
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    auto* angle = drawn<QLineEdit>("楔形掏槽角度");
+    ASSERT_EQ(angle->text(), "65");
+    const auto type = [angle](const QString& text) {
+        angle->setText(text);
+        emit angle->editingFinished();
+    };
+    services.messages.clear(); // the calculation's own
+    type("80");
+    EXPECT_EQ(services.messages.texts(), std::vector<std::string>{"楔形掏槽角度应为55°～75°"});
+    EXPECT_EQ(angle->text(), "65");
+    type("70");
+    EXPECT_EQ(services.messages.texts().size(), 1u);
+    EXPECT_EQ(drawing()->form().source().wedgeAngle, 70);
+
+    auto* table = drawn<QTableWidget>("炮眼参数表");
+    const auto& rows = drawing()->form().parameters().rows;
+    ASSERT_EQ(table->rowCount(), static_cast<int>(rows.size()) + 1);
+    EXPECT_EQ(table->item(table->rowCount() - 1, 0)->text(), "合计");
+    EXPECT_EQ(table->item(table->rowCount() - 1, 1)->text(),
+              QString::number(drawing()->form().layout().holes.size()));
+    // The empty holes belong to the parallel cut: their fields open with it.
+    auto* empty = drawn<QLineEdit>("空孔数量");
+    EXPECT_FALSE(empty->isEnabled());
+    drawn<QComboBox>("掏槽形式")->setCurrentIndex(1);
+    EXPECT_TRUE(empty->isEnabled());
+    EXPECT_FALSE(angle->isEnabled());
+    empty->setText("2");
+    emit empty->editingFinished();
+    EXPECT_EQ(drawing()->form().layout().emptyHoles.size(), 2u);
+    EXPECT_NE(drawn<QLabel>("掏槽参数")->text().indexOf("φ = 0.144 m"), -1)
+        << drawn<QLabel>("掏槽参数")->text().toStdString();
 }
 
 } // namespace
