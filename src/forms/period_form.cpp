@@ -98,9 +98,12 @@ ReportRecipe PeriodForm::reportRecipe() const {
                      {"计算书_总工期年", textWithoutUnit(PeriodCalculator::Field(kYears, kTotalsRow), "年")},
                      {"计算书_计算长度", reportLengthCounted()},
                      {"计算书_工期说明", reportDurationNote()}};
-    const ReportChart chart = reportChart();
-    // A panel's height each, one under the other: six sections side by side need the page's width.
-    const PictureSize size{15, 4.5 * static_cast<double>(chart.panels.size())};
+    ReportChart chart = reportChart();
+    // Up to three sections the panels stand side by side; more need the page's width each, one under the
+    // other.
+    const bool sideBySide = chart.categories.size() <= 3;
+    chart.columns = sideBySide ? static_cast<int>(chart.panels.size()) : 1;
+    const PictureSize size{15, sideBySide ? 7 : 4.5 * static_cast<double>(chart.panels.size())};
     recipe.pictures.push_back(chartPicture("〔图：循环工期长度占比柱状图〕", m_chart.visible(), chart, size,
                                            "各段围岩循环次数、工期与长度柱状图"));
     return recipe;
