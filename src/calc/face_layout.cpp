@@ -104,9 +104,11 @@ void PlaceAuxiliary(Layout& layout, const Inputs& in, int count, double burden) 
         return;
     }
     for (std::size_t i = 0; i < fill.holes.size(); ++i) {
-        // Rings one spacing deep from the buffer ring inwards, for the firing order.
+        // The buffer ring is ring 0; inside it, rings one spacing deep, for the firing order.
         const int ring =
-            1 + std::max(0, static_cast<int>(std::lround((fill.clearance[i] - burden) / fill.spacing)));
+            static_cast<int>(i) < fill.buffer
+                ? 0
+                : std::max(1, static_cast<int>(std::lround((fill.clearance[i] - burden) / fill.spacing)));
         layout.holes.push_back(
             {HoleType::Auxiliary, fill.holes[i], ring, 0, in.holeCharge[1], in.round, 90, fill.holes[i]});
     }
@@ -132,7 +134,7 @@ void PlacePerimeterAndFloor(Layout& layout, int perimeter, int floor, const Inpu
 }
 
 // The cut's steps on 1, 2, 3, …, rings from the inside outwards every second number after the last of them,
-// then the perimeter and the floor; consecutive numbers when that runs past 20.
+// then the buffer ring, the perimeter and the floor; consecutive numbers when that runs past 20.
 void NumberDelays(Layout& layout, const Inputs& in) {
     int rings = 0, steps = 0;
     for (const Hole& h : layout.holes) {
@@ -140,26 +142,33 @@ void NumberDelays(Layout& layout, const Inputs& in) {
         most = std::max(most, h.ring);
     }
     const int base = std::max(steps, 1);
-    const int step = base + 2 * (rings + 2) <= kMaxDelay ? 2 : 1;
-    const auto group = [&](std::string key, HoleType type, int ring, int delay, double charge) {
-        Group g{std::move(key), type, ring, 0, delay, charge};
+    const auto group = [&](std::string key, HoleType type, int ring, double charge) {
+        Group g{std::move(key), type, ring, 0, 0, charge};
         for (const Hole& h : layout.holes)
             if (h.type == type && h.ring == ring) ++g.holes;
         if (g.holes > 0) layout.groups.push_back(g);
     };
     for (int k = 1; k <= steps; ++k)
-        group(steps == 1 ? "cut" : "cut" + std::to_string(k), HoleType::Cut, k, k, in.holeCharge[0]);
+        group(steps == 1 ? "cut" : "cut" + std::to_string(k), HoleType::Cut, k, in.holeCharge[0]);
+    for (Group& g : layout.groups)
+        g.delay = g.ring;
+    const std::size_t cut = layout.groups.size();
     for (int k = rings; k >= 1; --k)
-        group("auxiliary" + std::to_string(k), HoleType::Auxiliary, k, base + step * (rings - k + 1),
-              in.holeCharge[1]);
-    group("perimeter", HoleType::Perimeter, 0, base + step * (rings + 1), in.holeCharge[2]);
-    group("floor", HoleType::Floor, 0, base + step * (rings + 2), in.holeCharge[3]);
+        group("auxiliary" + std::to_string(k), HoleType::Auxiliary, k, in.holeCharge[1]);
+    group("buffer", HoleType::Auxiliary, 0, in.holeCharge[1]);
+    group("perimeter", HoleType::Perimeter, 0, in.holeCharge[2]);
+    group("floor", HoleType::Floor, 0, in.holeCharge[3]);
+    const int later = static_cast<int>(layout.groups.size() - cut);
+    const int step = base + 2 * later <= kMaxDelay ? 2 : 1;
+    for (int i = 0; i < later; ++i)
+        layout.groups[cut + i].delay = base + step * (i + 1);
 
     bool clamped = false;
     for (Group& g : layout.groups) {
-        // "cut" and "auxiliary" set every step or ring of their group.
+        // "cut" and "auxiliary" set every step or ring of their group; the buffer ring has its own.
         if (const auto all = in.delays.find(TypeKey(g.type));
-            all != in.delays.end() && (g.type == HoleType::Auxiliary || g.type == HoleType::Cut))
+            all != in.delays.end() && (g.type == HoleType::Auxiliary || g.type == HoleType::Cut) &&
+            g.key != "buffer")
             g.delay = all->second;
         if (const auto own = in.delays.find(g.key); own != in.delays.end()) g.delay = own->second;
         clamped = clamped || g.delay > kMaxDelay;
@@ -270,6 +279,7 @@ std::string_view TypeKey(HoleType type) {
 }
 
 std::string GroupName(const Group& g) {
+    if (g.type == HoleType::Auxiliary && g.ring == 0) return "内圈眼";
     std::string name(TypeName(g.type));
     if (g.type == HoleType::Auxiliary) name += "第" + std::to_string(g.ring) + "圈";
     return name;
@@ -428,9 +438,9 @@ std::optional<std::map<std::string, int, std::less<>>> ParseDelays(std::string_v
     std::map<std::string, int, std::less<>> delays;
     const auto refuse = [&](std::string_view item) {
         if (error)
-            *error =
-                "段别设置有误：" + std::string(item) +
-                "（应为 组=段别，组为 cut、cutN、auxiliary、auxiliaryN、perimeter 或 floor，段别为1-20）";
+            *error = "段别设置有误：" + std::string(item) +
+                     "（应为 组=段别，组为 cut、cutN、auxiliary、auxiliaryN、buffer、perimeter 或 "
+                     "floor，段别为1-20）";
         return std::nullopt;
     };
     for (bool more = true; more;) {
@@ -442,7 +452,8 @@ std::optional<std::map<std::string, int, std::less<>>> ParseDelays(std::string_v
         if (equals == std::string_view::npos) return refuse(item);
         const std::string_view key = item.substr(0, equals);
         const std::string_view number = item.substr(equals + 1);
-        bool knownKey = key == "cut" || key == "auxiliary" || key == "perimeter" || key == "floor";
+        bool knownKey =
+            key == "cut" || key == "auxiliary" || key == "buffer" || key == "perimeter" || key == "floor";
         const std::size_t named = key.starts_with("auxiliary") ? 9 : key.starts_with("cut") ? 3 : 0;
         if (!knownKey && named > 0 && key.size() > named && key.size() <= named + 4) {
             const std::string_view ring = key.substr(named);

@@ -55,7 +55,7 @@ struct Profile {
 struct Hole {
     HoleType type = HoleType::Cut;
     Point at;
-    int ring = 0; // auxiliary holes: 1 is the ring nearest the outline; cut holes: their firing step
+    int ring = 0; // auxiliary holes: 0 the buffer ring, 1 the ring inside it, …; cut holes: their firing step
     int delay = 0;
     double charge = 0; // kg
     double depth = 0;  // m, square to the face
@@ -65,7 +65,7 @@ struct Hole {
 
 // Holes that fire together by default and share one editable delay number.
 struct Group {
-    std::string key; // "cut", "auxiliary1", …, "perimeter", "floor"
+    std::string key; // "cut", "auxiliary1", …, "buffer", "perimeter", "floor"
     HoleType type = HoleType::Cut;
     int ring = 0;
     int holes = 0;
@@ -174,7 +174,7 @@ int DelayTime(int delay);
 
 std::string_view TypeName(HoleType type);  // "掏槽眼", …
 std::string_view TypeKey(HoleType type);   // "cut", "auxiliary", "perimeter", "floor"
-std::string GroupName(const Group& group); // "掏槽眼", "辅助眼第1圈", …
+std::string GroupName(const Group& group); // "掏槽眼", "辅助眼第1圈", "内圈眼", …
 
 // The profile alone; nullopt with the message when it cannot be drawn.
 std::optional<Profile> MakeProfile(double floorWidth, double outlineLength, std::string* error);
@@ -187,8 +187,8 @@ Layout Build(const Inputs& inputs);
 // The inputs as the blasting calculator's fields hold them after a calculation.
 Inputs ReadInputs(const Sheet& sheet);
 
-// "cut=1,auxiliary=3,perimeter=9": group keys and delay numbers 1 … 20. nullopt with the message on a
-// malformed list.
+// "cut=1,auxiliary=3,buffer=8,perimeter=9": group keys and delay numbers 1 … 20. nullopt with the message on
+// a malformed list.
 std::optional<std::map<std::string, int, std::less<>>> ParseDelays(std::string_view text, std::string* error);
 
 } // namespace FaceLayout

@@ -67,8 +67,8 @@ constexpr std::string_view kUsage =
 --layout、--cut、--delays 及掏槽选项在光面爆破计算的 JSON 中加入炮眼布置 "layout"：断面轮廓、
 炮眼（以底板中点为原点，单位 m，含眼深及与掌子面的夹角）、空孔、各组炮眼参数表、辅助眼间距、
 各段装药量及提示。--cut 选掏槽方式（默认 wedge 楔形，parallel 直眼）；--delays 设各组的段别
-1～20，组为 cut（全部掏槽段）、cutN（第 N 步掏槽）、auxiliary（全部辅助眼）、auxiliaryN（自轮廓起
-第 N 圈）、perimeter 和 floor。直眼掏槽按空孔设计：--empty-holes N（1～6，默认 1）个直径
+1～20，组为 cut（全部掏槽段）、cutN（第 N 步掏槽）、auxiliary（内圈眼以内的全部辅助眼）、auxiliaryN
+（自外向内第 N 圈）、buffer（内圈眼，距轮廓一个光爆层厚）、perimeter 和 floor。直眼掏槽按空孔设计：--empty-holes N（1～6，默认 1）个直径
 --empty-diameter MM（40～300，默认 102）的空孔；楔形掏槽按 --wedge-angle 度（55～75，默认 65，
 与掌子面的夹角）设计。--layout 文件 另把布置图存为 CAD 用的 DXF 图。无法绘制时在提示中
 给出原因，不存图，退出码 1。

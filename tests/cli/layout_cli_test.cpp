@@ -36,12 +36,12 @@ TEST(CliLayout, PrintsThePatternExactlyAndWritesTheDrawing) {
     TempFolder folder;
     const std::string dxf = PathText(folder / Utf8Path("面.dxf"));
     const Result r =
-        RunTool(WorkedExample({"--layout", dxf, "--cut", "parallel", "--delays", "auxiliary1=11"}));
+        RunTool(WorkedExample({"--layout", dxf, "--cut", "parallel", "--delays", "auxiliary1=11,buffer=19"}));
     ASSERT_EQ(r.code, 0) << r.err;
 
     FaceLayout::Inputs in = FaceLayout::ReadInputs(BlastingWorkedExample());
     in.cut = FaceLayout::CutType::Parallel;
-    in.delays = {{"auxiliary1", 11}};
+    in.delays = {{"auxiliary1", 11}, {"buffer", 19}};
     const FaceLayout::Layout expected = FaceLayout::Build(in);
     // Coordinates read back to the very same doubles: holes first, then the empty hole.
     std::vector<double> xs, ys;
@@ -63,10 +63,16 @@ TEST(CliLayout, PrintsThePatternExactlyAndWritesTheDrawing) {
     EXPECT_EQ(std::vector<double>(printed.begin(), printed.begin() + depths.size()), depths);
     EXPECT_EQ(Numbers(r.out, "diameter"), std::vector<double>{102});
     EXPECT_EQ(Numbers(r.out, "auxiliarySpacing"), std::vector<double>{expected.auxiliarySpacing});
-    EXPECT_EQ(Numbers(r.out, "count").size(), 4u); // a parameter row per kind of hole
-    for (const char* text : {"\"type\": \"wallsAndArch\"", "\"type\": \"cut\"", "\"type\": \"auxiliary\"",
-                             "\"type\": \"perimeter\"", "\"type\": \"floor\"", "断面面积与轮廓面积相差18.3%",
-                             "\"group\": \"cut\"", "\"delay\": \"1-8\"", "\"cartridges\": 5"})
+    EXPECT_EQ(Numbers(r.out, "count").size(), 5u); // a parameter row per kind of hole, the buffer ring's too
+    // The buffer ring fires on the number given to it.
+    const FaceLayout::Group& buffer = expected.groups.at(expected.groups.size() - 3);
+    ASSERT_EQ(buffer.key, "buffer");
+    const std::vector<double> delays = Numbers(r.out, "delay");
+    EXPECT_EQ(std::count(delays.begin(), delays.end(), 19.0), buffer.holes + 1); // and its row of delays[]
+    for (const char* text :
+         {"\"type\": \"wallsAndArch\"", "\"type\": \"cut\"", "\"type\": \"auxiliary\"",
+          "\"type\": \"perimeter\"", "\"type\": \"floor\"", "断面面积与轮廓面积相差18.3%",
+          "\"group\": \"cut\"", "\"delay\": \"1-8\"", "\"cartridges\": 5", "\"group\": \"buffer\""})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     EXPECT_EQ(ReadBytes(folder / Utf8Path("面.dxf")).substr(0, 12), "0\r\nSECTION\r\n");
 }
