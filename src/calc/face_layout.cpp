@@ -38,7 +38,7 @@ std::string Percent(double value) {
 
 // The widest a horizontal line at height y reaches with `margin` left to the contour.
 double HalfFace(const Profile& p, double y, double margin) {
-    double low = 0, high = std::max(p.floorWidth / 2, p.radius);
+    double low = 0, high = HalfWidth(p);
     for (int i = 0; i < 60; ++i)
         (Clearance(p, {(low + high) / 2, y}) >= margin ? low : high) = (low + high) / 2;
     return low;
@@ -329,9 +329,64 @@ std::optional<Profile> MakeProfile(double b, double a, std::string* error) {
 }
 
 double Clearance(const Profile& p, Point q) {
+    if (!p.polygon.empty()) {
+        // Distance to the nearest edge, negative when an odd number of edges cross the ray to the right.
+        double nearest = INFINITY;
+        bool inside = false;
+        for (std::size_t i = 0, j = p.polygon.size() - 1; i < p.polygon.size(); j = i++) {
+            const Point a = p.polygon[j], b = p.polygon[i];
+            const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+            const double t =
+                length2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+            nearest = std::min(nearest, std::hypot(q.x - a.x - t * dx, q.y - a.y - t * dy));
+            if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) / dy * dx) inside = !inside;
+        }
+        return inside ? nearest : -nearest;
+    }
     const double side =
         q.y < p.wallHeight ? p.floorWidth / 2 - std::abs(q.x) : p.radius - Distance(q, {0, p.centreY});
     return std::min(q.y, side);
+}
+
+double HalfWidth(const Profile& p) {
+    double half = std::max(p.floorWidth / 2, p.radius);
+    for (const Point q : p.polygon)
+        half = std::max(half, std::abs(q.x));
+    return half;
+}
+
+OutlinePoint NearestOnOutline(const Profile& p, Point q) {
+    OutlinePoint best{q, {0, 1}};
+    double nearest = INFINITY;
+    for (const Segment& s : p.outline) {
+        Point at, along; // the nearest point and the direction of travel there
+        if (s.arc) {
+            // The angle of q about the centre, brought into the arc's sweep, else the nearer end.
+            const double from = s.startAngle, sweep = s.sweep;
+            double turn = std::atan2(q.y - s.centre.y, q.x - s.centre.x) - from;
+            turn = std::remainder(turn, 2 * kPi);
+            if (sweep < 0 && turn > 0) turn -= 2 * kPi;
+            if (sweep > 0 && turn < 0) turn += 2 * kPi;
+            if (std::abs(turn) > std::abs(sweep))
+                turn = Distance(q, s.start) < Distance(q, s.end) ? 0 : sweep;
+            const double angle = from + turn, sign = sweep < 0 ? -1 : 1;
+            at = {s.centre.x + s.radius * std::cos(angle), s.centre.y + s.radius * std::sin(angle)};
+            along = {-sign * std::sin(angle), sign * std::cos(angle)};
+        } else {
+            const double dx = s.end.x - s.start.x, dy = s.end.y - s.start.y, length = std::hypot(dx, dy);
+            if (length <= 0) continue;
+            const double t =
+                std::clamp(((q.x - s.start.x) * dx + (q.y - s.start.y) * dy) / (length * length), 0.0, 1.0);
+            at = {s.start.x + t * dx, s.start.y + t * dy};
+            along = {dx / length, dy / length};
+        }
+        // Travelling from the left floor corner over the crown, the face lies to the right: outward is left.
+        if (const double d = Distance(q, at); d < nearest - kEpsilon) {
+            nearest = d;
+            best = {at, {-along.y, along.x}};
+        }
+    }
+    return best;
 }
 
 std::optional<std::string> Implausible(const Plausible& range, double value) {
@@ -345,7 +400,12 @@ std::optional<std::string> Implausible(const Plausible& range, double value) {
 
 Layout Build(const Inputs& in) {
     Layout layout;
-    const auto profile = MakeProfile(in.floorWidth, in.outlineLength, &layout.error);
+    if (!in.profileError.empty()) {
+        layout.error = in.profileError;
+        return layout;
+    }
+    const auto profile =
+        in.profile ? in.profile : MakeProfile(in.floorWidth, in.outlineLength, &layout.error);
     if (!profile) return layout;
     layout.profile = *profile;
     const Profile& p = layout.profile;

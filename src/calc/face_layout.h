@@ -13,7 +13,7 @@
 // origin at the middle of the floor, x to the right and y up.
 namespace FaceLayout {
 
-enum class ProfileType { WallsAndArch, SingleArc, ThreeCentredArch };
+enum class ProfileType { WallsAndArch, SingleArc, ThreeCentredArch, Contour };
 enum class HoleType { Cut, Auxiliary, Perimeter, Floor };
 enum class CutType { Wedge, Parallel };
 
@@ -50,6 +50,11 @@ struct Profile {
     double height = 0;  // crown above the floor
     double area = 0;
     std::vector<Segment> outline; // from the left floor corner over the crown to the right one
+    // A designed or imported profile: the closed boundary as a fine polygon, floor included, that the
+    // clearance is measured to; and the designer's parameters, or the file it came from, for the record.
+    std::vector<Point> polygon;
+    std::vector<std::pair<std::string, double>> parameters;
+    std::string source;
 };
 
 struct Hole {
@@ -104,6 +109,10 @@ struct Inputs {
     double subDrill = 0.15;        // m, floor holes below the round
     double cartridgeLength = 0.2;  // m
     double cartridgeWeight = 0.15; // kg
+    // A designed or imported profile instead of the one from B and A, or why the chosen one could not be
+    // made.
+    std::optional<Profile> profile;
+    std::string profileError;
 };
 
 // What the cut design found.
@@ -181,6 +190,16 @@ std::optional<Profile> MakeProfile(double floorWidth, double outlineLength, std:
 
 // Distance of a point inside the profile to its boundary (floor included); negative outside.
 double Clearance(const Profile& profile, Point p);
+
+// How far the profile reaches either side of x = 0 at most.
+double HalfWidth(const Profile& profile);
+
+// The nearest point of the outline (floor excluded) and the outward normal of the contour there.
+struct OutlinePoint {
+    Point at;
+    Point outward;
+};
+OutlinePoint NearestOnOutline(const Profile& profile, Point p);
 
 Layout Build(const Inputs& inputs);
 

@@ -22,13 +22,9 @@ bool InZone(const Rect& z, Point p) {
     return p.x > z.left && p.x < z.right && p.y > z.bottom && p.y < z.top;
 }
 
-double HalfWidth(const Profile& p) {
-    return std::max(p.floorWidth / 2, p.radius);
-}
-
 // How far either side a line at height y keeps `margin` to the contour.
 double HalfFace(const Profile& p, double y, double margin) {
-    double low = 0, high = HalfWidth(p);
+    double low = 0, high = FaceLayout::HalfWidth(p);
     if (FaceLayout::Clearance(p, {0, y}) < margin) return 0;
     for (int i = 0; i < 60; ++i)
         (FaceLayout::Clearance(p, {(low + high) / 2, y}) >= margin ? low : high) = (low + high) / 2;
@@ -40,7 +36,7 @@ double HalfFace(const Profile& p, double y, double margin) {
 std::vector<Point> BufferRing(const Profile& p, double buffer, double a) {
     const auto inside = [&](Point q) { return FaceLayout::Clearance(p, q) >= buffer; };
     if (!inside({0, buffer})) return {};
-    const double far = p.height + 2 * HalfWidth(p);
+    const double far = p.height + 2 * FaceLayout::HalfWidth(p);
     double low = buffer, high = p.height;
     for (int i = 0; i < 60; ++i)
         (inside({0, (low + high) / 2}) ? low : high) = (low + high) / 2;
@@ -99,8 +95,8 @@ Point Inwards(const Profile& p, Point q, double buffer) {
 class Samples {
 public:
     Samples(const Profile& profile, const Rect& zone, double step, double cap) : m_step(step), m_cap(cap) {
-        m_left = -HalfWidth(profile);
-        m_columns = static_cast<int>(std::ceil(2 * HalfWidth(profile) / step));
+        m_left = -FaceLayout::HalfWidth(profile);
+        m_columns = static_cast<int>(std::ceil(2 * FaceLayout::HalfWidth(profile) / step));
         m_rows = static_cast<int>(std::ceil(profile.height / step));
         m_clearance.resize(static_cast<std::size_t>(m_columns) * m_rows);
         m_gap.assign(m_clearance.size(), cap);
