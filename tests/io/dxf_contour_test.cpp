@@ -76,7 +76,12 @@ TEST(DxfContour, ReadsOurOwnDrawingBack) {
     const FaceLayout::Layout arch = FaceLayout::Build(in);
     for (const FaceLayout::Layout* l : {&derived, &arch}) {
         ASSERT_TRUE(l->drawable()) << l->error;
-        const FaceLayout::Profile p = ProfileOf(FaceLayoutDxf(*l, 35));
+        // With a closed frame on another layer, the contour layer's line is the one.
+        std::string dxf = FaceLayoutDxf(*l, 35);
+        dxf.insert(
+            dxf.find("0\r\nENDSEC", dxf.find("ENTITIES")),
+            Polyline({{{-8000, -1000, 0}}, {{8000, -1000, 0}}, {{8000, 9000, 0}}, {{-8000, 9000, 0}}}, true));
+        const FaceLayout::Profile p = ProfileOf(dxf);
         EXPECT_NEAR(p.area, l->profile.area, 1e-6); // written to the micrometre
         EXPECT_NEAR(p.floorWidth, l->profile.floorWidth, 1e-6);
         EXPECT_NEAR(p.height, l->profile.height, 1e-6);
@@ -95,6 +100,10 @@ TEST(DxfContour, ReadsPolylinesAndChainsInEitherUnit) {
         double area, width, height;
     } cases[] = {
         {"polyline in metres", Drawing(ArchPolyline(1)), area, 6, 5},
+        // A third of a circle over the walls: radius 2√3, the segment's area r²/2·(2π/3 − sin 120°).
+        {"polyline with a flatter arch",
+         Drawing(Polyline({{{0, 0, 0}}, {{6, 0, 0}}, {{6, 2, std::tan(kPi / 6)}}, {{0, 2, 0}}}, true)),
+         12 + 6 * (2 * kPi / 3 - std::sin(2 * kPi / 3)), 6, 2 + std::sqrt(3.0)},
         {"polyline in metres, said so", Drawing(ArchPolyline(1), 6), area, 6, 5},
         {"polyline in millimetres, by its size", Drawing(ArchPolyline(0.001)), area, 6, 5},
         {"polyline in millimetres, said so", Drawing(ArchPolyline(0.001), 4), area, 6, 5},
