@@ -412,11 +412,14 @@ Layout Build(const Inputs& in) {
 
     const std::array<double, kPlausible.size()> values = {
         in.holeDiameterMm, in.area, p.area, in.holes[0], in.holes[1], in.holes[2], in.holes[3]};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (auto problem = Implausible(kPlausible[i], values[i])) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        Plausible range = kPlausible[i];
+        if (i == kProfileAreaInput && in.profile) range.what = "轮廓面积";
+        if (auto problem = Implausible(range, values[i])) {
             layout.error = *problem + "，无法绘制炮眼布置图";
             return layout;
         }
+    }
     double total = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         if (in.holes[i] != std::floor(in.holes[i])) {

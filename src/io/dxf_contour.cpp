@@ -278,7 +278,8 @@ Contour Read(std::string_view dxf) {
     std::vector<Segment> all;
     for (const Piece& p : d.pieces)
         all.insert(all.end(), p.segments.begin(), p.segments.end());
-    // Without a unit in the header, the drawing's own size says whether it is in millimetres.
+    // Without a unit in the header, the drawing's own size says whether it is in millimetres: the pieces are
+    // joined and scaled by the same unit, so what met within a millimetre still meets.
     const double drawnUnit = d.unit > 0 ? d.unit : Width(all) > kMmWidth ? 0.001 : 1;
     std::vector<Piece> closed = Chain(d.pieces, kJoin / drawnUnit);
     if (closed.size() > 1) {
@@ -301,10 +302,9 @@ Contour Read(std::string_view dxf) {
         return {{}, "找到 " + std::to_string(closed.size()) + " 条闭合轮廓，请只保留开挖轮廓线"};
     if (closed[0].segments.size() > kMaxVertices)
         return {{}, "轮廓顶点超过" + std::to_string(kMaxVertices) + "个，不是断面轮廓图"};
-    const double unit = d.unit > 0 ? d.unit : Width(closed[0].segments) > kMmWidth ? 0.001 : 1;
     Contour contour;
     for (const Segment& s : closed[0].segments)
-        contour.segments.push_back(Scaled(s, unit));
+        contour.segments.push_back(Scaled(s, drawnUnit));
     return contour;
 }
 

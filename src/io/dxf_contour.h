@@ -11,7 +11,8 @@
 
 // The excavation contour of a tunnel from a CAD drawing (text DXF): one closed LWPOLYLINE (its arcs given
 // by bulges), or LINE, ARC and open LWPOLYLINE pieces that meet end to end within a millimetre. Lengths in
-// millimetres or metres: $INSUNITS says which, else a contour wider than 100 units is taken as millimetres.
+// millimetres or metres: $INSUNITS says which, else lines and arcs spreading wider than 100 units are taken
+// as millimetres.
 namespace DxfContour {
 
 inline constexpr std::size_t kMaxBytes = 16u << 20;
