@@ -252,6 +252,13 @@ Segment Arc(Point centre, double radius, double startAngle, double sweep) {
     return s;
 }
 
+Segment Reversed(const Segment& s) {
+    Segment r = s.arc ? Arc(s.centre, s.radius, s.startAngle + s.sweep, -s.sweep) : s;
+    r.start = s.end;
+    r.end = s.start;
+    return r;
+}
+
 double Segment::length() const {
     return arc ? radius * std::abs(sweep) : Distance(start, end);
 }

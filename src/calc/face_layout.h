@@ -39,6 +39,7 @@ struct Segment {
 
 Segment Line(Point a, Point b);
 Segment Arc(Point centre, double radius, double startAngle, double sweep);
+Segment Reversed(const Segment& s); // the same line or arc travelled the other way, its ends kept exactly
 
 struct Profile {
     ProfileType type = ProfileType::WallsAndArch;

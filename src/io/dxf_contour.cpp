@@ -174,13 +174,6 @@ Drawing Parse(std::string_view text) {
     return d;
 }
 
-Segment Reversed(const Segment& s) {
-    Segment r = s.arc ? FaceLayout::Arc(s.centre, s.radius, s.startAngle + s.sweep, -s.sweep) : s;
-    r.start = s.end;
-    r.end = s.start;
-    return r;
-}
-
 Segment Scaled(const Segment& s, double k) {
     const auto scale = [k](Point p) { return Point{p.x * k, p.y * k}; };
     Segment r = s.arc ? FaceLayout::Arc(scale(s.centre), s.radius * k, s.startAngle, s.sweep)
@@ -242,7 +235,7 @@ std::vector<Piece> Chain(const std::vector<Piece>& pieces, double join) {
             const auto& more = pieces[found[0].piece].segments;
             if (found[0].last) {
                 for (auto s = more.rbegin(); s != more.rend(); ++s)
-                    chain.segments.push_back(Reversed(*s));
+                    chain.segments.push_back(FaceLayout::Reversed(*s));
             } else {
                 chain.segments.insert(chain.segments.end(), more.begin(), more.end());
             }

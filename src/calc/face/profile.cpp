@@ -17,10 +17,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kChordError = 0.005; // m: the clearance is measured to a polygon this close to the arcs
 constexpr double kLevel = 0.001;      // m: a floor line may rise this much from end to end
 
-Segment Reversed(const Segment& s) {
-    return s.arc ? Arc(s.centre, s.radius, s.startAngle + s.sweep, -s.sweep) : Line(s.end, s.start);
-}
-
 Segment Moved(const Segment& s, Point by) {
     const auto move = [by](Point p) { return Point{p.x + by.x, p.y + by.y}; };
     return s.arc ? Arc(move(s.centre), s.radius, s.startAngle, s.sweep) : Line(move(s.start), move(s.end));
@@ -78,7 +74,7 @@ std::optional<FaceLayout::Profile> FromContour(const std::vector<Segment>& conto
     for (std::size_t k = 1; k < contour.size(); ++k) {
         const std::size_t i =
             rightwards ? (floor + contour.size() - k) % contour.size() : (floor + k) % contour.size();
-        way.push_back(rightwards ? Reversed(contour[i]) : contour[i]);
+        way.push_back(rightwards ? FaceLayout::Reversed(contour[i]) : contour[i]);
     }
     const Point left = rightwards ? contour[floor].start : contour[floor].end;
     const Point right = rightwards ? contour[floor].end : contour[floor].start;
