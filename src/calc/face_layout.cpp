@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace FaceLayout {
 
@@ -91,10 +92,12 @@ Rect CutZone(const Profile& p, double halfBurden) {
     return {-low, centre - low, low, centre + low};
 }
 
-void PlaceAuxiliary(Layout& layout, const Inputs& in, int count, double burden) {
+void PlaceAuxiliary(Layout& layout, const Inputs& in, int count, double burden,
+                    const std::vector<Hole>& contour) {
     std::vector<Point> fixed;
-    for (const Hole& h : layout.holes)
-        fixed.push_back(h.at);
+    for (const std::vector<Hole>* holes : {&std::as_const(layout.holes), &contour})
+        for (const Hole& h : *holes)
+            fixed.push_back(h.at);
     const FaceFill::Fill fill =
         FaceFill::Design(layout.profile, layout.cutZone, burden, count, in.auxiliarySpacing, fixed);
     layout.fillArea = fill.area;
@@ -468,9 +471,13 @@ Layout Build(const Inputs& in) {
         }
         PlaceCut(layout, in, cut, burden);
     }
+    // The contour's holes are placed first, so that the fill knows what they cover; they are listed last.
+    Layout contour;
+    contour.profile = p;
+    PlacePerimeterAndFloor(contour, static_cast<int>(in.holes[2]), static_cast<int>(in.holes[3]), in);
     const int auxiliary = static_cast<int>(in.holes[1]);
     if (auxiliary > 0) {
-        PlaceAuxiliary(layout, in, auxiliary, burden);
+        PlaceAuxiliary(layout, in, auxiliary, burden, contour.holes);
         if (!layout.drawable()) {
             Layout refused;
             refused.error = layout.error;
@@ -479,7 +486,7 @@ Layout Build(const Inputs& in) {
     } else {
         layout.warnings.push_back("辅助眼数量为" + ToText(in.holes[1]) + "，未布置辅助眼，请调整装药参数");
     }
-    PlacePerimeterAndFloor(layout, static_cast<int>(in.holes[2]), static_cast<int>(in.holes[3]), in);
+    layout.holes.insert(layout.holes.end(), contour.holes.begin(), contour.holes.end());
 
     if (TooClose(layout.holes)) layout.warnings.push_back("炮眼过密");
     NumberDelays(layout, in);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -218,7 +219,7 @@ TEST(FaceLayout, WorkedExampleDelaysAndChargePerDelayByHand) {
                                                           {"cut5", 2}, {"cut6", 2}, {"cut7", 2}, {"cut8", 2}};
     ASSERT_GT(l.groups.size(), cut.size() + 3);
     const std::size_t rings = l.groups.size() - cut.size() - 3;
-    ASSERT_EQ(rings, 2u);
+    ASSERT_EQ(rings, 3u);
     for (std::size_t i = 0; i < l.groups.size(); ++i) {
         const Group& g = l.groups[i];
         SCOPED_TRACE(g.key);
@@ -230,7 +231,8 @@ TEST(FaceLayout, WorkedExampleDelaysAndChargePerDelayByHand) {
             EXPECT_EQ(g.delay, static_cast<int>(cut.size() + 2 * (i - cut.size() + 1)));
         }
     }
-    const std::vector<std::string> after = {"auxiliary2", "auxiliary1", "buffer", "perimeter", "floor"};
+    const std::vector<std::string> after = {"auxiliary3", "auxiliary2", "auxiliary1",
+                                            "buffer",     "perimeter",  "floor"};
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(l.groups[cut.size() + i].key, after[i]);
     // Each delay fires one group here: its holes times their charge (0.7 kg in the cut).
@@ -278,26 +280,31 @@ TEST(FaceLayout, AuxiliaryHolesComeToTheCalculatorsCount) {
 TEST(FaceLayout, ChangedDelaysRegroupTheCharge) {
     const Layout usual = Build(ReadInputs(WorkedExample())); // a double wedge: cut1, cut2
     std::map<std::string, double> charge;
+    std::map<std::string, int> delay;
     double rings = 0;
     for (const Group& g : usual.groups) {
         charge[g.key] = g.holes * g.holeCharge;
+        delay[g.key] = g.delay;
         if (g.type == HoleType::Auxiliary && g.key != "buffer") rings += charge[g.key];
     }
     ASSERT_TRUE(charge.count("auxiliary1") && charge.count("auxiliary2") && charge.count("cut2") &&
                 charge.count("buffer"));
-    // The groups after the cut: auxiliary2 on 4, auxiliary1 on 6, the buffer ring 8, perimeter 10, floor 12.
     struct Case {
         std::map<std::string, int, std::less<>> delays;
         double max;
     };
-    const double outer = charge["auxiliary1"]; // the largest group by default
+    // The buffer ring, round the whole face, is the largest group by default.
+    const double buffer = charge["buffer"], outer = charge["auxiliary1"],
+                 cut = charge["cut1"] + charge["cut2"];
+    ASSERT_EQ(usual.maxDelayCharge, buffer);
+    ASSERT_GT(buffer, std::max({rings - outer, outer, cut + charge["floor"]}));
     const Case cases[] = {
-        {{{"auxiliary1", 10}}, outer + charge["perimeter"]}, // outer ring with the perimeter
+        {{{"auxiliary1", delay["perimeter"]}}, outer + charge["perimeter"]}, // outer ring with the perimeter
         {{{"auxiliary", 3}}, rings},                         // every ring on one delay, not the buffer ring
-        {{{"auxiliary", 3}, {"auxiliary1", 20}}, std::max(rings - outer, outer)}, // a ring's own number wins
-        {{{"buffer", 6}}, outer + charge["buffer"]},                              // the buffer ring's own
-        {{{"cut", 12}}, std::max(outer, charge["cut1"] + charge["cut2"] + charge["floor"])}, // on the floor's
-        {{{"cut2", 1}}, std::max(outer, charge["cut1"] + charge["cut2"])},
+        {{{"auxiliary", 3}, {"auxiliary1", 20}}, buffer},    // a ring's own number wins
+        {{{"buffer", delay["auxiliary1"]}}, outer + buffer}, // the buffer ring's own
+        {{{"cut", delay["buffer"]}}, buffer + cut},          // every step of the cut
+        {{{"cut2", delay["buffer"]}}, buffer + charge["cut2"]}, // one step
     };
     for (const Case& c : cases) {
         Inputs in = ReadInputs(WorkedExample());

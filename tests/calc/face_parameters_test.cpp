@@ -72,7 +72,7 @@ TEST(FaceParameters, TableOfTheWorkedExample) {
     const Expected rows[] = {
         {"cut", 0.153, 2.2, 90, 0.7, 5, 1.2, 1},
         {"auxiliary", l.auxiliarySpacing, 2, 90, 0.6, 4, 1.2, 10},
-        {"buffer", l.auxiliarySpacing, 2, 90, 0.6, 4, 1.2, 14},
+        {"buffer", l.auxiliarySpacing, 2, 90, 0.6, 4, 1.2, 16},
         {"perimeter", 0.625, 2, 87.1376, 0.3, 2, 1.6025, 0},
         {"floor", 0.625, 2.15, 87.3370, 0.7, 5, 1.1523, 0},
     };
