@@ -273,6 +273,10 @@ TEST(FaceLayout, AuxiliaryHolesComeToTheCalculatorsCount) {
             const auto buffer =
                 std::count_if(auxiliary.begin(), auxiliary.end(), [](const Hole& h) { return h.ring == 0; });
             EXPECT_GT(buffer, 0);
+            // The perimeter covers the strip outside the buffer ring: no auxiliary hole is needed there.
+            for (const Hole& h : auxiliary)
+                EXPECT_GE(Clearance(l.profile, h.at), in.burdenCm / 100 - kMillimetre)
+                    << h.at.x << ", " << h.at.y;
             ExpectLayoutRules(l, in);
         }
 }
