@@ -273,6 +273,8 @@ TEST(FaceLayout, AuxiliaryHolesComeToTheCalculatorsCount) {
             const auto buffer =
                 std::count_if(auxiliary.begin(), auxiliary.end(), [](const Hole& h) { return h.ring == 0; });
             EXPECT_GT(buffer, 0);
+            // Mirrored corner holes near the axis do not crowd each other.
+            EXPECT_EQ(std::count(l.warnings.begin(), l.warnings.end(), "炮眼过密"), 0);
             // The perimeter covers the strip outside the buffer ring: no auxiliary hole is needed there.
             for (const Hole& h : auxiliary)
                 EXPECT_GE(Clearance(l.profile, h.at), in.burdenCm / 100 - kMillimetre)

@@ -14,7 +14,8 @@ using FaceLayout::Profile;
 using FaceLayout::Rect;
 
 constexpr int kMaxAdded = 2000;
-constexpr double kInside = 0.5; // of the spacing: the grid keeps this far from the buffer ring's holes
+constexpr double kInside = 0.5;  // of the spacing: the grid keeps this far from the buffer ring's holes
+constexpr double kOnAxis = 0.25; // of the spacing: a corner hole this near x = 0 goes onto it
 constexpr int kPasses = 5;
 constexpr double kCountTolerance = 0.04; // of the calculator's count: close enough to stop widening
 
@@ -207,12 +208,14 @@ Fill Place(const Profile& profile, const Rect& zone, double buffer, double a,
             continue;
         }
         const Point where = samples.at(c, r);
-        const Point hole = Inwards(profile, where, buffer / 2);
+        Point hole = Inwards(profile, where, buffer / 2);
+        // The pattern stays symmetric about x = 0 where the face is: a pair, or one hole on the axis where
+        // a pair would stand too close.
+        if (std::abs(hole.x) < kOnAxis * a) hole.x = 0;
         if (std::hypot(hole.x - where.x, hole.y - where.y) > target || !keeps(hole)) continue;
         put(hole);
         ++added;
-        // The pattern stays symmetric about x = 0 where the face is.
-        if (const Point mirror{-hole.x, hole.y}; std::abs(hole.x) >= 0.05 && keeps(mirror)) put(mirror);
+        if (const Point mirror{-hole.x, hole.y}; hole.x != 0 && keeps(mirror)) put(mirror);
     }
     return fill;
 }
