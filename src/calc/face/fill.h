@@ -4,9 +4,9 @@
 
 #include <vector>
 
-// The auxiliary holes: a staggered grid over the whole area between the cut and the buffer ring inside the
-// contour, with holes added where a corner of that area is still farther than the grid's own reach from
-// every hole.
+// The auxiliary holes: the buffer ring one burden inside the contour, a staggered grid over the whole area
+// between the cut and that ring, and holes added where a corner of that area is still farther than the
+// grid's own reach from every hole.
 namespace FaceFill {
 
 inline constexpr double kReach = 0.8; // of the spacing: no point of the face outside the cut farther away
