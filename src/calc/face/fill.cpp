@@ -224,12 +224,15 @@ Fill Place(const Profile& profile, const Rect& zone, double buffer, double a,
 
 Fill Design(const Profile& profile, const Rect& zone, double buffer, int count, double spacing,
             const std::vector<Point>& fixed) {
-    const double area = Samples(profile, zone, 0.05, 0).area(buffer);
+    const Samples face(profile, zone, 0.05, 0);
+    const double area = face.area(buffer);
     const auto finish = [area](Fill fill) {
         fill.area = area;
         return fill;
     };
-    double a = spacing > 0 ? spacing : std::sqrt(area / std::max(count, 1));
+    // The first guess shares out the area the ring and the grid cover together, up to half a burden from
+    // the contour where the perimeter's own strip begins.
+    double a = spacing > 0 ? spacing : std::sqrt(face.area(buffer / 2) / std::max(count, 1));
     if (!(a > 0) || !std::isfinite(a)) return finish({});
     if (spacing > 0) return finish(Place(profile, zone, buffer, a, fixed));
     // The ring and the corner holes come out of the same count as the grid: widen a until all of them
