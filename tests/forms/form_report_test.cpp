@@ -252,10 +252,11 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDe
     fs::copy_file(fs::path(TC_PROGRAM_DIR) / "mban" / "bpo.dotx", TemplateDir(programDir) / "bpo.dotx");
     BlastingForm form(context);
     EnterBlastingExample(form);
-    // As the drawing window chooses them: a parallel cut with the perimeter on its own delay.
+    // As the drawing window chooses them: a parallel cut with the perimeter on its own delay (no group's
+    // default).
     form.setLayoutChoice([](FaceLayout::Inputs& inputs) {
         inputs.cut = FaceLayout::CutType::Parallel;
-        inputs.delays = {{"perimeter", 20}};
+        inputs.delays = {{"perimeter", 19}};
     });
     const fs::path file = programDir / "bpo.docx";
     ASSERT_FALSE(form.writeReport(file));
@@ -264,13 +265,13 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDe
     const FaceLayout::Layout& drawn = painter.layouts.front();
     EXPECT_FALSE(drawn.emptyHoles.empty()) << "the parallel cut's empty holes";
     std::vector<std::vector<std::string>> rows;
-    bool perimeterOn20 = false;
+    bool perimeterOn19 = false;
     for (const FaceLayout::DelayCharge& d : drawn.delays) {
         rows.push_back(
             {std::to_string(d.delay), std::to_string(d.timeMs), std::to_string(d.holes), ToText(d.charge)});
-        perimeterOn20 = perimeterOn20 || (d.delay == 20 && d.holes == 37);
+        perimeterOn19 = perimeterOn19 || (d.delay == 19 && d.holes == 37);
     }
-    EXPECT_TRUE(perimeterOn20);
+    EXPECT_TRUE(perimeterOn19);
     const auto largest = std::ranges::max_element(drawn.delays, {}, &FaceLayout::DelayCharge::charge);
 
     const std::string report = ReadFile(file);
