@@ -77,7 +77,7 @@ TEST(DxfContour, ReadsOurOwnDrawingBack) {
     for (const FaceLayout::Layout* l : {&derived, &arch}) {
         ASSERT_TRUE(l->drawable()) << l->error;
         // With a closed frame on another layer, the contour layer's line is the one.
-        std::string dxf = FaceLayoutDxf(*l, 35);
+        std::string dxf = FaceLayoutDxf(*l, in);
         dxf.insert(
             dxf.find("0\r\nENDSEC", dxf.find("ENTITIES")),
             Polyline({{{-8000, -1000, 0}}, {{8000, -1000, 0}}, {{8000, 9000, 0}}, {{-8000, 9000, 0}}}, true));
