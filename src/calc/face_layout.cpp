@@ -292,6 +292,8 @@ std::string GroupName(const Group& g) {
     if (g.type == HoleType::Auxiliary && g.ring == 0) return "内圈眼";
     std::string name(TypeName(g.type));
     if (g.type == HoleType::Auxiliary) name += "第" + std::to_string(g.ring) + "圈";
+    // A cut fired in steps names each ("cut2"); a cut fired at once is "cut".
+    if (g.type == HoleType::Cut && g.key != "cut") name += "第" + std::to_string(g.ring) + "步";
     return name;
 }
 

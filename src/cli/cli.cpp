@@ -37,7 +37,8 @@ constexpr std::string_view kUsage =
 用法：
   tunnelcalc-cli 计算器 [--ini 文件] [字段名=文字 ...] [--report 文件 [--project 项名=文字 ...]]
   tunnelcalc-cli blasting [...] [--layout 文件.dxf] [--cut wedge|parallel] [--delays 组=段别,...]
-                 [--empty-holes N] [--empty-diameter MM] [--wedge-angle 度]
+                 [--empty-holes N] [--empty-diameter MM] [--wedge-angle 度] [--profile 断面]
+                 [--initiation ms|electronic] [--window 毫秒] [--allowed 千克]
                  [--profile example|three-centre:R1=…,theta1=…,R2=…,wallHeight=…|轮廓.dxf]
   tunnelcalc-cli ventilation [...] --fans 风机库.csv [--fan 名称] [--state 状态] [--series N]
                  [--speed 转速比] [--duct-rating Pa]
@@ -75,7 +76,13 @@ constexpr std::string_view kUsage =
 与掌子面的夹角）设计。--profile 换用实际断面（此时面积核对按该断面）：example 为两车道公路隧道三心圆
 示例（仅作示例，请按设计修改），three-centre:R1=…,theta1=…,R2=…,wallHeight=…（拱顶半径 m、拱顶圆心角
 之半°、拱腰半径 m、边墙高 m），或 DXF 文件中唯一的闭合开挖轮廓线（多段线或首尾相接的直线与圆弧，
-单位 mm 或 m，底部须有水平底板线）。--layout 文件 另把布置图存为 CAD 用的 DXF 图。无法绘制时在
+单位 mm 或 m，底部须有水平底板线）。起爆：--initiation ms（默认，毫秒导爆管雷管，每段为一个
+时间窗）或 electronic（数码电子雷管，逐孔起爆：掏槽逐孔，再由内向外各圈逐孔，然后周边眼、底板眼）；
+--window 毫秒（默认 8）内起爆的药量合计为一段；--allowed 千克 为允许单段药量：毫秒雷管把超过它的
+炮眼组分成最少的连续分区，依次占用后续段别，电子雷管取使每个时间窗不超过它的最短孔间隔。JSON 的
+"layout" 另给 initiation、window、allowed、各孔 time（毫秒雷管另给 segment）、windows（起始时间、
+孔数、药量）、maxWindowCharge（最大单段药量）、totalTime、sectors 和 sequenceWarnings（起爆顺序
+检查：掏槽先爆，由内向外，周边眼在辅助眼之后，底板眼最后）。--layout 文件 另把布置图存为 CAD 用的 DXF 图。无法绘制时在
 提示中给出原因，不存图，退出码 1。
 退出码：0 完成，1 计算书或布置图未能写出，2 用法错误。
 
@@ -140,7 +147,8 @@ struct Options {
     FaceLayout::CutType cut = FaceLayout::CutType::Wedge;
     std::map<std::string, int, std::less<>> delays;
     FaceLayout::Inputs design; // the cut's own inputs (empty holes, wedge angle) and the profile
-    FanOptions fans;           // the ventilation run's fan check
+    FaceFiring::Settings firing;
+    FanOptions fans; // the ventilation run's fan check
     PicturePainter* pictures = nullptr;
 };
 
@@ -198,7 +206,8 @@ void ApplyInputs(Form& form, const CalculatorEntry& entry, const InputOrder& ord
 
 std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedMessages& messages,
                  const std::optional<std::string>& report, const FaceLayout::Layout* layout = nullptr,
-                 const FaceLayout::Inputs* layoutInputs = nullptr) {
+                 const FaceLayout::Inputs* layoutInputs = nullptr,
+                 const FaceFiring::Settings* firing = nullptr) {
     JsonWriter json;
     json.beginObject();
     json.key("calculator");
@@ -213,7 +222,7 @@ std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedM
         json.value(shown.text);
     json.endArray();
     if (entry.extra) entry.extra(form, json);
-    if (layout && layoutInputs) WriteFaceLayout(*layout, *layoutInputs, json);
+    if (layout && layoutInputs && firing) WriteFaceLayout(*layout, *layoutInputs, *firing, json);
     if (report) {
         json.key("report");
         json.value(*report);
@@ -405,6 +414,35 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             if (arg == "--wedge-angle") options.design.wedgeAngle = number;
             continue;
         }
+        if (arg == "--initiation" || arg == "--window" || arg == "--allowed") {
+            if (i + 1 >= args.size()) return Misuse(err, arg + " 需要一个值");
+            const std::string& value = args[++i];
+            options.layout = true;
+            if (arg == "--initiation") {
+                if (value != "ms" && value != "electronic")
+                    return Misuse(
+                        err,
+                        "--initiation 只能是 ms（毫秒导爆管雷管）或 electronic（数码电子雷管），不能是 " +
+                            value);
+                options.firing.system =
+                    value == "ms" ? FaceFiring::System::Millisecond : FaceFiring::System::Electronic;
+                continue;
+            }
+            const bool window = arg == "--window";
+            const double number = ToNumber(value);
+            const double high = window ? 1000 : 100000;
+            // The whole value must be the number: ToNumber reads a leading number and ignores the rest.
+            if (value.empty() || ToText(number) != value || !(window ? number >= 0 : number > 0) ||
+                number > high)
+                return Misuse(
+                    err, arg + (window ? " 应为 0～1000 的毫秒数" : " 应为大于 0、至多 100000 的千克数") +
+                             "，而不是 " + value);
+            if (window)
+                options.firing.windowMs = number;
+            else
+                options.firing.allowed = number;
+            continue;
+        }
         if (arg == "--profile") {
             if (i + 1 >= args.size())
                 return Misuse(err, "--profile 需要 example、three-centre:参数 或 DXF 文件");
@@ -441,15 +479,15 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         options.inputs.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
     }
     if (options.layout && options.calculator->name != "blasting")
-        return Misuse(err, "--layout、--cut、--delays、--profile 及掏槽选项只用于 blasting（光面爆破）");
+        return Misuse(err, "--layout、--cut、--delays、--profile、起爆及掏槽选项只用于 blasting（光面爆破）");
     if (options.fans.given() && (options.calculator->name != "ventilation" || options.csv))
         return Misuse(err, "--fans 等风机选项用于 ventilation 的单次计算");
     if (!options.project.empty() && !options.report)
         return Misuse(err, "--project 填入计算书，须与 --report 同用");
     if (options.csv) {
         if (options.layout)
-            return Misuse(err,
-                          "--layout、--cut、--delays、--profile 及掏槽选项只用于单次计算，不用于批量计算");
+            return Misuse(
+                err, "--layout、--cut、--delays、--profile、起爆及掏槽选项只用于单次计算，不用于批量计算");
         if (!options.inputs.empty())
             return Misuse(err, "输入或以 字段名=文字 给出，或写在 CSV 文件中，不能两者同用");
         if (options.report) return Misuse(err, "--report 只写单次计算的计算书，不用于批量计算");
@@ -494,7 +532,8 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs));
         if (failure) return Fail(err, Describe(*failure), 1);
     }
-    out.write(Json(*run.form, *options.calculator, run.messages, report, &layout, &layoutInputs));
+    out.write(
+        Json(*run.form, *options.calculator, run.messages, report, &layout, &layoutInputs, &options.firing));
     return layout.drawable() ? 0 : 1;
 }
 

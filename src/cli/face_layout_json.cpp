@@ -2,6 +2,8 @@
 
 #include "calc/face/parameters.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kDigits = 17; // metres, exact enough to redraw the face from the JSON alone
@@ -13,12 +15,77 @@ void WritePoint(FaceLayout::Point p, JsonWriter& json) {
     json.value(p.y, kDigits);
 }
 
+void WriteFiring(const FaceFiring::Plan& plan, const FaceFiring::Settings& firing, JsonWriter& json) {
+    const bool electronic = firing.system == FaceFiring::System::Electronic;
+    json.key("initiation");
+    json.value(electronic ? "electronic" : "ms");
+    json.key("window");
+    json.value(firing.windowMs);
+    json.key("allowed");
+    json.value(firing.allowed.value_or(std::nan(""))); // null without one
+    if (electronic) {
+        json.key("holeInterval");
+        json.value(plan.holeIntervalMs);
+        json.key("rowInterval");
+        json.value(firing.rowIntervalMs);
+    }
+    json.key("totalTime");
+    json.value(plan.totalMs);
+    // The largest charge fired within one window: the charge per delay the vibration check takes.
+    json.key("maxWindowCharge");
+    json.value(plan.maxCharge);
+    json.key("windows");
+    json.beginArray();
+    for (const FaceFiring::Window& w : plan.windows) {
+        json.beginObject();
+        json.key("start");
+        json.value(w.startMs);
+        json.key("holes");
+        json.value(w.holes);
+        json.key("charge");
+        json.value(w.charge);
+        json.endObject();
+    }
+    json.endArray();
+    if (!electronic) {
+        json.key("sectors");
+        json.beginArray();
+        for (const FaceFiring::Sector& s : plan.sectors) {
+            json.beginObject();
+            json.key("group");
+            json.value(s.group);
+            json.key("part");
+            json.value(s.part);
+            json.key("parts");
+            json.value(s.parts);
+            json.key("segment");
+            json.value(s.segment);
+            json.key("holes");
+            json.value(s.holes);
+            json.key("charge");
+            json.value(s.charge);
+            json.endObject();
+        }
+        json.endArray();
+    }
+    json.key("sequenceWarnings");
+    json.beginArray();
+    for (const std::string& warning : plan.sequenceWarnings)
+        json.value(warning);
+    json.endArray();
+}
+
 } // namespace
 
-void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs& inputs, JsonWriter& json) {
+void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs& inputs,
+                     const FaceFiring::Settings& firing, JsonWriter& json) {
     using namespace FaceLayout;
     json.key("layout");
     json.beginObject();
+    FaceFiring::Plan plan;
+    if (layout.drawable()) plan = FaceFiring::Design(layout, firing);
+    // The plan's times are the holes', in the same order.
+    const bool timed = plan.times.size() == layout.holes.size();
     if (layout.drawable()) {
         const Profile& p = layout.profile;
         json.key("profile");
@@ -69,6 +136,15 @@ void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs&
             json.value(h.depth, kDigits);
             json.key("angle");
             json.value(h.angle, kDigits);
+            if (timed) {
+                const std::size_t i = static_cast<std::size_t>(&h - layout.holes.data());
+                json.key("time");
+                json.value(plan.times[i]);
+                if (!plan.segments.empty()) {
+                    json.key("segment");
+                    json.value(plan.segments[i]);
+                }
+            }
             json.endObject();
         }
         json.endArray();
@@ -130,11 +206,14 @@ void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs&
         json.endArray();
         json.key("maxDelayCharge");
         json.value(layout.maxDelayCharge);
+        WriteFiring(plan, firing, json);
     }
     json.key("warnings");
     json.beginArray();
     if (!layout.drawable()) json.value(layout.error);
     for (const std::string& warning : layout.warnings)
+        json.value(warning);
+    for (const std::string& warning : plan.warnings)
         json.value(warning);
     json.endArray();
     json.endObject();

@@ -115,6 +115,14 @@ TEST(CliLayout, OnlyAskedForAndOnlyForBlasting) {
         WorkedExample({"--profile", "three-centre:R1=5.7,theta1=55,R2=4.2,wallHeight=1.8,R1=6"}),
         WorkedExample({"--profile", "three-centre:R1=nan,theta1=55,R2=4.2,wallHeight=1.8"}),
         {"vibration", "--profile", "example"},
+        WorkedExample({"--initiation", "nonel"}),
+        WorkedExample({"--window", "-1"}),
+        WorkedExample({"--window", "8ms"}),
+        WorkedExample({"--allowed", "0"}),
+        WorkedExample({"--allowed", "abc"}),
+        WorkedExample({"--allowed"}),
+        {"vibration", "--allowed", "10"},
+        {"blasting", "--csv", "-", "--initiation", "electronic"},
     };
     for (const auto& args : misuses) {
         const Result r = RunTool(args);
@@ -144,6 +152,38 @@ TEST(CliLayout, CutOptionsDesignTheCut) {
         const Result r = RunTool(args);
         SCOPED_TRACE(args.back() + " " + c.options.back());
         ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(c.present), std::string::npos);
+        if (!c.absent.empty()) {
+            EXPECT_EQ(r.out.find(c.absent), std::string::npos);
+        }
+    }
+}
+
+// The firing: an allowed charge met by sectors on the millisecond series and by the hole interval with
+// electronic detonators, a hole heavier than it named, and edited delays that break the order warned of.
+TEST(CliLayout, FiringMeetsTheAllowedChargeAndChecksTheOrder) {
+    struct Case {
+        std::vector<std::string> options;
+        double largest; // the largest windowed charge may not exceed it
+        std::string present, absent;
+    };
+    const Case cases[] = {
+        {{"--cut", "wedge"}, 1000, "\"initiation\": \"ms\"", "先于"},
+        {{"--allowed", "15"}, 15, "\"parts\": 2", "先于"},
+        {{"--initiation", "electronic", "--allowed", "3"}, 3, "\"holeInterval\": ", "先于"},
+        {{"--initiation", "electronic", "--allowed", "0.5", "--window", "20"},
+         1000,
+         "已超过允许单段药量0.5 kg",
+         ""},
+        {{"--delays", "cut=9,auxiliary=1,perimeter=1,floor=1"}, 1000, "辅助眼第1圈先于掏槽眼第1步起爆", ""},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(WorkedExample(c.options));
+        SCOPED_TRACE(c.options.back());
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::vector<double> largest = Numbers(r.out, "maxWindowCharge");
+        ASSERT_EQ(largest.size(), 1u);
+        EXPECT_LE(largest.front(), c.largest);
         EXPECT_NE(r.out.find(c.present), std::string::npos);
         if (!c.absent.empty()) {
             EXPECT_EQ(r.out.find(c.absent), std::string::npos);
