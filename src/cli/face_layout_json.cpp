@@ -3,6 +3,8 @@
 #include "calc/face/parameters.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -13,6 +15,13 @@ void WritePoint(FaceLayout::Point p, JsonWriter& json) {
     json.value(p.x, kDigits);
     json.key("y");
     json.value(p.y, kDigits);
+}
+
+void WriteCounts(JsonWriter& json, std::initializer_list<std::pair<const char*, int>> members) {
+    for (const auto& [name, value] : members) {
+        json.key(name);
+        json.value(value);
+    }
 }
 
 void WriteFiring(const FaceFiring::Plan& plan, const FaceFiring::Settings& firing, JsonWriter& json) {
@@ -38,10 +47,7 @@ void WriteFiring(const FaceFiring::Plan& plan, const FaceFiring::Settings& firin
     json.beginArray();
     for (const FaceFiring::Window& w : plan.windows) {
         json.beginObject();
-        json.key("start");
-        json.value(w.startMs);
-        json.key("holes");
-        json.value(w.holes);
+        WriteCounts(json, {{"start", w.startMs}, {"holes", w.holes}});
         json.key("charge");
         json.value(w.charge);
         json.endObject();
@@ -52,16 +58,11 @@ void WriteFiring(const FaceFiring::Plan& plan, const FaceFiring::Settings& firin
         json.beginArray();
         for (const FaceFiring::Sector& s : plan.sectors) {
             json.beginObject();
-            json.key("group");
-            json.value(s.group);
-            json.key("part");
-            json.value(s.part);
-            json.key("parts");
-            json.value(s.parts);
-            json.key("segment");
-            json.value(s.segment);
-            json.key("holes");
-            json.value(s.holes);
+            WriteCounts(json, {{"group", s.group},
+                               {"part", s.part},
+                               {"parts", s.parts},
+                               {"segment", s.segment},
+                               {"holes", s.holes}});
             json.key("charge");
             json.value(s.charge);
             json.endObject();
@@ -193,12 +194,7 @@ void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs&
         json.beginArray();
         for (const DelayCharge& d : layout.delays) {
             json.beginObject();
-            json.key("delay");
-            json.value(d.delay);
-            json.key("time");
-            json.value(d.timeMs);
-            json.key("holes");
-            json.value(d.holes);
+            WriteCounts(json, {{"delay", d.delay}, {"time", d.timeMs}, {"holes", d.holes}});
             json.key("charge");
             json.value(d.charge);
             json.endObject();

@@ -262,13 +262,18 @@ TEST_F(VentilationWindowTest, TheFanCheckShowsTheDutyPointTheSelectionAndTheChar
     EXPECT_TRUE(services.messages.shown().empty());
 }
 
-TEST(FanLibraryDialog, SavesTheTableOnlyWhenEveryRowReads) {
+// The dialog over a ventilation form of a fresh installation (the example library).
+class FanLibraryDialogTest : public testing::Test {
+protected:
+    FanLibraryDialogTest() { std::filesystem::create_directory(folder / "mban"); }
     TempFolder folder;
-    std::filesystem::create_directory(folder / "mban");
     ScriptedMessages messages;
     ScriptedFiles files;
-    VentilationForm form({messages, files, folder.path()});
-    FanLibraryDialog dialog(form, nullptr);
+    VentilationForm form{{messages, files, folder.path()}};
+    FanLibraryDialog dialog{form, nullptr};
+};
+
+TEST_F(FanLibraryDialogTest, SavesTheTableOnlyWhenEveryRowReads) {
     QTableWidget* table = dialog.table();
     ASSERT_EQ(table->rowCount(), 18);
     EXPECT_EQ(table->item(0, 0)->text(), "示例风机");
@@ -291,18 +296,12 @@ TEST(FanLibraryDialog, SavesTheTableOnlyWhenEveryRowReads) {
 
 // A deleted row and an edited cell come back with Ctrl+Z and go again with Ctrl+Y; a delete leaves nothing
 // selected, so that a second click deletes nothing more.
-TEST(FanLibraryDialog, EveryChangeCanBeUndoneAndRedone) {
-    TempFolder folder;
-    std::filesystem::create_directory(folder / "mban");
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    VentilationForm form({messages, files, folder.path()});
-    FanLibraryDialog dialog(form, nullptr);
+TEST_F(FanLibraryDialogTest, EveryChangeCanBeUndoneAndRedone) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTableWidget* table = dialog.table();
     const QString second = table->item(1, 4)->text();
-    const auto press = [&dialog](const char* name) {
+    const auto press = [this](const char* name) {
         for (QPushButton* b : dialog.findChildren<QPushButton*>())
             if (b->text() == QString::fromUtf8(name)) b->click();
     };
