@@ -45,12 +45,6 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QStringList delayRow(int row) const {
-        QStringList cells;
-        for (int column = 0; column < 4; ++column)
-            cells.append(drawn<QTableWidget>("单段药量")->item(row, column)->text());
-        return cells;
-    }
 };
 
 TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayChargeOn) {
@@ -61,34 +55,31 @@ TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayCharge
     ASSERT_NE(drawing(), nullptr);
     EXPECT_EQ(drawing()->windowTitle(), "炮眼布置图 — 隧道钻爆法施工计算 V1.0.2");
 
-    // A row per delay, the largest marked: the outer auxiliary ring by default.
-    const FaceLayout::Layout& l = drawing()->form().layout();
-    const auto rowOf = [](const FaceLayout::DelayCharge& d) {
-        return QStringList{QString::number(d.delay), QString::number(d.timeMs), QString::number(d.holes),
-                           ToQString(ToText(d.charge))};
-    };
-    auto* delays = drawn<QTableWidget>("单段药量");
-    ASSERT_EQ(delays->rowCount(), static_cast<int>(l.delays.size()));
-    int largest = drawing()->form().largestDelayRow();
-    EXPECT_EQ(delayRow(largest), rowOf(l.delays[largest]));
-    EXPECT_EQ(delays->item(largest, 3)->background().color(), QColor(255, 205, 205));
-    EXPECT_EQ(delays->item(largest - 1, 3)->background().style(), Qt::NoBrush);
+    // A row per group on its segment, the largest marked: the outer auxiliary ring by default.
+    const FaceLayoutForm& form = drawing()->form();
+    const auto& l = form.layout();
+    auto* table = drawn<QTableWidget>("单段药量");
+    const auto rows = form.firingRows();
+    ASSERT_EQ(table->rowCount(), static_cast<int>(rows.size()));
+    ASSERT_EQ(rows.size(), l.groups.size());
+    int largest = form.largestFiringRow();
+    ASSERT_GT(largest, 0);
+    EXPECT_EQ(ToUtf8(table->item(largest, 0)->text()), "辅助眼第1圈");
+    EXPECT_EQ(table->item(largest, 5)->background().color(), QColor(255, 205, 205));
+    EXPECT_EQ(table->item(largest - 1, 5)->background().style(), Qt::NoBrush);
 
-    // The outer ring fires with the perimeter: one row less, and that row is now the largest.
+    // The outer ring fires with the perimeter: their segment is now the largest.
     double together = 0;
     int perimeter = 0;
     for (const FaceLayout::Group& g : l.groups) {
         if (g.key == "auxiliary1" || g.key == "perimeter") together += g.holes * g.holeCharge;
         if (g.key == "perimeter") perimeter = g.delay;
     }
-    const int rows = delays->rowCount();
     drawn<QSpinBox>("auxiliary1")->setValue(perimeter);
-    ASSERT_EQ(delays->rowCount(), rows - 1);
-    largest = drawing()->form().largestDelayRow();
+    largest = form.largestFiringRow();
     const QString charge = ToQString(ToText(Round(together, 6)));
-    EXPECT_EQ(delayRow(largest).first(), QString::number(perimeter));
-    EXPECT_EQ(delayRow(largest).last(), charge);
-    EXPECT_EQ(delays->item(largest, 0)->background().color(), QColor(255, 205, 205));
+    EXPECT_EQ(table->item(largest, 2)->text(), QString::number(perimeter));
+    EXPECT_EQ(table->item(largest, 0)->background().color(), QColor(255, 205, 205));
     EXPECT_EQ(drawn<QLabel>("最大单段药量")->text(), "最大单段药量：" + charge + " kg");
 
     QTest::mouseClick(drawn<QPushButton>("用于振速计算"), Qt::LeftButton);
