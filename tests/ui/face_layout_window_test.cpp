@@ -1,6 +1,7 @@
 #include "../support/blasting_example.h"
 #include "calc/numeric.h"
 #include "calc/vibration_calculator.h"
+#include "paint/firing_timeline.h"
 #include "paint/svg_device.h"
 #include "test_windows.h"
 #include "ui/blasting_window.h"
@@ -245,3 +246,53 @@ TEST_F(FaceLayoutWindowTest, DesignInputsRedrawOrAreRefused) {
 }
 
 } // namespace
+
+// The timeline: a bar per window, red above Q允许, and the Q允许 line across; in the window on its own tab.
+TEST(FiringTimeline, DrawsTheBarsAndTheAllowedLine) {
+    const QColor under(60, 120, 200), over(220, 40, 40);
+    const auto count = [](const QImage& image, QColor colour, int column = -1) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = column < 0 ? 0 : column; x < (column < 0 ? image.width() : column + 1); ++x)
+                found += image.pixelColor(x, y) == colour ? 1 : 0;
+        return found;
+    };
+    const std::vector<FaceFiring::Window> windows = {{0, 2, 4}, {100, 3, 12}, {200, 1, 6}};
+    QImage image(600, 400, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    PaintFiringTimeline(painter, windows, 10.0, QRectF(image.rect()));
+    painter.end();
+    EXPECT_GT(count(image, under), 200);
+    EXPECT_GT(count(image, over), 200);
+    // The bars stand where their times are: the over one in the middle, none at the right edge.
+    int middle = -1;
+    for (int x = 0; x < image.width() && middle < 0; ++x)
+        if (count(image, over, x) > 20) middle = x;
+    EXPECT_GT(middle, 250);
+    EXPECT_LT(middle, 400);
+    // The dashed Q允许 line reaches across the plot, above the bars under it.
+    int line = 0;
+    for (int y = 0; y < image.height(); ++y)
+        line = std::max(line, [&] {
+            int red = 0;
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixelColor(x, y).red() > 150 && image.pixelColor(x, y).green() < 80 ? 1 : 0;
+            return red;
+        }());
+    EXPECT_GT(line, 200);
+}
+
+TEST_F(FaceLayoutWindowTest, TheTimelineTabDrawsTheDesign) {
+    calculate("60");
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    drawing()->form().chooseSystem(FaceFiring::System::Electronic);
+    auto* timeline = drawn<QWidget>("起爆时序");
+    timeline->resize(600, 400);
+    const QImage shown = timeline->grab().toImage();
+    int bars = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            bars += shown.pixelColor(x, y) == QColor(60, 120, 200) ? 1 : 0;
+    EXPECT_GT(bars, 100);
+}
