@@ -85,6 +85,12 @@ void FillTable(QTableWidget* table, const std::vector<std::vector<std::string>>&
                           2 * table->frameWidth() + 1);
 }
 
+// Each hole labelled as the design fires it: its segment, or its time for electronic detonators.
+void FiringLabels(const FaceFiring::Plan& plan, FaceView& view) {
+    view.times = plan.system == FaceFiring::System::Electronic;
+    view.firing = view.times ? plan.times : plan.segments;
+}
+
 QWidget* Page(std::initializer_list<QWidget*> widgets, int stretchAt) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -113,6 +119,7 @@ void FaceLayoutCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     FaceView view = m_view;
     view.traces = true; // the window has the sections
+    FiringLabels(m_form.plan(), view);
     PaintFaceLayout(painter, m_form.layout(), rect(), view);
 }
 
@@ -340,9 +347,11 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     connect(dxf, &QPushButton::clicked, this, [this] { m_form.exportDxf(); });
     connect(picture, &QPushButton::clicked, this, [this] {
         m_form.savePicture([this](FaceLayoutForm::PictureFormat format) {
+            FaceView view;
+            FiringLabels(m_form.plan(), view);
             const QByteArray bytes = format == FaceLayoutForm::PictureFormat::Svg
-                                         ? FaceLayoutSvg(m_form.layout(), kPictureSize)
-                                         : FaceLayoutPng(m_form.layout(), kPictureSize);
+                                         ? FaceLayoutSvg(m_form.layout(), kPictureSize, view)
+                                         : FaceLayoutPng(m_form.layout(), kPictureSize, view);
             return bytes.toStdString();
         });
     });
