@@ -231,6 +231,9 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
 
     m_groups =
         Table({QStringLiteral("炮眼组"), QStringLiteral("炮眼数"), QStringLiteral("段别")}, "各组段别");
+    m_groups->setFixedHeight(m_groups->horizontalHeader()->sizeHint().height() +
+                             m_groups->verticalHeader()->defaultSectionSize() * 9 +
+                             2 * m_groups->frameWidth());
     m_system = new QComboBox;
     m_system->setObjectName(QStringLiteral("起爆系统"));
     for (std::string_view name : FaceLayoutForm::kSystemNames)
@@ -259,9 +262,12 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     auto* firing = new QWidget;
     firing->setLayout(firingGrid);
     m_firingTable = Table({}, "单段药量");
+    m_firingTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_firingTable->horizontalHeader()->setStretchLastSection(true);
     m_largest = new QLabel;
     m_largest->setObjectName(QStringLiteral("最大单段药量"));
     m_largest->setFont(UiFont(13, true));
+    m_largest->setWordWrap(true);
     m_warnings = new QLabel;
     m_warnings->setObjectName(QStringLiteral("警告"));
     m_warnings->setWordWrap(true);
@@ -294,14 +300,16 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
                            Note(ToQString(FaceLayoutForm::kCutHelp))},
                           -1),
                      QStringLiteral("设计参数"));
-    sideTabs->addTab(Page({Caption("起爆方式"), firing, Caption("各组段别"), m_groups, Caption("起爆表"),
-                           m_firingTable, m_largest, Note(ToQString(FaceLayoutForm::kNote)),
-                           Note(ToQString(FaceLayoutForm::kFiringHelp))},
-                          5),
+    sideTabs->addTab(Page({Caption("起爆方式"), firing, Note(ToQString(FaceLayoutForm::kFiringHelp))}, -1),
+                     QStringLiteral("起爆方式"));
+    sideTabs->addTab(Page({Caption("各组段别"), m_groups, Caption("起爆表"), m_firingTable,
+                           Note(ToQString(FaceLayoutForm::kNote))},
+                          3),
                      QStringLiteral("段别与药量"));
     auto* side = new QVBoxLayout;
     side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(sideTabs, 1);
+    side->addWidget(m_largest); // under every tab, beside the button that hands it on
     side->addWidget(m_warnings);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {dxf, picture, m_vibration})
