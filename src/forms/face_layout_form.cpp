@@ -272,7 +272,8 @@ std::string FaceLayoutForm::firingText(FiringInput input) const {
     case kAllowed:
         return m_firing.allowed ? ToText(*m_firing.allowed) : std::string();
     case kHoleInterval:
-        return ToText(m_firing.holeIntervalMs);
+        // Chosen by the design while Q允许 is given: the field shows what it chose.
+        return ToText(chosenInterval() ? m_plan.holeIntervalMs : m_firing.holeIntervalMs);
     case kRowInterval:
         return ToText(m_firing.rowIntervalMs);
     }
@@ -280,7 +281,12 @@ std::string FaceLayoutForm::firingText(FiringInput input) const {
 }
 
 bool FaceLayoutForm::firingApplies(FiringInput input) const {
+    if (input == kHoleInterval) return m_firing.system == FaceFiring::System::Electronic && !chosenInterval();
     return input == kWindow || input == kAllowed || m_firing.system == FaceFiring::System::Electronic;
+}
+
+bool FaceLayoutForm::chosenInterval() const {
+    return m_firing.system == FaceFiring::System::Electronic && m_firing.allowed && !m_plan.windows.empty();
 }
 
 std::vector<std::string> FaceLayoutForm::firingHeader() const {

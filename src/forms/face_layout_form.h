@@ -112,7 +112,8 @@ public:
     // Q允许 left empty means none. True when taken.
     bool setFiring(FiringInput input, std::string_view text);
     std::string firingText(FiringInput input) const;
-    // The intervals between holes and rows matter to electronic detonators only.
+    // The intervals between holes and rows matter to electronic detonators only; the one between holes is
+    // the design's choice while Q允许 is given.
     bool firingApplies(FiringInput input) const;
     const FaceFiring::Settings& firing() const { return m_firing; }
     const FaceFiring::Plan& plan() const { return m_plan; }
@@ -160,6 +161,7 @@ public:
 private:
     void rebuild();
     bool refuseUndrawable();
+    bool chosenInterval() const;
     void write(const std::filesystem::path& file, const std::string& bytes);
 
     FormContext m_context;

@@ -365,8 +365,14 @@ TEST_F(FaceLayoutFormTest, FiringInputsStayForTheNextCalculation) {
     EXPECT_EQ(form.firing().system, FaceFiring::System::Electronic);
     EXPECT_EQ(form.firingText(FaceLayoutForm::kWindow), "5");
     EXPECT_EQ(form.firingText(FaceLayoutForm::kAllowed), "3");
-    EXPECT_TRUE(form.firingApplies(FaceLayoutForm::kHoleInterval));
+    EXPECT_TRUE(form.firingApplies(FaceLayoutForm::kRowInterval));
     EXPECT_EQ(form.plan().system, FaceFiring::System::Electronic);
+    // With Q允许 the design chooses the interval between holes, and the field shows its choice.
+    EXPECT_FALSE(form.firingApplies(FaceLayoutForm::kHoleInterval));
+    EXPECT_EQ(form.firingText(FaceLayoutForm::kHoleInterval), ToText(form.plan().holeIntervalMs));
+    ASSERT_TRUE(form.setFiring(FaceLayoutForm::kAllowed, ""));
+    EXPECT_TRUE(form.firingApplies(FaceLayoutForm::kHoleInterval));
+    EXPECT_EQ(form.firingText(FaceLayoutForm::kHoleInterval), "25");
 }
 
 // What "用于振速计算" hands on is the largest charge of any window of Δt, under Q允许 when the design meets
