@@ -85,6 +85,16 @@ void FillTable(QTableWidget* table, const std::vector<std::vector<std::string>>&
                           2 * table->frameWidth() + 1);
 }
 
+// A row of label, field and unit; the field named after its label.
+NumberField* FieldRow(QGridLayout* grid, int row, const FaceLayoutForm::DesignField& field) {
+    auto* edit = new NumberField;
+    edit->setObjectName(ToQString(field.label));
+    grid->addWidget(new QLabel(ToQString(field.label)), row, 0);
+    grid->addWidget(edit, row, 1);
+    grid->addWidget(new QLabel(ToQString(field.unit)), row, 2);
+    return edit;
+}
+
 // Each hole labelled as the design fires it: its segment, or its time for electronic detonators.
 void FiringLabels(const FaceFiring::Plan& plan, FaceView& view) {
     view.times = plan.system == FaceFiring::System::Electronic;
@@ -208,14 +218,8 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     // The design inputs: label, field and unit in rows of a grid.
     auto* designGrid = new QGridLayout;
     for (std::size_t i = 0; i < FaceLayoutForm::kDesignFields.size(); ++i) {
-        const auto& field = FaceLayoutForm::kDesignFields[i];
-        auto* edit = new NumberField;
-        edit->setObjectName(ToQString(field.label));
+        auto* edit = FieldRow(designGrid, static_cast<int>(i), FaceLayoutForm::kDesignFields[i]);
         m_design.push_back(edit);
-        const int row = static_cast<int>(i);
-        designGrid->addWidget(new QLabel(ToQString(field.label)), row, 0);
-        designGrid->addWidget(edit, row, 1);
-        designGrid->addWidget(new QLabel(ToQString(field.unit)), row, 2);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
             const auto input = static_cast<FaceLayoutForm::DesignInput>(i);
             if (ToUtf8(edit->text()) != m_form.designText(input))
@@ -242,14 +246,8 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     firingGrid->addWidget(new QLabel(QStringLiteral("起爆系统")), 0, 0);
     firingGrid->addWidget(m_system, 0, 1, 1, 2);
     for (std::size_t i = 0; i < FaceLayoutForm::kFiringFields.size(); ++i) {
-        const auto& field = FaceLayoutForm::kFiringFields[i];
-        auto* edit = new NumberField;
-        edit->setObjectName(ToQString(field.label));
+        auto* edit = FieldRow(firingGrid, static_cast<int>(i) + 1, FaceLayoutForm::kFiringFields[i]);
         m_firing.push_back(edit);
-        const int row = static_cast<int>(i) + 1;
-        firingGrid->addWidget(new QLabel(ToQString(field.label)), row, 0);
-        firingGrid->addWidget(edit, row, 1);
-        firingGrid->addWidget(new QLabel(ToQString(field.unit)), row, 2);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
             const auto input = static_cast<FaceLayoutForm::FiringInput>(i);
             if (ToUtf8(edit->text()) != m_form.firingText(input))
