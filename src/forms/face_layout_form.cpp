@@ -285,6 +285,12 @@ bool FaceLayoutForm::firingApplies(FiringInput input) const {
     return input == kWindow || input == kAllowed || m_firing.system == FaceFiring::System::Electronic;
 }
 
+bool FaceLayoutForm::delaysApply() const {
+    return m_firing.system == FaceFiring::System::Millisecond &&
+           std::none_of(m_plan.sectors.begin(), m_plan.sectors.end(),
+                        [](const FaceFiring::Sector& s) { return s.parts > 1; });
+}
+
 bool FaceLayoutForm::chosenInterval() const {
     return m_firing.system == FaceFiring::System::Electronic && m_firing.allowed && !m_plan.windows.empty();
 }

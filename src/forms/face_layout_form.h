@@ -116,6 +116,9 @@ public:
     // the design's choice while Q允许 is given.
     bool firingApplies(FiringInput input) const;
     const FaceFiring::Settings& firing() const { return m_firing; }
+    // Whether the groups fire on the delays chosen for them: not hole by hole, nor once Q允许 has split
+    // groups into sectors numbered afresh.
+    bool delaysApply() const;
     const FaceFiring::Plan& plan() const { return m_plan; }
     // The firing table: per sector on the millisecond series, per window of Δt for electronic detonators.
     std::vector<std::string> firingHeader() const;

@@ -404,6 +404,7 @@ void FaceLayoutWindow::fillGroups() {
         auto* delay = static_cast<QSpinBox*>(m_groups->cellWidget(row, 2));
         const QSignalBlocker quiet(delay);
         delay->setValue(groups[row].delay);
+        delay->setEnabled(m_form.delaysApply());
     }
 }
 

@@ -378,6 +378,7 @@ TEST_F(FaceLayoutFormTest, FiringInputsStayForTheNextCalculation) {
 // What "用于振速计算" hands on is the largest charge of any window of Δt, under Q允许 when the design meets
 // it, and the table shows the design: sectors on the series, windows for electronic detonators.
 TEST_F(FaceLayoutFormTest, HandsOnTheLargestWindowedChargeOfTheDesign) {
+    EXPECT_TRUE(form.delaysApply());
     const double ring = std::stod(form.chargeForVibration()); // a whole ring on one segment
     ASSERT_TRUE(form.setFiring(FaceLayoutForm::kAllowed, ToText(Round(ring / 3, 1))));
     const double allowed = ToNumber(form.firingText(FaceLayoutForm::kAllowed));
@@ -388,6 +389,7 @@ TEST_F(FaceLayoutFormTest, HandsOnTheLargestWindowedChargeOfTheDesign) {
         split += row[1] != "—" ? 1 : 0;
     }
     EXPECT_GE(split, 3);
+    EXPECT_FALSE(form.delaysApply()); // the sectors are numbered afresh
     EXPECT_LE(std::stod(form.chargeForVibration()), allowed);
     EXPECT_NE(form.firingSummary().find("余量"), std::string::npos) << form.firingSummary();
 
