@@ -115,6 +115,11 @@ TEST_F(FaceLayoutWindowTest, HoveringAHoleNamesIt) {
                                      "段（" + std::to_string(FaceLayout::DelayTime(corner.delay)) +
                                      " ms）\n装药量 0.7 kg"));
     EXPECT_EQ(canvas->holeAt(at + QPointF(30, 30)), "");
+    // Fired hole by hole, the hole names its own time.
+    drawing()->form().chooseSystem(FaceFiring::System::Electronic);
+    EXPECT_NE(canvas->holeAt(at + QPointF(2, 2))
+                  .indexOf(QStringLiteral("起爆时间 %1 ms").arg(drawing()->form().plan().times.back())),
+              -1);
 }
 
 // The saved SVG is a well-formed document with the outline, a symbol per hole and the legend's texts.
@@ -295,4 +300,31 @@ TEST_F(FaceLayoutWindowTest, TheTimelineTabDrawsTheDesign) {
         for (int x = 0; x < shown.width(); ++x)
             bars += shown.pixelColor(x, y) == QColor(60, 120, 200) ? 1 : 0;
     EXPECT_GT(bars, 100);
+}
+
+// The front view labels the holes as the design fires them: every sector's segment once Q允许 splits the
+// rings; firing times for electronic detonators, the ones that would overlap left out.
+TEST(FaceLayoutPicture, HolesAreLabelledAsTheDesignFiresThem) {
+    ScriptedServices services;
+    FaceLayoutForm form(services.context);
+    form.follow(FaceLayout::ReadInputs(BlastingWorkedExample("60")));
+    ASSERT_TRUE(form.setFiring(FaceLayoutForm::kAllowed, "10"));
+    const auto painted = [&form](bool times) {
+        FaceView view;
+        view.firing = times ? form.plan().times : form.plan().segments;
+        view.times = times;
+        return PaintedTexts(
+            [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, form.layout(), area, view); });
+    };
+    const QStringList segments = painted(false);
+    for (const FaceFiring::Sector& s : form.plan().sectors)
+        EXPECT_TRUE(segments.contains(QString::number(s.segment))) << s.segment;
+    form.chooseSystem(FaceFiring::System::Electronic);
+    const QStringList times = painted(true);
+    int shown = 0;
+    for (const int t : form.plan().times)
+        shown += times.contains(QString::number(t)) ? 1 : 0;
+    EXPECT_TRUE(times.contains(QString::number(form.plan().totalMs)));
+    EXPECT_GT(shown, static_cast<int>(form.plan().times.size()) / 3);
+    EXPECT_LT(shown, static_cast<int>(form.plan().times.size()));
 }
