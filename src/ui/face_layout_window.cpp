@@ -474,6 +474,8 @@ void FaceLayoutWindow::fillFiring() {
             }
             m_firingTable->setItem(row, column, item);
         }
+    if (largest >= 0) // the row the vibration check gets, in sight
+        m_firingTable->scrollToItem(m_firingTable->item(largest, 0), QAbstractItemView::PositionAtCenter);
     m_largest->setText(ToQString(m_form.firingSummary()));
 }
 
