@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace FaceLayout {
 
@@ -38,7 +39,7 @@ std::string Percent(double value) {
 
 // The widest a horizontal line at height y reaches with `margin` left to the contour.
 double HalfFace(const Profile& p, double y, double margin) {
-    double low = 0, high = std::max(p.floorWidth / 2, p.radius);
+    double low = 0, high = HalfWidth(p);
     for (int i = 0; i < 60; ++i)
         (Clearance(p, {(low + high) / 2, y}) >= margin ? low : high) = (low + high) / 2;
     return low;
@@ -91,10 +92,12 @@ Rect CutZone(const Profile& p, double halfBurden) {
     return {-low, centre - low, low, centre + low};
 }
 
-void PlaceAuxiliary(Layout& layout, const Inputs& in, int count, double burden) {
+void PlaceAuxiliary(Layout& layout, const Inputs& in, int count, double burden,
+                    const std::vector<Hole>& contour) {
     std::vector<Point> fixed;
-    for (const Hole& h : layout.holes)
-        fixed.push_back(h.at);
+    for (const std::vector<Hole>* holes : {&std::as_const(layout.holes), &contour})
+        for (const Hole& h : *holes)
+            fixed.push_back(h.at);
     const FaceFill::Fill fill =
         FaceFill::Design(layout.profile, layout.cutZone, burden, count, in.auxiliarySpacing, fixed);
     layout.fillArea = fill.area;
@@ -104,9 +107,11 @@ void PlaceAuxiliary(Layout& layout, const Inputs& in, int count, double burden) 
         return;
     }
     for (std::size_t i = 0; i < fill.holes.size(); ++i) {
-        // Rings one spacing deep from the buffer ring inwards, for the firing order.
+        // The buffer ring is ring 0; inside it, rings one spacing deep, for the firing order.
         const int ring =
-            1 + std::max(0, static_cast<int>(std::lround((fill.clearance[i] - burden) / fill.spacing)));
+            static_cast<int>(i) < fill.buffer
+                ? 0
+                : std::max(1, static_cast<int>(std::lround((fill.clearance[i] - burden) / fill.spacing)));
         layout.holes.push_back(
             {HoleType::Auxiliary, fill.holes[i], ring, 0, in.holeCharge[1], in.round, 90, fill.holes[i]});
     }
@@ -132,7 +137,7 @@ void PlacePerimeterAndFloor(Layout& layout, int perimeter, int floor, const Inpu
 }
 
 // The cut's steps on 1, 2, 3, …, rings from the inside outwards every second number after the last of them,
-// then the perimeter and the floor; consecutive numbers when that runs past 20.
+// then the buffer ring, the perimeter and the floor; consecutive numbers when that runs past 20.
 void NumberDelays(Layout& layout, const Inputs& in) {
     int rings = 0, steps = 0;
     for (const Hole& h : layout.holes) {
@@ -140,26 +145,33 @@ void NumberDelays(Layout& layout, const Inputs& in) {
         most = std::max(most, h.ring);
     }
     const int base = std::max(steps, 1);
-    const int step = base + 2 * (rings + 2) <= kMaxDelay ? 2 : 1;
-    const auto group = [&](std::string key, HoleType type, int ring, int delay, double charge) {
-        Group g{std::move(key), type, ring, 0, delay, charge};
+    const auto group = [&](std::string key, HoleType type, int ring, double charge) {
+        Group g{std::move(key), type, ring, 0, 0, charge};
         for (const Hole& h : layout.holes)
             if (h.type == type && h.ring == ring) ++g.holes;
         if (g.holes > 0) layout.groups.push_back(g);
     };
     for (int k = 1; k <= steps; ++k)
-        group(steps == 1 ? "cut" : "cut" + std::to_string(k), HoleType::Cut, k, k, in.holeCharge[0]);
+        group(steps == 1 ? "cut" : "cut" + std::to_string(k), HoleType::Cut, k, in.holeCharge[0]);
+    for (Group& g : layout.groups)
+        g.delay = g.ring;
+    const std::size_t cut = layout.groups.size();
     for (int k = rings; k >= 1; --k)
-        group("auxiliary" + std::to_string(k), HoleType::Auxiliary, k, base + step * (rings - k + 1),
-              in.holeCharge[1]);
-    group("perimeter", HoleType::Perimeter, 0, base + step * (rings + 1), in.holeCharge[2]);
-    group("floor", HoleType::Floor, 0, base + step * (rings + 2), in.holeCharge[3]);
+        group("auxiliary" + std::to_string(k), HoleType::Auxiliary, k, in.holeCharge[1]);
+    group("buffer", HoleType::Auxiliary, 0, in.holeCharge[1]);
+    group("perimeter", HoleType::Perimeter, 0, in.holeCharge[2]);
+    group("floor", HoleType::Floor, 0, in.holeCharge[3]);
+    const int later = static_cast<int>(layout.groups.size() - cut);
+    const int step = base + 2 * later <= kMaxDelay ? 2 : 1;
+    for (int i = 0; i < later; ++i)
+        layout.groups[cut + i].delay = base + step * (i + 1);
 
     bool clamped = false;
     for (Group& g : layout.groups) {
-        // "cut" and "auxiliary" set every step or ring of their group.
+        // "cut" and "auxiliary" set every step or ring of their group; the buffer ring has its own.
         if (const auto all = in.delays.find(TypeKey(g.type));
-            all != in.delays.end() && (g.type == HoleType::Auxiliary || g.type == HoleType::Cut))
+            all != in.delays.end() && (g.type == HoleType::Auxiliary || g.type == HoleType::Cut) &&
+            g.key != "buffer")
             g.delay = all->second;
         if (const auto own = in.delays.find(g.key); own != in.delays.end()) g.delay = own->second;
         clamped = clamped || g.delay > kMaxDelay;
@@ -243,6 +255,13 @@ Segment Arc(Point centre, double radius, double startAngle, double sweep) {
     return s;
 }
 
+Segment Reversed(const Segment& s) {
+    Segment r = s.arc ? Arc(s.centre, s.radius, s.startAngle + s.sweep, -s.sweep) : s;
+    r.start = s.end;
+    r.end = s.start;
+    return r;
+}
+
 double Segment::length() const {
     return arc ? radius * std::abs(sweep) : Distance(start, end);
 }
@@ -270,6 +289,7 @@ std::string_view TypeKey(HoleType type) {
 }
 
 std::string GroupName(const Group& g) {
+    if (g.type == HoleType::Auxiliary && g.ring == 0) return "内圈眼";
     std::string name(TypeName(g.type));
     if (g.type == HoleType::Auxiliary) name += "第" + std::to_string(g.ring) + "圈";
     return name;
@@ -319,9 +339,64 @@ std::optional<Profile> MakeProfile(double b, double a, std::string* error) {
 }
 
 double Clearance(const Profile& p, Point q) {
+    if (!p.polygon.empty()) {
+        // Distance to the nearest edge, negative when an odd number of edges cross the ray to the right.
+        double nearest = INFINITY;
+        bool inside = false;
+        for (std::size_t i = 0, j = p.polygon.size() - 1; i < p.polygon.size(); j = i++) {
+            const Point a = p.polygon[j], b = p.polygon[i];
+            const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+            const double t =
+                length2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+            nearest = std::min(nearest, std::hypot(q.x - a.x - t * dx, q.y - a.y - t * dy));
+            if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) / dy * dx) inside = !inside;
+        }
+        return inside ? nearest : -nearest;
+    }
     const double side =
         q.y < p.wallHeight ? p.floorWidth / 2 - std::abs(q.x) : p.radius - Distance(q, {0, p.centreY});
     return std::min(q.y, side);
+}
+
+double HalfWidth(const Profile& p) {
+    double half = std::max(p.floorWidth / 2, p.radius);
+    for (const Point q : p.polygon)
+        half = std::max(half, std::abs(q.x));
+    return half;
+}
+
+OutlinePoint NearestOnOutline(const Profile& p, Point q) {
+    OutlinePoint best{q, {0, 1}};
+    double nearest = INFINITY;
+    for (const Segment& s : p.outline) {
+        Point at, along; // the nearest point and the direction of travel there
+        if (s.arc) {
+            // The angle of q about the centre, brought into the arc's sweep, else the nearer end.
+            const double from = s.startAngle, sweep = s.sweep;
+            double turn = std::atan2(q.y - s.centre.y, q.x - s.centre.x) - from;
+            turn = std::remainder(turn, 2 * kPi);
+            if (sweep < 0 && turn > 0) turn -= 2 * kPi;
+            if (sweep > 0 && turn < 0) turn += 2 * kPi;
+            if (std::abs(turn) > std::abs(sweep))
+                turn = Distance(q, s.start) < Distance(q, s.end) ? 0 : sweep;
+            const double angle = from + turn, sign = sweep < 0 ? -1 : 1;
+            at = {s.centre.x + s.radius * std::cos(angle), s.centre.y + s.radius * std::sin(angle)};
+            along = {-sign * std::sin(angle), sign * std::cos(angle)};
+        } else {
+            const double dx = s.end.x - s.start.x, dy = s.end.y - s.start.y, length = std::hypot(dx, dy);
+            if (length <= 0) continue;
+            const double t =
+                std::clamp(((q.x - s.start.x) * dx + (q.y - s.start.y) * dy) / (length * length), 0.0, 1.0);
+            at = {s.start.x + t * dx, s.start.y + t * dy};
+            along = {dx / length, dy / length};
+        }
+        // Travelling from the left floor corner over the crown, the face lies to the right: outward is left.
+        if (const double d = Distance(q, at); d < nearest - kEpsilon) {
+            nearest = d;
+            best = {at, {-along.y, along.x}};
+        }
+    }
+    return best;
 }
 
 std::optional<std::string> Implausible(const Plausible& range, double value) {
@@ -335,18 +410,26 @@ std::optional<std::string> Implausible(const Plausible& range, double value) {
 
 Layout Build(const Inputs& in) {
     Layout layout;
-    const auto profile = MakeProfile(in.floorWidth, in.outlineLength, &layout.error);
+    if (!in.profileError.empty()) {
+        layout.error = in.profileError;
+        return layout;
+    }
+    const auto profile =
+        in.profile ? in.profile : MakeProfile(in.floorWidth, in.outlineLength, &layout.error);
     if (!profile) return layout;
     layout.profile = *profile;
     const Profile& p = layout.profile;
 
     const std::array<double, kPlausible.size()> values = {
         in.holeDiameterMm, in.area, p.area, in.holes[0], in.holes[1], in.holes[2], in.holes[3]};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (auto problem = Implausible(kPlausible[i], values[i])) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        Plausible range = kPlausible[i];
+        if (i == kProfileAreaInput && in.profile) range.what = "轮廓面积";
+        if (auto problem = Implausible(range, values[i])) {
             layout.error = *problem + "，无法绘制炮眼布置图";
             return layout;
         }
+    }
     double total = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         if (in.holes[i] != std::floor(in.holes[i])) {
@@ -388,9 +471,13 @@ Layout Build(const Inputs& in) {
         }
         PlaceCut(layout, in, cut, burden);
     }
+    // The contour's holes are placed first, so that the fill knows what they cover; they are listed last.
+    Layout contour;
+    contour.profile = p;
+    PlacePerimeterAndFloor(contour, static_cast<int>(in.holes[2]), static_cast<int>(in.holes[3]), in);
     const int auxiliary = static_cast<int>(in.holes[1]);
     if (auxiliary > 0) {
-        PlaceAuxiliary(layout, in, auxiliary, burden);
+        PlaceAuxiliary(layout, in, auxiliary, burden, contour.holes);
         if (!layout.drawable()) {
             Layout refused;
             refused.error = layout.error;
@@ -399,7 +486,7 @@ Layout Build(const Inputs& in) {
     } else {
         layout.warnings.push_back("辅助眼数量为" + ToText(in.holes[1]) + "，未布置辅助眼，请调整装药参数");
     }
-    PlacePerimeterAndFloor(layout, static_cast<int>(in.holes[2]), static_cast<int>(in.holes[3]), in);
+    layout.holes.insert(layout.holes.end(), contour.holes.begin(), contour.holes.end());
 
     if (TooClose(layout.holes)) layout.warnings.push_back("炮眼过密");
     NumberDelays(layout, in);
@@ -429,9 +516,9 @@ std::optional<std::map<std::string, int, std::less<>>> ParseDelays(std::string_v
     std::map<std::string, int, std::less<>> delays;
     const auto refuse = [&](std::string_view item) {
         if (error)
-            *error =
-                "段别设置有误：" + std::string(item) +
-                "（应为 组=段别，组为 cut、cutN、auxiliary、auxiliaryN、perimeter 或 floor，段别为1-20）";
+            *error = "段别设置有误：" + std::string(item) +
+                     "（应为 组=段别，组为 cut、cutN、auxiliary、auxiliaryN、buffer、perimeter 或 "
+                     "floor，段别为1-20）";
         return std::nullopt;
     };
     for (bool more = true; more;) {
@@ -443,7 +530,8 @@ std::optional<std::map<std::string, int, std::less<>>> ParseDelays(std::string_v
         if (equals == std::string_view::npos) return refuse(item);
         const std::string_view key = item.substr(0, equals);
         const std::string_view number = item.substr(equals + 1);
-        bool knownKey = key == "cut" || key == "auxiliary" || key == "perimeter" || key == "floor";
+        bool knownKey =
+            key == "cut" || key == "auxiliary" || key == "buffer" || key == "perimeter" || key == "floor";
         const std::size_t named = key.starts_with("auxiliary") ? 9 : key.starts_with("cut") ? 3 : 0;
         if (!knownKey && named > 0 && key.size() > named && key.size() <= named + 4) {
             const std::string_view ring = key.substr(named);

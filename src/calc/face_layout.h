@@ -13,7 +13,7 @@
 // origin at the middle of the floor, x to the right and y up.
 namespace FaceLayout {
 
-enum class ProfileType { WallsAndArch, SingleArc, ThreeCentredArch };
+enum class ProfileType { WallsAndArch, SingleArc, ThreeCentredArch, Contour };
 enum class HoleType { Cut, Auxiliary, Perimeter, Floor };
 enum class CutType { Wedge, Parallel };
 
@@ -39,6 +39,7 @@ struct Segment {
 
 Segment Line(Point a, Point b);
 Segment Arc(Point centre, double radius, double startAngle, double sweep);
+Segment Reversed(const Segment& s); // the same line or arc travelled the other way, its ends kept exactly
 
 struct Profile {
     ProfileType type = ProfileType::WallsAndArch;
@@ -50,12 +51,17 @@ struct Profile {
     double height = 0;  // crown above the floor
     double area = 0;
     std::vector<Segment> outline; // from the left floor corner over the crown to the right one
+    // A designed or imported profile: the closed boundary as a fine polygon, floor included, that the
+    // clearance is measured to; and the designer's parameters, or the file it came from, for the record.
+    std::vector<Point> polygon;
+    std::vector<std::pair<std::string, double>> parameters;
+    std::string source;
 };
 
 struct Hole {
     HoleType type = HoleType::Cut;
     Point at;
-    int ring = 0; // auxiliary holes: 1 is the ring nearest the outline; cut holes: their firing step
+    int ring = 0; // auxiliary holes: 0 the buffer ring, 1 the ring inside it, …; cut holes: their firing step
     int delay = 0;
     double charge = 0; // kg
     double depth = 0;  // m, square to the face
@@ -65,7 +71,7 @@ struct Hole {
 
 // Holes that fire together by default and share one editable delay number.
 struct Group {
-    std::string key; // "cut", "auxiliary1", …, "perimeter", "floor"
+    std::string key; // "cut", "auxiliary1", …, "buffer", "perimeter", "floor"
     HoleType type = HoleType::Cut;
     int ring = 0;
     int holes = 0;
@@ -105,6 +111,10 @@ struct Inputs {
     double cartridgeLength = 0.2;  // m
     double cartridgeWeight = 0.15; // kg
     double decoupling = 0;         // of the perimeter's charge, as the calculator has it; 0: not known
+    // A designed or imported profile instead of the one from B and A, or why the chosen one could not be
+    // made.
+    std::optional<Profile> profile;
+    std::string profileError;
 };
 
 // What the cut design found.
@@ -175,7 +185,7 @@ int DelayTime(int delay);
 
 std::string_view TypeName(HoleType type);  // "掏槽眼", …
 std::string_view TypeKey(HoleType type);   // "cut", "auxiliary", "perimeter", "floor"
-std::string GroupName(const Group& group); // "掏槽眼", "辅助眼第1圈", …
+std::string GroupName(const Group& group); // "掏槽眼", "辅助眼第1圈", "内圈眼", …
 
 // The profile alone; nullopt with the message when it cannot be drawn.
 std::optional<Profile> MakeProfile(double floorWidth, double outlineLength, std::string* error);
@@ -183,13 +193,23 @@ std::optional<Profile> MakeProfile(double floorWidth, double outlineLength, std:
 // Distance of a point inside the profile to its boundary (floor included); negative outside.
 double Clearance(const Profile& profile, Point p);
 
+// How far the profile reaches either side of x = 0 at most.
+double HalfWidth(const Profile& profile);
+
+// The nearest point of the outline (floor excluded) and the outward normal of the contour there.
+struct OutlinePoint {
+    Point at;
+    Point outward;
+};
+OutlinePoint NearestOnOutline(const Profile& profile, Point p);
+
 Layout Build(const Inputs& inputs);
 
 // The inputs as the blasting calculator's fields hold them after a calculation.
 Inputs ReadInputs(const Sheet& sheet);
 
-// "cut=1,auxiliary=3,perimeter=9": group keys and delay numbers 1 … 20. nullopt with the message on a
-// malformed list.
+// "cut=1,auxiliary=3,buffer=8,perimeter=9": group keys and delay numbers 1 … 20. nullopt with the message on
+// a malformed list.
 std::optional<std::map<std::string, int, std::less<>>> ParseDelays(std::string_view text, std::string* error);
 
 } // namespace FaceLayout

@@ -31,6 +31,10 @@ inline constexpr std::array<std::array<std::string_view, kBandCount>, kClassCoun
     {"7.0～8.0", "8.0～10.0", "10.0～12"},
 }};
 
+// What the standard asks to weigh when choosing V within a class's range (the notes to its table), in the
+// standard's words; the heritage class's value needs expert agreement.
+std::string_view ChoosingNote(std::size_t classIndex);
+
 // V of a class in a band: the upper end of its range, as the vibration check takes it for the middle band.
 double Permissible(std::size_t classIndex, Band band);
 // The lower end of the range.

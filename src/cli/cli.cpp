@@ -6,6 +6,7 @@
 #include "cli/csv.h"
 #include "cli/face_layout_json.h"
 #include "cli/fan_command.h"
+#include "cli/profile_option.h"
 #include "cli/project_option.h"
 #include "cli/site_law_command.h"
 #include "forms/blasting_form.h"
@@ -37,6 +38,7 @@ constexpr std::string_view kUsage =
   tunnelcalc-cli 计算器 [--ini 文件] [字段名=文字 ...] [--report 文件 [--project 项名=文字 ...]]
   tunnelcalc-cli blasting [...] [--layout 文件.dxf] [--cut wedge|parallel] [--delays 组=段别,...]
                  [--empty-holes N] [--empty-diameter MM] [--wedge-angle 度]
+                 [--profile example|three-centre:R1=…,theta1=…,R2=…,wallHeight=…|轮廓.dxf]
   tunnelcalc-cli ventilation [...] --fans 风机库.csv [--fan 名称] [--state 状态] [--series N]
                  [--speed 转速比] [--duct-rating Pa]
   tunnelcalc-cli 计算器 [--ini 文件] --csv 文件     （文件为 - 时读标准输入）
@@ -67,11 +69,14 @@ constexpr std::string_view kUsage =
 --layout、--cut、--delays 及掏槽选项在光面爆破计算的 JSON 中加入炮眼布置 "layout"：断面轮廓、
 炮眼（以底板中点为原点，单位 m，含眼深及与掌子面的夹角）、空孔、各组炮眼参数表、辅助眼间距、
 各段装药量及提示。--cut 选掏槽方式（默认 wedge 楔形，parallel 直眼）；--delays 设各组的段别
-1～20，组为 cut（全部掏槽段）、cutN（第 N 步掏槽）、auxiliary（全部辅助眼）、auxiliaryN（自轮廓起
-第 N 圈）、perimeter 和 floor。直眼掏槽按空孔设计：--empty-holes N（1～6，默认 1）个直径
+1～20，组为 cut（全部掏槽段）、cutN（第 N 步掏槽）、auxiliary（内圈眼以内的全部辅助眼）、auxiliaryN
+（自外向内第 N 圈）、buffer（内圈眼，距轮廓一个光爆层厚）、perimeter 和 floor。直眼掏槽按空孔设计：--empty-holes N（1～6，默认 1）个直径
 --empty-diameter MM（40～300，默认 102）的空孔；楔形掏槽按 --wedge-angle 度（55～75，默认 65，
-与掌子面的夹角）设计。--layout 文件 另把布置图存为 CAD 用的 DXF 图。无法绘制时在提示中
-给出原因，不存图，退出码 1。
+与掌子面的夹角）设计。--profile 换用实际断面（此时面积核对按该断面）：example 为两车道公路隧道三心圆
+示例（仅作示例，请按设计修改），three-centre:R1=…,theta1=…,R2=…,wallHeight=…（拱顶半径 m、拱顶圆心角
+之半°、拱腰半径 m、边墙高 m），或 DXF 文件中唯一的闭合开挖轮廓线（多段线或首尾相接的直线与圆弧，
+单位 mm 或 m，底部须有水平底板线）。--layout 文件 另把布置图存为 CAD 用的 DXF 图。无法绘制时在
+提示中给出原因，不存图，退出码 1。
 退出码：0 完成，1 计算书或布置图未能写出，2 用法错误。
 
 --fans 文件 在通风计算后按风机库（CSV：风机、状态、风量 m³/min、全压 Pa，可有功率 kW 或效率 %）
@@ -134,7 +139,7 @@ struct Options {
     std::optional<std::string> layoutFile;
     FaceLayout::CutType cut = FaceLayout::CutType::Wedge;
     std::map<std::string, int, std::less<>> delays;
-    FaceLayout::Inputs design; // the cut's own inputs: empty holes and wedge angle
+    FaceLayout::Inputs design; // the cut's own inputs (empty holes, wedge angle) and the profile
     FanOptions fans;           // the ventilation run's fan check
     PicturePainter* pictures = nullptr;
 };
@@ -146,6 +151,8 @@ void ChooseLayout(const Options& options, FaceLayout::Inputs& chosen) {
     chosen.emptyHoles = options.design.emptyHoles;
     chosen.emptyDiameterMm = options.design.emptyDiameterMm;
     chosen.wedgeAngle = options.design.wedgeAngle;
+    chosen.profile = options.design.profile;
+    chosen.profileError = options.design.profileError;
 }
 
 // Checks that every name is an input field or a drop-down list of the form.
@@ -398,6 +405,15 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             if (arg == "--wedge-angle") options.design.wedgeAngle = number;
             continue;
         }
+        if (arg == "--profile") {
+            if (i + 1 >= args.size())
+                return Misuse(err, "--profile 需要 example、three-centre:参数 或 DXF 文件");
+            options.layout = true;
+            auto chosen = ParseProfileOption(args[++i], options.design);
+            if (const std::string* problem = std::get_if<std::string>(&chosen)) return Misuse(err, *problem);
+            options.design = std::move(std::get<FaceLayout::Inputs>(chosen));
+            continue;
+        }
         if (arg == "--layout" || arg == "--cut" || arg == "--delays") {
             if (i + 1 >= args.size()) return Misuse(err, arg + " 需要一个值");
             const std::string& value = args[++i];
@@ -425,14 +441,15 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         options.inputs.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
     }
     if (options.layout && options.calculator->name != "blasting")
-        return Misuse(err, "--layout、--cut、--delays 及掏槽选项只用于 blasting（光面爆破）");
+        return Misuse(err, "--layout、--cut、--delays、--profile 及掏槽选项只用于 blasting（光面爆破）");
     if (options.fans.given() && (options.calculator->name != "ventilation" || options.csv))
         return Misuse(err, "--fans 等风机选项用于 ventilation 的单次计算");
     if (!options.project.empty() && !options.report)
         return Misuse(err, "--project 填入计算书，须与 --report 同用");
     if (options.csv) {
         if (options.layout)
-            return Misuse(err, "--layout、--cut、--delays 及掏槽选项只用于单次计算，不用于批量计算");
+            return Misuse(err,
+                          "--layout、--cut、--delays、--profile 及掏槽选项只用于单次计算，不用于批量计算");
         if (!options.inputs.empty())
             return Misuse(err, "输入或以 字段名=文字 给出，或写在 CSV 文件中，不能两者同用");
         if (options.report) return Misuse(err, "--report 只写单次计算的计算书，不用于批量计算");

@@ -24,9 +24,26 @@ void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs&
         json.key("profile");
         json.beginObject();
         json.key("type");
-        json.value(p.type == ProfileType::WallsAndArch ? "wallsAndArch"
-                   : p.type == ProfileType::SingleArc  ? "singleArc"
-                                                       : "threeCentred");
+        json.value(p.type == ProfileType::WallsAndArch       ? "wallsAndArch"
+                   : p.type == ProfileType::SingleArc        ? "singleArc"
+                   : p.type == ProfileType::ThreeCentredArch ? "threeCentred"
+                                                             : "contour");
+        // Where the profile comes from: the calculator's B and A, a designed arch, or a CAD contour.
+        json.key("kind");
+        json.value(p.type == ProfileType::ThreeCentredArch ? "threeCentre"
+                   : p.type == ProfileType::Contour        ? "dxf"
+                                                           : "derived");
+        json.key("parameters");
+        json.beginObject();
+        for (const auto& [name, value] : p.parameters) {
+            json.key(name);
+            json.value(value, kDigits);
+        }
+        if (!p.source.empty()) {
+            json.key("file");
+            json.value(p.source);
+        }
+        json.endObject();
         for (const auto& [name, value] : {std::pair{"B", p.floorWidth},
                                           {"A", p.outlineLength},
                                           {"wallHeight", p.wallHeight},

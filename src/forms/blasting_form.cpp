@@ -159,8 +159,8 @@ ReportRecipe BlastingForm::reportRecipe() const {
         recipe.placeholders.push_back({std::string(field), std::string(field)});
     recipe.values = {{"计算书_炮眼总数", textWithoutUnit(kTotalHoles, "个")},
                      {"计算书_结论", reportConclusion()}};
-    recipe.pictures.push_back(
-        chartPicture("〔图：炮眼数量及装药量柱状图〕", m_chart, "各类炮眼数量及装药量柱状图"));
+    recipe.pictures.push_back(chartPicture("〔图：炮眼数量及装药量柱状图〕", m_chart.visible(), reportChart(),
+                                           {15, 7}, "各类炮眼数量及装药量柱状图"));
     addLayout(recipe);
     return recipe;
 }
@@ -252,6 +252,15 @@ void BlastingForm::calculate() {
     fillChart();
     m_layoutSource = FaceLayout::ReadInputs(*this);
     ++m_calculations;
+}
+
+ReportChart BlastingForm::reportChart() const {
+    const BlastingChartData data = ChartData(*this);
+    ReportChart chart{{kGroupNames.begin(), kGroupNames.end()},
+                      {{"炮眼数量", "个", kReportBlue, {data.holes.begin(), data.holes.end()}},
+                       {"装药量", "kg", kReportOrange, {data.charges.begin(), data.charges.end()}}}};
+    chart.columns = 2;
+    return chart;
 }
 
 void BlastingForm::fillChart() {

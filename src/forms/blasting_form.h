@@ -38,6 +38,8 @@ public:
     int width() const { return m_wide ? kWideWidth : kNarrowWidth; }
     bool resultsShown() const { return m_wide; }
     const ChartModel& chart() const { return m_chart; }
+    // The report's chart: the hole counts and the charges of the four groups as two panels.
+    ReportChart reportChart() const;
     // What the drill pattern is drawn from: the latest calculation's inputs and results, taken as it ran
     // (later edits of the inputs do not move the holes); nothing before the first calculation.
     const std::optional<FaceLayout::Inputs>& layoutSource() const { return m_layoutSource; }

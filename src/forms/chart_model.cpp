@@ -1,5 +1,7 @@
 #include "forms/chart_model.h"
 
+#include "calc/numeric.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,4 +52,8 @@ std::vector<int> ChartModel::axisLabels() const {
     for (long long i = 1; i <= m_divisions; ++i)
         labels.push_back(static_cast<int>((2 * i * m_scaleMaximum + m_divisions) / (2LL * m_divisions)));
     return labels;
+}
+
+std::string ChartModel::valueText(int series, int point) const {
+    return ToText(Round(value(series, point), 2));
 }

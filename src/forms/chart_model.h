@@ -46,6 +46,10 @@ public:
     Colour seriesColour(int series) const { return m_series.at(series).colour; }
     const std::string& pointLabel(int point) const { return m_labels.at(point); }
     double value(int series, int point) const { return m_series.at(series).values.at(point); }
+    // The value a bar is labelled with: as stored, to two decimals at most.
+    std::string valueText(int series, int point) const;
+    // True when the bar stands for more than the top of the axis, which it reaches and no further.
+    bool beyondScale(int series, int point) const { return value(series, point) > m_scaleMaximum; }
     // Labels of the value axis from the origin up: 0, then the integer nearest to i × maximum ÷ divisions
     // (halves upward) for i = 1 .. divisions.
     std::vector<int> axisLabels() const;

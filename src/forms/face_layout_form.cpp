@@ -155,30 +155,43 @@ bool FaceLayoutForm::designApplies(DesignInput input) const {
 }
 
 std::vector<FaceLayoutForm::Comparison> FaceLayoutForm::comparison() const {
+    // One row per kind the calculator counts, in the order of its types; the buffer ring is part of its
+    // auxiliary holes.
     std::vector<Comparison> rows;
+    std::vector<std::size_t> kinds;
+    for (const FaceParameters::Row& row : m_parameters.rows) {
+        const auto kind = row.group == "buffer" ? std::optional(HoleType::Auxiliary)
+                                                : FaceParameterText::KindOf(m_layout, row.group);
+        const std::size_t index = kind ? static_cast<std::size_t>(*kind) : m_source.holes.size();
+        auto at = std::find(kinds.begin(), kinds.end(), index);
+        if (at == kinds.end() || index == m_source.holes.size()) {
+            Comparison c;
+            c.group = index < m_source.holes.size() ? std::string(TypeName(static_cast<HoleType>(index)))
+                                                    : FaceParameterText::KindName(m_layout, row.group);
+            if (index < m_source.holes.size()) {
+                c.calculatedHoles = static_cast<int>(m_source.holes[index]);
+                c.calculatedCharge = Round(m_source.holes[index] * m_source.holeCharge[index], 6);
+            }
+            rows.push_back(std::move(c));
+            at = kinds.insert(kinds.end(), index);
+        }
+        Comparison& c = rows[static_cast<std::size_t>(at - kinds.begin())];
+        c.drawnHoles += row.count;
+        c.drawnCharge = Round(c.drawnCharge + row.count * row.holeCharge, 6);
+    }
+    if (rows.empty()) return rows;
     Comparison total;
     total.group = "合计";
     total.calculatedHoles = 0;
     total.calculatedCharge = 0.0;
-    for (const FaceParameters::Row& row : m_parameters.rows) {
-        // The calculator counts the kinds in the order of their types.
-        const auto kind = FaceParameterText::KindOf(m_layout, row.group);
-        const std::size_t index = kind ? static_cast<std::size_t>(*kind) : m_source.holes.size();
-        Comparison c;
-        c.group = FaceParameterText::KindName(m_layout, row.group);
-        c.drawnHoles = row.count;
-        c.drawnCharge = Round(row.count * row.holeCharge, 6);
-        if (index < m_source.holes.size()) {
-            c.calculatedHoles = static_cast<int>(m_source.holes[index]);
-            c.calculatedCharge = Round(m_source.holes[index] * m_source.holeCharge[index], 6);
+    for (const Comparison& c : rows) {
+        if (c.calculatedHoles) {
             *total.calculatedHoles += *c.calculatedHoles;
             *total.calculatedCharge += *c.calculatedCharge;
         }
         total.drawnHoles += c.drawnHoles;
         total.drawnCharge += c.drawnCharge;
-        rows.push_back(std::move(c));
     }
-    if (rows.empty()) return rows;
     *total.calculatedCharge = Round(*total.calculatedCharge, 6);
     total.drawnCharge = Round(total.drawnCharge, 6);
     rows.push_back(std::move(total));

@@ -4,6 +4,7 @@
 #include "forms/colour.h"
 #include "forms/form_context.h"
 #include "forms/input_checks.h"
+#include "forms/report_chart.h"
 #include "io/parameter_controls.h"
 #include "io/project_details.h"
 #include "io/report_recipe.h"
@@ -154,9 +155,9 @@ protected:
     }
 
     const FormContext& context() const { return m_context; }
-    // A chart of the window as a report picture, once the window shows it and if the program can paint.
-    ReportPicture chartPicture(std::string placeholder, const ChartModel& chart,
-                               std::string description) const;
+    // A report's chart as a picture, once the window shows its own chart and if the program can paint.
+    ReportPicture chartPicture(std::string placeholder, bool shown, const ReportChart& chart,
+                               PictureSize size, std::string description) const;
     // A number worked out for the report from fields, as ToText(Round(value, decimals)); empty while one of
     // the fields is empty or when the value is not finite, like a result not yet calculated.
     std::string reportNumber(std::initializer_list<std::string_view> from, double value, int decimals) const;

@@ -7,14 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-ReportPicture Form::chartPicture(std::string placeholder, const ChartModel& chart,
-                                 std::string description) const {
-    // The width of the report's text less a little; the height as the windows' charts are drawn.
-    constexpr PictureSize kSize{15, 9};
-    ReportPicture picture{std::move(placeholder),
-                          {{}, kSize.widthCm, kSize.heightCm, std::move(description)}};
-    if (chart.visible() && context().pictures)
-        picture.picture.png = context().pictures->barChart(chart, kSize);
+ReportPicture Form::chartPicture(std::string placeholder, bool shown, const ReportChart& chart,
+                                 PictureSize size, std::string description) const {
+    ReportPicture picture{std::move(placeholder), {{}, size.widthCm, size.heightCm, std::move(description)}};
+    if (shown && context().pictures) picture.picture.png = context().pictures->barChart(chart, size);
     return picture;
 }
 

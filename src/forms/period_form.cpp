@@ -84,11 +84,10 @@ ReportRecipe PeriodForm::reportRecipe() const {
     ReportRecipe recipe{"gqi.dotx", "隧道进尺及工期计算书new.doc", {},
                         20,         "自动生成计算书成功！",        "点击确认关闭"};
     // Each placeholder is the name of its control; the lists give their displayed item. The total cycle
-    // count is not in the report.
+    // count is not in the report, the total length only in the table and the conclusion's own words.
     std::vector<std::string> controls = Lists();
     for (const auto* names : {&Inputs(), &Results()})
         controls.insert(controls.end(), names->begin(), names->end());
-    controls.emplace_back(kTotalLength);
     for (const std::string& control : controls)
         recipe.placeholders.push_back({control, control});
     // The totals without the units the window appends: the table headings give them.
@@ -97,30 +96,56 @@ ReportRecipe PeriodForm::reportRecipe() const {
                      {"计算书_总工期天", textWithoutUnit(PeriodCalculator::Field(kDays, kTotalsRow), "天")},
                      {"计算书_总工期月", textWithoutUnit(PeriodCalculator::Field(kMonths, kTotalsRow), "月")},
                      {"计算书_总工期年", textWithoutUnit(PeriodCalculator::Field(kYears, kTotalsRow), "年")},
+                     {"计算书_计算长度", reportLengthCounted()},
                      {"计算书_工期说明", reportDurationNote()}};
-    recipe.pictures.push_back(
-        chartPicture("〔图：循环工期长度占比柱状图〕", m_chart, "各级围岩循环次数、工期与长度柱状图"));
+    ReportChart chart = reportChart();
+    // Up to three sections the panels stand side by side; more need the page's width each, one under the
+    // other.
+    const bool sideBySide = chart.categories.size() <= 3;
+    chart.columns = sideBySide ? static_cast<int>(chart.panels.size()) : 1;
+    const PictureSize size{15, sideBySide ? 7 : 4.5 * static_cast<double>(chart.panels.size())};
+    recipe.pictures.push_back(chartPicture("〔图：循环工期长度占比柱状图〕", m_chart.visible(), chart, size,
+                                           "各段围岩循环次数、工期与长度柱状图"));
     return recipe;
 }
 
-std::string PeriodForm::reportDurationNote() const {
-    std::string left;
+std::vector<int> PeriodForm::rowsLeftOut() const {
+    std::vector<int> rows;
     for (int row = 0; row < kRows; ++row) {
         const bool used = std::ranges::any_of(kInputFamilies, [&](std::string_view family) {
             return !text(PeriodCalculator::Field(family, row)).empty();
         });
-        if (!used || RowCounts(*this, row)) continue;
+        if (used && !RowCounts(*this, row)) rows.push_back(row);
+    }
+    return rows;
+}
+
+// The length the total duration stands for: the sections calculated, not the whole tunnel when some
+// were left out.
+std::string PeriodForm::reportLengthCounted() const {
+    double counted = 0;
+    for (int row = 0; row < kRows; ++row)
+        if (RowCounts(*this, row)) counted += number(PeriodCalculator::Field(kLength, row));
+    const std::string length = ToText(Round(counted, 2)) + " m";
+    if (rowsLeftOut().empty()) return "隧道计算总长度 " + length;
+    return "参加计算的各段共长 " + length + "（隧道总长度 " + textWithoutUnit(kTotalLength, "m") +
+           " m，未参加计算的段见下文）";
+}
+
+std::string PeriodForm::reportDurationNote() const {
+    std::string left;
+    double leftLength = 0;
+    for (const int row : rowsLeftOut()) {
         left += (left.empty() ? "第 " : "、第 ") + std::to_string(row + 1) + " 段";
         if (const std::string rock = selectedText(PeriodCalculator::Field(kRockClass, row)); !rock.empty())
             left += "（" + rock + "）";
+        // A length not above 0 is part of why the section was left out, not a length left out.
+        leftLength += std::max(0.0, number(PeriodCalculator::Field(kLength, row)));
     }
     std::string note = "各项合计为各段保留两位小数后的结果之和，总循环次数和总天数再取整。";
     if (left.empty()) return note;
-    return left +
-           "的段长、每循环进尺或每循环用时未填写或不大于 "
-           "0，未参加计算：总工期不含该段工期（其段长仍计入总长度），"
-           "应补全参数后重新计算。" +
-           note;
+    return left + "的段长、每循环进尺或每循环用时未填写或不大于 0，未参加计算，共 " +
+           ToText(Round(leftLength, 2)) + " m 不在上述工期之内，应补全参数后重新计算。" + note;
 }
 
 std::string PeriodForm::emptyInputsMessage() const {
@@ -156,6 +181,24 @@ void PeriodForm::pressCalculate() {
     }
     redrawChart();
     updateView();
+}
+
+ReportChart PeriodForm::reportChart() const {
+    ReportChart chart{{},
+                      {{"循环次数", "次", kReportBlue, {}},
+                       {"工期", "天", kReportOrange, {}},
+                       {"段长", "m", kReportGreen, {}}}};
+    const std::string_view families[] = {kCycles, kDays, kLength};
+    // Only the sections that were calculated: an empty or excluded one has no bars to show.
+    for (int row = 0; row < kRows; ++row) {
+        if (!RowCounts(*this, row)) continue;
+        const std::string rock = selectedText(PeriodCalculator::Field(kRockClass, row));
+        chart.categories.push_back((rock.empty() ? std::string() : rock + " ") + "第" +
+                                   std::to_string(row + 1) + "段");
+        for (std::size_t i = 0; i < chart.panels.size(); ++i)
+            chart.panels[i].values.push_back(number(PeriodCalculator::Field(families[i], row)));
+    }
+    return chart;
 }
 
 void PeriodForm::redrawChart() {

@@ -38,10 +38,15 @@ public:
     const std::string& caption() const { return m_caption; }
     bool changed() const { return m_caption == kCaptionChanged; }
     const ChartModel& chart() const { return m_chart; }
+    // The report's chart: cycles, days and length of each section that was calculated, one panel each.
+    ReportChart reportChart() const;
 
 private:
     // Which sections the durations leave out, and how the totals are made.
     std::string reportDurationNote() const;
+    std::string reportLengthCounted() const;
+    // The sections with some input that were not calculated.
+    std::vector<int> rowsLeftOut() const;
     void redrawChart();
     // The rows given some of their inputs but not all, each with the inputs it lacks; empty when none.
     std::string emptyInputsMessage() const;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class ChartModel;
+struct ReportChart;
 namespace SiteLaw {
 struct Fit;
 struct Record;
@@ -25,8 +25,8 @@ struct PictureSize {
 class PicturePainter {
 public:
     virtual ~PicturePainter() = default;
-    // The bar chart as the window shows it; empty when it cannot be painted.
-    virtual std::string barChart(const ChartModel& chart, PictureSize size) = 0;
+    // A report's bar chart, one panel per quantity; empty when it cannot be painted.
+    virtual std::string barChart(const ReportChart& chart, PictureSize size) = 0;
     // The drill pattern as the window "炮眼布置图" draws it; a layout that cannot be drawn gives its reason.
     virtual std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) = 0;
     // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.

@@ -1,6 +1,9 @@
 #include "forms/ventilation_form.h"
 
+#include "calc/numeric.h"
 #include "io/fan_library.h"
+
+#include <cmath>
 
 using namespace VentilationCalculator;
 
@@ -158,7 +161,12 @@ ReportRecipe VentilationForm::reportRecipe() const {
     // The duct velocity at the fan and the fan's power: checks an engineer makes by hand to choose a fan.
     const double supply = number(kFanSupply);                        // m³/min
     const double airPower = supply * number(kTotalPressure) / 60000; // kW
+    // P to four decimals in the text; the formula's line below gives every digit the supply used.
+    const double leakage = number(kLeakageCoefficient);
     recipe.values = {
+        {"计算书_风管漏风系数", std::isfinite(leakage) && !text(kLeakageCoefficient).empty()
+                                    ? ToText(Round(leakage, 4))
+                                    : text(kLeakageCoefficient)},
         {"计算书_风管风速",
          reportNumber({kFanSupply, kDuctSection}, supply / (60 * number(kDuctSection)), 2)},
         {"计算书_风机有效功率", reportNumber({kFanSupply, kTotalPressure}, airPower, 2)},

@@ -1,6 +1,7 @@
 #include "forms/vibration_form.h"
 
 #include "calc/site_law.h"
+#include "calc/vibration_standard.h"
 
 #include <cmath>
 
@@ -86,7 +87,6 @@ ReportRecipe VibrationForm::reportRecipe() const {
                          {"α衰减指数", std::string(kAttenuation)},
                          {"R距离", std::string(kDistance)},
                          {"安全质点振速v", std::string(kVelocity)},
-                         {"规范临界值V", std::string(kRange)},
                          {"评价结果Z", std::string(kEvaluation)}},
                         20,
                         "自动生成计算书成功！"};
@@ -97,7 +97,24 @@ ReportRecipe VibrationForm::reportRecipe() const {
                                                chosen->permissible, number(kDistance));
         maxCharge = reportNumber({kDistance, kCoefficient, kAttenuation}, charge.value_or(NAN), 2);
     }
-    recipe.values = {{"计算书_保护对象类别", selectedText(kClassList)},
+    // The range as the standard prints it, without the window's "≤" before it, and the V taken from it.
+    std::string range = "—", permissible = "—", choosing;
+    if (chosen) {
+        const auto index = static_cast<std::size_t>(chosen - kClasses.data());
+        range = std::string(VibrationStandard::kRanges[index][static_cast<std::size_t>(
+                    VibrationStandard::Band::Middle)]) +
+                " cm/s";
+        permissible = ToText(chosen->permissible);
+        choosing = "评价采用的安全允许质点振速 V = " + permissible + " cm/s，为“" +
+                   std::string(chosen->text) + "”在主振频率 10 Hz＜f≤50 Hz 时取值范围 " + range +
+                   " 的上限。《爆破安全规程》（GB 6722—2014）规定：" +
+                   std::string(VibrationStandard::ChoosingNote(index)) +
+                   "按上述因素应取较低值时，应以较低值重新评价。";
+    }
+    recipe.values = {{"规范临界值V", range},
+                     {"计算书_允许振速", permissible},
+                     {"计算书_振速取值说明", choosing},
+                     {"计算书_保护对象类别", selectedText(kClassList)},
                      // A dash rather than a formula that ends in "= kg".
                      {"计算书_最大段药量", maxCharge.empty() ? "—" : maxCharge},
                      {"计算书_结论", reportConclusion(chosen, maxCharge)}};

@@ -65,10 +65,10 @@ void QtPicturePainter::ensureApplication() {
     m_application = std::make_unique<QGuiApplication>(argc, argv);
 }
 
-std::string QtPicturePainter::barChart(const ChartModel& chart, PictureSize size) {
+std::string QtPicturePainter::barChart(const ReportChart& chart, PictureSize size) {
     ensureApplication();
     return Png(size, [&](QPainter& p, const QRectF& area, const QFont& font) {
-        PaintBarChart(p, &chart, area, font);
+        PaintReportChart(p, chart, area, font);
     });
 }
 

@@ -13,7 +13,7 @@ public:
     QtPicturePainter();
     ~QtPicturePainter() override;
 
-    std::string barChart(const ChartModel& chart, PictureSize size) override;
+    std::string barChart(const ReportChart& chart, PictureSize size) override;
     std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) override;
     std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                              const std::vector<SiteLaw::Record>& records, PictureSize size) override;

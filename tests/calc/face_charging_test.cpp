@@ -30,6 +30,7 @@ TEST(FaceCharging, EachKindFromTheParameterTable) {
     // Cut 2.2 m deep; the perimeter 2 m along a 0.1 m look-out; the floor 2.15 m deep looking down 0.1 m.
     const Expected expected[] = {{"掏槽眼", false, 5, 2.2},
                                  {"辅助眼", false, 4, 2},
+                                 {"内圈眼", false, 4, 2},
                                  {"周边眼", true, 2, std::hypot(2, 0.1)},
                                  {"底板眼", false, 5, std::hypot(2.15, 0.1)}};
     for (std::size_t i = 0; i < charges.size(); ++i) {
@@ -50,8 +51,9 @@ TEST(FaceCharging, EachKindFromTheParameterTable) {
     in.decoupling = 0;
     in.cartridgeWeight = 0.05;
     const Layout heavy = Build(in);
-    const auto continuous = FaceCharging::Make(FaceParameters::Make(heavy, in), heavy, in);
-    ASSERT_EQ(continuous.size(), 4u);
+    const FaceParameters::Table heavyTable = FaceParameters::Make(heavy, in);
+    const auto continuous = FaceCharging::Make(heavyTable, heavy, in);
+    ASSERT_EQ(continuous.size(), heavyTable.rows.size());
     for (const FaceCharging::Charge& c : continuous)
         EXPECT_FALSE(c.decoupled) << c.name;
     EXPECT_LT(continuous[0].stemming, 0); // 14 cartridges of 0.2 m in 2.2 m

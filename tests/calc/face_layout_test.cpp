@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -212,22 +213,28 @@ TEST(FaceLayout, WorkedExampleDelaysAndChargePerDelayByHand) {
     const Layout l = Build(in);
     ASSERT_TRUE(l.drawable()) << l.error;
     // Three squares round the empty hole: the first four holes one by one, then two pairs per square, each on
-    // its own delay; the rings from the inside out, the perimeter and the floor after them.
+    // its own delay; the rings from the inside out, the buffer ring, the perimeter and the floor after them,
+    // every second number.
     const std::vector<std::pair<std::string, int>> cut = {{"cut1", 1}, {"cut2", 1}, {"cut3", 1}, {"cut4", 1},
                                                           {"cut5", 2}, {"cut6", 2}, {"cut7", 2}, {"cut8", 2}};
-    ASSERT_GT(l.groups.size(), cut.size() + 2);
+    ASSERT_GT(l.groups.size(), cut.size() + 3);
+    const std::size_t rings = l.groups.size() - cut.size() - 3;
+    ASSERT_EQ(rings, 3u);
     for (std::size_t i = 0; i < l.groups.size(); ++i) {
         const Group& g = l.groups[i];
         SCOPED_TRACE(g.key);
-        EXPECT_EQ(g.delay, static_cast<int>(i) + 1); // 16 groups: consecutive numbers
         if (i < cut.size()) {
+            EXPECT_EQ(g.delay, static_cast<int>(i) + 1);
             EXPECT_EQ(g.key, cut[i].first);
             EXPECT_EQ(g.holes, cut[i].second);
+        } else {
+            EXPECT_EQ(g.delay, static_cast<int>(cut.size() + 2 * (i - cut.size() + 1)));
         }
     }
-    EXPECT_EQ(l.groups[l.groups.size() - 2].key, "perimeter");
-    EXPECT_EQ(l.groups.back().key, "floor");
-    EXPECT_EQ(l.groups[cut.size()].key, "auxiliary" + std::to_string(l.groups.size() - cut.size() - 2));
+    const std::vector<std::string> after = {"auxiliary3", "auxiliary2", "auxiliary1",
+                                            "buffer",     "perimeter",  "floor"};
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(l.groups[cut.size() + i].key, after[i]);
     // Each delay fires one group here: its holes times their charge (0.7 kg in the cut).
     ASSERT_EQ(l.delays.size(), l.groups.size());
     double largest = 0;
@@ -242,26 +249,68 @@ TEST(FaceLayout, WorkedExampleDelaysAndChargePerDelayByHand) {
     EXPECT_DOUBLE_EQ(l.maxDelayCharge, largest);
 }
 
+// The buffer ring, the grid and the corner holes share the calculator's auxiliary count: the pattern has
+// about as many as it asked for, on the worked example (drawn smaller than typed) and on faces whose drawn
+// area is the typed one. Corner holes come in mirrored pairs, so small counts may miss by two.
+TEST(FaceLayout, AuxiliaryHolesComeToTheCalculatorsCount) {
+    const struct {
+        std::string area, arc;
+    } faces[] = {{"60", "18"}, {"50.7", "18"}, {"87.4", "24"}, {"21.9", "12"}};
+    for (const auto& face : faces)
+        for (const CutType cut : {CutType::Wedge, CutType::Parallel}) {
+            MemorySheet s = BlastingWorkedExampleInputs(face.area);
+            s.write(Calc::kArcLength, face.arc);
+            s.write(Calc::kFloorLength, face.arc == "24" ? "12" : face.arc == "12" ? "6" : "10");
+            Calc::Calculate(s);
+            Inputs in = ReadInputs(s);
+            in.cut = cut;
+            const Layout l = Build(in);
+            ASSERT_TRUE(l.drawable()) << l.error;
+            SCOPED_TRACE(face.area + " m², drawn " + ToText(Round(l.profile.area, 1)));
+            const std::vector<Hole> auxiliary = OfType(l, HoleType::Auxiliary);
+            EXPECT_NEAR(static_cast<double>(auxiliary.size()), in.holes[1],
+                        std::max(2.0, 0.05 * in.holes[1]));
+            const auto buffer =
+                std::count_if(auxiliary.begin(), auxiliary.end(), [](const Hole& h) { return h.ring == 0; });
+            EXPECT_GT(buffer, 0);
+            // Mirrored corner holes near the axis do not crowd each other.
+            EXPECT_EQ(std::count(l.warnings.begin(), l.warnings.end(), "炮眼过密"), 0);
+            // The perimeter covers the strip outside the buffer ring: no auxiliary hole is needed there.
+            for (const Hole& h : auxiliary)
+                EXPECT_GE(Clearance(l.profile, h.at), in.burdenCm / 100 - kMillimetre)
+                    << h.at.x << ", " << h.at.y;
+            ExpectLayoutRules(l, in);
+        }
+}
+
 TEST(FaceLayout, ChangedDelaysRegroupTheCharge) {
     const Layout usual = Build(ReadInputs(WorkedExample())); // a double wedge: cut1, cut2
     std::map<std::string, double> charge;
+    std::map<std::string, int> delay;
     double rings = 0;
     for (const Group& g : usual.groups) {
         charge[g.key] = g.holes * g.holeCharge;
-        if (g.type == HoleType::Auxiliary) rings += charge[g.key];
+        delay[g.key] = g.delay;
+        if (g.type == HoleType::Auxiliary && g.key != "buffer") rings += charge[g.key];
     }
-    ASSERT_TRUE(charge.count("auxiliary1") && charge.count("auxiliary2") && charge.count("cut2"));
+    ASSERT_TRUE(charge.count("auxiliary1") && charge.count("auxiliary2") && charge.count("cut2") &&
+                charge.count("buffer"));
     struct Case {
         std::map<std::string, int, std::less<>> delays;
         double max;
     };
-    const double outer = charge["auxiliary1"]; // the largest group by default
+    // The buffer ring, round the whole face, is the largest group by default.
+    const double buffer = charge["buffer"], outer = charge["auxiliary1"],
+                 cut = charge["cut1"] + charge["cut2"];
+    ASSERT_EQ(usual.maxDelayCharge, buffer);
+    ASSERT_GT(buffer, std::max({rings - outer, outer, cut + charge["floor"]}));
     const Case cases[] = {
-        {{{"auxiliary1", 14}}, outer + charge["perimeter"]}, // outer ring with the perimeter
-        {{{"auxiliary", 3}}, rings},                         // every ring on one delay
-        {{{"auxiliary", 3}, {"auxiliary1", 20}}, std::max(rings - outer, outer)}, // a ring's own number wins
-        {{{"cut", 16}}, std::max(outer, charge["cut1"] + charge["cut2"] + charge["floor"])}, // on the floor's
-        {{{"cut2", 1}}, std::max(outer, charge["cut1"] + charge["cut2"])},
+        {{{"auxiliary1", delay["perimeter"]}}, outer + charge["perimeter"]}, // outer ring with the perimeter
+        {{{"auxiliary", 3}}, rings},                         // every ring on one delay, not the buffer ring
+        {{{"auxiliary", 3}, {"auxiliary1", 20}}, buffer},    // a ring's own number wins
+        {{{"buffer", delay["auxiliary1"]}}, outer + buffer}, // the buffer ring's own
+        {{{"cut", delay["buffer"]}}, buffer + cut},          // every step of the cut
+        {{{"cut2", delay["buffer"]}}, buffer + charge["cut2"]}, // one step
     };
     for (const Case& c : cases) {
         Inputs in = ReadInputs(WorkedExample());

@@ -59,7 +59,7 @@ TEST(FaceParameters, TableOfTheWorkedExample) {
     const Layout l = Build(in);
     ASSERT_TRUE(l.drawable()) << l.error;
     const FaceParameters::Table t = FaceParameters::Make(l, in);
-    ASSERT_EQ(t.rows.size(), 4u);
+    ASSERT_EQ(t.rows.size(), 5u);
     struct Expected {
         std::string group;
         double burden, depth, angle, holeCharge;
@@ -71,12 +71,13 @@ TEST(FaceParameters, TableOfTheWorkedExample) {
     // along a 0.1 m look-out, 2.1524 m (floor: 2.15 m deep, looking down 0.1 m).
     const Expected rows[] = {
         {"cut", 0.153, 2.2, 90, 0.7, 5, 1.2, 1},
-        {"auxiliary", l.auxiliarySpacing, 2, 90, 0.6, 4, 1.2, 9},
+        {"auxiliary", l.auxiliarySpacing, 2, 90, 0.6, 4, 1.2, 10},
+        {"buffer", l.auxiliarySpacing, 2, 90, 0.6, 4, 1.2, 16},
         {"perimeter", 0.625, 2, 87.1376, 0.3, 2, 1.6025, 0},
         {"floor", 0.625, 2.15, 87.3370, 0.7, 5, 1.1523, 0},
     };
     int holes = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
         const FaceParameters::Row& r = t.rows[i];
         SCOPED_TRACE(r.group);
         EXPECT_EQ(r.group, rows[i].group);
@@ -93,8 +94,8 @@ TEST(FaceParameters, TableOfTheWorkedExample) {
         holes += r.count;
     }
     EXPECT_EQ(t.rows[0].lastDelay, 8);
-    EXPECT_EQ(t.rows[2].count, 37);
-    EXPECT_NEAR(t.rows[2].spacing, 0.5, 0.01); // 18 m of outline over 36 gaps
+    EXPECT_EQ(t.rows[3].count, 37);
+    EXPECT_NEAR(t.rows[3].spacing, 0.5, 0.01); // 18 m of outline over 36 gaps
     EXPECT_EQ(t.holes, holes);
     EXPECT_EQ(t.holes, static_cast<int>(l.holes.size()));
     EXPECT_NEAR(t.charge, l.delays.empty() ? 0 : [&] {

@@ -1,11 +1,18 @@
 #include "calc/face/profile.h"
 
+#include "../support/blasting_example.h"
+#include "calc/face_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 using namespace FaceProfile;
+using FaceLayout::Arc;
+using FaceLayout::Line;
+using FaceLayout::Point;
+using FaceLayout::Segment;
 
 namespace {
 
@@ -64,6 +71,109 @@ TEST(ThreeCentredProfile, RefusesParametersThatGiveNoProfile) {
         EXPECT_FALSE(Make(c.arch, &error));
         EXPECT_EQ(error, c.message);
     }
+}
+
+// A 6 m semicircle on walls 2 m high, drawn anywhere and either way round: the floor's middle becomes the
+// origin and the face keeps its area, 6 × 2 + π·3²/2, and its clearances.
+TEST(ContourProfile, PlacedOnItsFloorWithItsAreaAndClearances) {
+    const Point o{1200.5, -37.25};
+    const auto at = [o](double x, double y) { return Point{o.x + x, o.y + y}; };
+    std::vector<Segment> anticlockwise = {Line(at(0, 0), at(6, 0)), Line(at(6, 0), at(6, 2)),
+                                          Arc(at(3, 2), 3, 0, kPi), Line(at(0, 2), at(0, 0))};
+    std::vector<Segment> clockwise;
+    for (auto s = anticlockwise.rbegin(); s != anticlockwise.rend(); ++s)
+        clockwise.push_back(s->arc ? Arc(s->centre, s->radius, s->startAngle + s->sweep, -s->sweep)
+                                   : Line(s->end, s->start));
+    // Starting on the arc rather than at the floor.
+    std::vector<Segment> rotated(anticlockwise.begin() + 2, anticlockwise.end());
+    rotated.insert(rotated.end(), anticlockwise.begin(), anticlockwise.begin() + 2);
+    for (const std::vector<Segment>* contour : {&anticlockwise, &clockwise, &rotated}) {
+        std::string error;
+        const auto p = FromContour(*contour, &error);
+        ASSERT_TRUE(p) << error;
+        EXPECT_EQ(p->type, FaceLayout::ProfileType::Contour);
+        EXPECT_NEAR(p->area, 12 + kPi * 4.5, 1e-9);
+        EXPECT_NEAR(p->floorWidth, 6, 1e-9);
+        EXPECT_NEAR(p->height, 5, 1e-9);
+        EXPECT_NEAR(p->outlineLength, 4 + 3 * kPi, 1e-9);
+        EXPECT_NEAR(p->outline.front().start.x, -3, 1e-9);
+        EXPECT_NEAR(p->outline.front().start.y, 0, 1e-9);
+        EXPECT_NEAR(p->outline.front().end.y, 2, 1e-9); // up the left wall first
+        EXPECT_NEAR(p->outline.back().end.x, 3, 1e-9);
+        const struct {
+            Point at;
+            double clearance, outwardX, outwardY;
+        } cases[] = {
+            {{0, 0.1}, 0.1, 0, 1},     // over the floor: the nearest outline point is the crown
+            {{2.9, 1}, 0.1, 1, 0},     // near the right wall
+            {{-2.9, 1}, 0.1, -1, 0},   // near the left one
+            {{0, 4.8}, 0.2, 0, 1},     // under the crown, within the polygon's 5 mm of the arc
+            {{0, -0.2}, -0.2, 0, 1},   // below the floor
+            {{3.5, 1}, -0.5, 1, 0},    // beyond a wall
+            {{2.4, 3.8}, 0, 0.8, 0.6}, // on the arc
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+            EXPECT_NEAR(FaceLayout::Clearance(*p, c.at), c.clearance, 0.005);
+            if (c.at.y > 0.5) {
+                const FaceLayout::OutlinePoint n = FaceLayout::NearestOnOutline(*p, c.at);
+                EXPECT_NEAR(n.outward.x, c.outwardX, 1e-9);
+                EXPECT_NEAR(n.outward.y, c.outwardY, 1e-9);
+            }
+        }
+    }
+}
+
+TEST(ContourProfile, RefusesAContourWithoutAFloorLine) {
+    // A full circle as two arcs, and a circle's lower half under a sloping top.
+    const std::vector<std::vector<Segment>> contours = {
+        {Arc({0, 0}, 3, 0, kPi), Arc({0, 0}, 3, kPi, kPi)},
+        {Arc({0, 0}, 3, kPi, kPi), Line({3, 0}, {-3, 1})},
+    };
+    for (const auto& contour : contours) {
+        std::string error;
+        EXPECT_FALSE(FromContour(contour, &error));
+        EXPECT_EQ(error, "轮廓底部没有水平的底板线，无法布置底板眼");
+    }
+}
+
+// The example arch carries the pattern: no hole outside it, measured to the arcs themselves; the perimeter
+// holes on its outline; the area check against the arch's own area.
+TEST(ThreeCentredProfile, CarriesADrillPatternWithNoHoleOutside) {
+    const ThreeCentred arch = TwoLaneHighwayExample();
+    const double theta = arch.crownHalfAngle * kPi / 180, r1 = arch.crownRadius, r2 = arch.haunchRadius;
+    const double crownY = arch.wallHeight - (r1 - r2) * std::cos(theta),
+                 haunchX = (r1 - r2) * std::sin(theta);
+    const auto inside = [&](Point q) {
+        const double x = std::abs(q.x);
+        double side = haunchX + r2 - x;
+        if (q.y > arch.wallHeight)
+            side = std::atan2(x, q.y - crownY) <= theta ? r1 - std::hypot(x, q.y - crownY)
+                                                        : r2 - std::hypot(x - haunchX, q.y - arch.wallHeight);
+        return std::min(q.y, side);
+    };
+    for (const char* area : {"60", "80"})
+        for (const auto cut : {FaceLayout::CutType::Wedge, FaceLayout::CutType::Parallel}) {
+            SCOPED_TRACE(area);
+            FaceLayout::Inputs in = FaceLayout::ReadInputs(BlastingWorkedExample(area));
+            in.cut = cut;
+            in.profile = Make(arch, nullptr);
+            const FaceLayout::Layout l = FaceLayout::Build(in);
+            ASSERT_TRUE(l.drawable()) << l.error;
+            EXPECT_EQ(l.profile.type, FaceLayout::ProfileType::ThreeCentredArch);
+            int perimeter = 0;
+            for (const FaceLayout::Hole& h : l.holes) {
+                EXPECT_GE(inside(h.at), -0.001) << h.at.x << ", " << h.at.y;
+                if (h.type == FaceLayout::HoleType::Perimeter) {
+                    ++perimeter;
+                    EXPECT_NEAR(inside(h.at), 0, 0.001) << h.at.x << ", " << h.at.y;
+                }
+            }
+            EXPECT_EQ(perimeter, in.holes[2]);
+            // 60.45 m² drawn: 60 typed is within the tenth, 80 is not.
+            const bool warned = !l.warnings.empty() && l.warnings[0].starts_with("断面面积与轮廓面积相差");
+            EXPECT_EQ(warned, std::string(area) == "80");
+        }
 }
 
 } // namespace

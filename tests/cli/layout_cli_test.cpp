@@ -1,4 +1,5 @@
 #include "calc/face_layout.h"
+#include "io/file_access.h"
 #include "io/program_paths.h"
 
 #include "run_tool.h"
@@ -36,12 +37,12 @@ TEST(CliLayout, PrintsThePatternExactlyAndWritesTheDrawing) {
     TempFolder folder;
     const std::string dxf = PathText(folder / Utf8Path("面.dxf"));
     const Result r =
-        RunTool(WorkedExample({"--layout", dxf, "--cut", "parallel", "--delays", "auxiliary1=11"}));
+        RunTool(WorkedExample({"--layout", dxf, "--cut", "parallel", "--delays", "auxiliary1=11,buffer=19"}));
     ASSERT_EQ(r.code, 0) << r.err;
 
     FaceLayout::Inputs in = FaceLayout::ReadInputs(BlastingWorkedExample());
     in.cut = FaceLayout::CutType::Parallel;
-    in.delays = {{"auxiliary1", 11}};
+    in.delays = {{"auxiliary1", 11}, {"buffer", 19}};
     const FaceLayout::Layout expected = FaceLayout::Build(in);
     // Coordinates read back to the very same doubles: holes first, then the empty hole.
     std::vector<double> xs, ys;
@@ -63,10 +64,16 @@ TEST(CliLayout, PrintsThePatternExactlyAndWritesTheDrawing) {
     EXPECT_EQ(std::vector<double>(printed.begin(), printed.begin() + depths.size()), depths);
     EXPECT_EQ(Numbers(r.out, "diameter"), std::vector<double>{102});
     EXPECT_EQ(Numbers(r.out, "auxiliarySpacing"), std::vector<double>{expected.auxiliarySpacing});
-    EXPECT_EQ(Numbers(r.out, "count").size(), 4u); // a parameter row per kind of hole
-    for (const char* text : {"\"type\": \"wallsAndArch\"", "\"type\": \"cut\"", "\"type\": \"auxiliary\"",
-                             "\"type\": \"perimeter\"", "\"type\": \"floor\"", "断面面积与轮廓面积相差18.3%",
-                             "\"group\": \"cut\"", "\"delay\": \"1-8\"", "\"cartridges\": 5"})
+    EXPECT_EQ(Numbers(r.out, "count").size(), 5u); // a parameter row per kind of hole, the buffer ring's too
+    // The buffer ring fires on the number given to it.
+    const FaceLayout::Group& buffer = expected.groups.at(expected.groups.size() - 3);
+    ASSERT_EQ(buffer.key, "buffer");
+    const std::vector<double> delays = Numbers(r.out, "delay");
+    EXPECT_EQ(std::count(delays.begin(), delays.end(), 19.0), buffer.holes + 1); // and its row of delays[]
+    for (const char* text :
+         {"\"type\": \"wallsAndArch\"", "\"type\": \"cut\"", "\"type\": \"auxiliary\"",
+          "\"type\": \"perimeter\"", "\"type\": \"floor\"", "断面面积与轮廓面积相差18.3%",
+          "\"group\": \"cut\"", "\"delay\": \"1-8\"", "\"cartridges\": 5", "\"group\": \"buffer\""})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     EXPECT_EQ(ReadBytes(folder / Utf8Path("面.dxf")).substr(0, 12), "0\r\nSECTION\r\n");
 }
@@ -100,6 +107,14 @@ TEST(CliLayout, OnlyAskedForAndOnlyForBlasting) {
         WorkedExample({"--wedge-angle", ""}),
         WorkedExample({"--wedge-angle"}),
         {"vibration", "--empty-holes", "2"},
+        WorkedExample({"--profile"}),
+        WorkedExample({"--profile", ""}),
+        WorkedExample({"--profile", "three-centre:R1=5.7,theta1=55,R2=4.2"}), // one missing
+        WorkedExample({"--profile", "three-centre:R1=5.7,theta1=55,R2=4.2,wallHeight=1.8,R3=1"}), // unknown
+        WorkedExample({"--profile", "three-centre:R1=5.7m,theta1=55,R2=4.2,wallHeight=1.8"}),     // no number
+        WorkedExample({"--profile", "three-centre:R1=5.7,theta1=55,R2=4.2,wallHeight=1.8,R1=6"}),
+        WorkedExample({"--profile", "three-centre:R1=nan,theta1=55,R2=4.2,wallHeight=1.8"}),
+        {"vibration", "--profile", "example"},
     };
     for (const auto& args : misuses) {
         const Result r = RunTool(args);
@@ -133,6 +148,44 @@ TEST(CliLayout, CutOptionsDesignTheCut) {
         if (!c.absent.empty()) {
             EXPECT_EQ(r.out.find(c.absent), std::string::npos);
         }
+    }
+}
+
+// A real profile carries the pattern: the example arch, an arch by its parameters, and the contour of a CAD
+// drawing (here our own drawing of the worked example); a profile that cannot be made draws nothing.
+TEST(CliLayout, PatternOnARealProfile) {
+    TempFolder folder;
+    const std::string own = PathText(folder / Utf8Path("轮廓.dxf")), two = PathText(folder / "two.dxf");
+    ASSERT_EQ(RunTool(WorkedExample({"--layout", own})).code, 0);
+    const std::string ownBytes = ReadBytes(folder / Utf8Path("轮廓.dxf"));
+    const std::string box =
+        "0\nLWPOLYLINE\n8\n0\n70\n1\n10\n0\n20\n0\n10\n6\n20\n0\n10\n6\n20\n5\n10\n0\n20\n5\n";
+    ASSERT_FALSE(WriteFileAtomically(folder / "two.dxf",
+                                     "0\nSECTION\n2\nENTITIES\n" + box + box + "0\nENDSEC\n0\nEOF\n"));
+    struct Case {
+        std::string profile;
+        int code;
+        std::vector<std::string> present;
+    };
+    const Case cases[] = {
+        {"example", 0, {"\"kind\": \"threeCentre\"", "\"R1\": 5.7", "\"theta1\": 55", "\"area\": 60.450"}},
+        {"three-centre:R1=6,theta1=50,R2=4,wallHeight=2", 0, {"\"R2\": 4", "\"wallHeight\": 2"}},
+        {own,
+         0,
+         {"\"kind\": \"dxf\"", "\"type\": \"contour\"", "\"area\": 50.730", "断面面积与轮廓面积相差18.3%"}},
+        {"three-centre:R1=4,theta1=50,R2=6,wallHeight=2", 1, {"拱腰半径不应大于拱顶半径，无法绘制断面轮廓"}},
+        {two, 1, {"找到 2 条闭合轮廓，请只保留开挖轮廓线"}},
+        {PathText(folder / "missing.dxf"), 1, {"无法读取轮廓文件"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const std::filesystem::path drawing = folder / "face.dxf";
+        std::filesystem::remove(drawing);
+        const Result r = RunTool(WorkedExample({"--profile", c.profile, "--layout", PathText(drawing)}));
+        EXPECT_EQ(r.code, c.code) << r.err;
+        for (const std::string& text : c.present)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out.substr(0, 600);
+        EXPECT_EQ(std::filesystem::exists(drawing), c.code == 0);
     }
 }
 

@@ -92,6 +92,20 @@ TEST_F(BlastingFormTest, SmallSectionWarnsAfterSuccessAndChartsZero) {
     EXPECT_EQ(form.chart().value(1, 1), 0.0);
 }
 
+TEST_F(BlastingFormTest, TheReportChartShowsHolesAndKilogramsApartAndNegativeValuesAsThey) {
+    enterWorkedExample();
+    form.write(kArea, "10");
+    form.pressCalculate();
+    const ReportChart chart = form.reportChart();
+    EXPECT_EQ(chart.categories, (std::vector<std::string>{"掏槽眼", "辅助眼", "周边眼", "底板眼"}));
+    ASSERT_EQ(chart.panels.size(), 2u);
+    EXPECT_EQ(chart.panels[0].unit, "个");
+    EXPECT_EQ(chart.panels[1].unit, "kg");
+    EXPECT_EQ(chart.panels[0].values[1], -18);
+    EXPECT_EQ(chart.panels[1].values[1], -15);
+    EXPECT_LT(FitValueAxis(chart.panels[1].values).minimum, -15);
+}
+
 TEST_F(BlastingFormTest, StatesThroughPressStaleAndPress) {
     enterWorkedExample();
     const struct {

@@ -263,28 +263,35 @@ TEST_F(FaceLayoutFormTest, DesignValuesRedrawAndOutliveTheNextCalculation) {
     EXPECT_EQ(form.layout().auxiliarySpacing, Build(expected).auxiliarySpacing);
 }
 
-// The comparison has a row per kind the pattern draws, with the calculator's figures beside the pattern's,
-// and the totals; the calculator's own numbers are the ones it wrote.
+// The comparison has a row per kind the calculator counts, with its figures beside the pattern's (the buffer
+// ring with the auxiliary holes, of which it is part), and the totals; the calculator's own numbers are the
+// ones it wrote.
 TEST_F(FaceLayoutFormTest, ComparisonFollowsThePatternsKindsWithTotals) {
     const Inputs in = ReadInputs(BlastingWorkedExample());
     const auto rows = form.comparison();
-    const auto& kinds = form.parameters().rows;
-    ASSERT_EQ(rows.size(), kinds.size() + 1);
+    ASSERT_EQ(rows.size(), 5u);
     int calculated = 0, drawn = 0;
     double calculatedCharge = 0, drawnCharge = 0;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        SCOPED_TRACE(kinds[i].group);
-        const int type = static_cast<int>(*FaceParameterText::KindOf(form.layout(), kinds[i].group));
-        EXPECT_EQ(rows[i].group, TypeName(static_cast<HoleType>(type)));
-        EXPECT_EQ(rows[i].drawnHoles, kinds[i].count);
-        EXPECT_EQ(rows[i].calculatedHoles, in.holes[type]);
-        EXPECT_DOUBLE_EQ(*rows[i].calculatedCharge, Round(in.holes[type] * in.holeCharge[type], 6));
-        EXPECT_DOUBLE_EQ(rows[i].drawnCharge, Round(kinds[i].count * kinds[i].holeCharge, 6));
-        EXPECT_EQ(rows[i].holeDifference, rows[i].drawnHoles - *rows[i].calculatedHoles);
-        calculated += *rows[i].calculatedHoles;
-        drawn += rows[i].drawnHoles;
-        calculatedCharge += *rows[i].calculatedCharge;
-        drawnCharge += rows[i].drawnCharge;
+    for (int type = 0; type < 4; ++type) {
+        SCOPED_TRACE(type);
+        const auto& row = rows[static_cast<std::size_t>(type)];
+        int holes = 0;
+        double charge = 0;
+        for (const Hole& h : form.layout().holes)
+            if (h.type == static_cast<HoleType>(type)) {
+                ++holes;
+                charge += h.charge;
+            }
+        EXPECT_EQ(row.group, TypeName(static_cast<HoleType>(type)));
+        EXPECT_EQ(row.drawnHoles, holes);
+        EXPECT_NEAR(row.drawnCharge, charge, 1e-9);
+        EXPECT_EQ(row.calculatedHoles, in.holes[type]);
+        EXPECT_DOUBLE_EQ(*row.calculatedCharge, Round(in.holes[type] * in.holeCharge[type], 6));
+        EXPECT_EQ(row.holeDifference, row.drawnHoles - *row.calculatedHoles);
+        calculated += *row.calculatedHoles;
+        drawn += row.drawnHoles;
+        calculatedCharge += *row.calculatedCharge;
+        drawnCharge += row.drawnCharge;
     }
     const auto& total = rows.back();
     EXPECT_EQ(total.group, "合计");
@@ -295,14 +302,17 @@ TEST_F(FaceLayoutFormTest, ComparisonFollowsThePatternsKindsWithTotals) {
     EXPECT_NEAR(total.drawnCharge, drawnCharge, 1e-9);
     EXPECT_NEAR(*total.chargeDifference, drawnCharge - calculatedCharge, 1e-9);
 
-    // The table's text: a row per kind in the same order, then the totals.
+    // The parameter table's text: a row per group of the pattern (the buffer ring its own), then the totals,
+    // which are the comparison's.
+    const auto& groups = form.parameters().rows;
     const auto text = FaceParameterText::Rows(form.parameters(), form.layout());
-    ASSERT_EQ(text.size(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(text.size(), groups.size() + 1);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
         EXPECT_EQ(text[i].size(), FaceParameterText::kHeader.size());
-        EXPECT_EQ(text[i][0], rows[i].group);
-        EXPECT_EQ(text[i][1], std::to_string(rows[i].drawnHoles));
+        EXPECT_EQ(text[i][0], FaceParameterText::KindName(form.layout(), groups[i].group));
+        EXPECT_EQ(text[i][1], std::to_string(groups[i].count));
     }
+    EXPECT_EQ(text.back()[1], std::to_string(total.drawnHoles));
     EXPECT_EQ(text.back().back(), ToText(Round(form.parameters().charge, 3)));
 
     // Nothing drawn: no rows at all.

@@ -30,7 +30,7 @@ namespace {
 class FakePainter : public PicturePainter {
 public:
     static constexpr std::string_view kPng = "\x89PNG picture";
-    std::string barChart(const ChartModel&, PictureSize) override { return std::string(kPng); }
+    std::string barChart(const ReportChart&, PictureSize) override { return std::string(kPng); }
     std::string faceLayout(const FaceLayout::Layout& layout, PictureSize) override {
         layouts.push_back(layout);
         return std::string(kPng);
@@ -252,10 +252,11 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDe
     fs::copy_file(fs::path(TC_PROGRAM_DIR) / "mban" / "bpo.dotx", TemplateDir(programDir) / "bpo.dotx");
     BlastingForm form(context);
     EnterBlastingExample(form);
-    // As the drawing window chooses them: a parallel cut with the perimeter on its own delay.
+    // As the drawing window chooses them: a parallel cut with the perimeter on its own delay (no group's
+    // default).
     form.setLayoutChoice([](FaceLayout::Inputs& inputs) {
         inputs.cut = FaceLayout::CutType::Parallel;
-        inputs.delays = {{"perimeter", 20}};
+        inputs.delays = {{"perimeter", 19}};
     });
     const fs::path file = programDir / "bpo.docx";
     ASSERT_FALSE(form.writeReport(file));
@@ -264,13 +265,13 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDe
     const FaceLayout::Layout& drawn = painter.layouts.front();
     EXPECT_FALSE(drawn.emptyHoles.empty()) << "the parallel cut's empty holes";
     std::vector<std::vector<std::string>> rows;
-    bool perimeterOn20 = false;
+    bool perimeterOn19 = false;
     for (const FaceLayout::DelayCharge& d : drawn.delays) {
         rows.push_back(
             {std::to_string(d.delay), std::to_string(d.timeMs), std::to_string(d.holes), ToText(d.charge)});
-        perimeterOn20 = perimeterOn20 || (d.delay == 20 && d.holes == 37);
+        perimeterOn19 = perimeterOn19 || (d.delay == 19 && d.holes == 37);
     }
-    EXPECT_TRUE(perimeterOn20);
+    EXPECT_TRUE(perimeterOn19);
     const auto largest = std::ranges::max_element(drawn.delays, {}, &FaceLayout::DelayCharge::charge);
 
     const std::string report = ReadFile(file);
@@ -408,28 +409,30 @@ TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
     }
 }
 
-// A row left out of the durations is named, with its rock class, so the total is not read as the whole
-// tunnel's.
+// A row left out of the durations is named, with its rock class and length, and the conclusion's length
+// is that of the rows calculated, so the total is not read as the whole tunnel's.
 TEST_F(FormReportTest, PeriodReportNamesTheRowsLeftOutOfTheDuration) {
     using namespace PeriodCalculator;
     useTemplate(PeriodForm(context),
-                Paragraph("计算书_工期说明|计算书_总长度|计算书_总循环次数|计算书_总工期天"));
+                Paragraph("计算书_计算长度|计算书_工期说明|计算书_总长度|计算书_总循环次数|计算书_总工期天"));
     const std::string totals = "各项合计为各段保留两位小数后的结果之和，总循环次数和总天数再取整。";
+    const std::string partly = "参加计算的各段共长 100 m（隧道总长度 200 m，未参加计算的段见下文）|";
     const struct {
         const char* name;
         const char* advance;   // of row 2
         const char* cycleTime; // of row 4, whose other inputs are empty
         std::string shown;
     } cases[] = {
-        {"every row counts", "2.5", "", totals + "|200|90|28"},
+        {"every row counts", "2.5", "", "隧道计算总长度 200 m|" + totals + "|200|90|28"},
         {"an invalid row", "", "",
-         "第 2 段（Ⅲ级围岩）的段长、每循环进尺或每循环用时未填写或不大于 0，未参加计算：总工期不含该段工期"
-         "（其段长仍计入总长度），应补全参数后重新计算。" +
+         partly +
+             "第 2 段（Ⅲ级围岩）的段长、每循环进尺或每循环用时未填写或不大于 0，未参加计算，共 100 m "
+             "不在上述工期之内，应补全参数后重新计算。" +
              totals + "|200|50|17"},
         {"two", "0", "7",
-         "第 2 段（Ⅲ级围岩）、第 4 段的段长、每循环进尺或每循环用时未填写或不大于 "
-         "0，未参加计算：总工期不含该段工期"
-         "（其段长仍计入总长度），应补全参数后重新计算。" +
+         partly +
+             "第 2 段（Ⅲ级围岩）、第 4 段的段长、每循环进尺或每循环用时未填写或不大于 0，未参加计算，共 "
+             "100 m 不在上述工期之内，应补全参数后重新计算。" +
              totals + "|200|50|17"},
     };
     for (const auto& c : cases) {
@@ -495,6 +498,43 @@ TEST_F(FormReportTest, VibrationReportConcludesForTheCaseAtHand) {
         form.exportReport();
         EXPECT_EQ(reportText("爆破影响评价计算书new.doc"), c.shown);
     }
+}
+
+// The range as the standard prints it, the V taken from it and what the standard says on choosing within
+// it; a heritage building's V is agreed with experts.
+TEST_F(FormReportTest, VibrationReportStatesTheChosenVelocityItsRangeAndHowToChoose) {
+    using namespace VibrationCalculator;
+    useTemplate(VibrationForm(context), Paragraph("规范临界值V|计算书_允许振速|计算书_振速取值说明"));
+    const struct {
+        int index;
+        const char* range;
+        const char* permissible;
+        const char* note;
+    } cases[] = {{6, "12～15 cm/s", "15", "爆破振动控制点为距离爆源 10 m～15 m 处"},
+                 {3, "0.2～0.3 cm/s", "0.3", "应经专家论证确定"},
+                 {-1, "—", "—", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        VibrationForm form(context);
+        form.select(kClassList, c.index);
+        form.exportReport();
+        const std::string shown = reportText("爆破影响评价计算书new.doc");
+        EXPECT_TRUE(shown.starts_with(std::string(c.range) + "|" + c.permissible + "|")) << shown;
+        EXPECT_NE(shown.find(c.note), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("≤" + std::string(c.range).substr(0, 1)), std::string::npos) << shown;
+    }
+}
+
+TEST_F(FormReportTest, VentilationReportGivesTheLeakageCoefficientToFourDecimalsAndEveryDigitApart) {
+    using namespace VentilationCalculator;
+    useTemplate(VentilationForm(context), Paragraph("计算书_风管漏风系数|编辑框4_风管漏风系数"));
+    VentilationForm form(context);
+    form.write(kLeakageCoefficient, "1.261132254338");
+    form.exportReport();
+    EXPECT_EQ(reportText("隧道通风计算方案mew.doc"), "1.2611|1.261132254338");
+    form.write(kLeakageCoefficient, "∞");
+    form.exportReport();
+    EXPECT_EQ(reportText("隧道通风计算方案mew.doc"), "∞|∞");
 }
 
 } // namespace

@@ -176,6 +176,31 @@ TEST_F(PeriodFormTest, TheChartTakesPlainValuesAboveItsScale) {
     EXPECT_EQ(form.chart().value(2, 3), 10'000'000.0);
 }
 
+TEST_F(PeriodFormTest, TheReportChartNamesTheCalculatedSectionsOnlyOnePanelPerUnit) {
+    form.select(Field(kRockClass, 0), 1);
+    enterRow(0, "100", "2", "8");
+    // Section 2 is left empty, section 3 has no rock class, section 4 lacks its cycle time.
+    enterRow(2, "2500", "1.2", "10");
+    form.select(Field(kRockClass, 3), 5);
+    form.write(Field(kLength, 3), "1150");
+    form.pressCalculate();
+    const ReportChart chart = form.reportChart();
+    EXPECT_EQ(chart.categories, (std::vector<std::string>{"Ⅳ级围岩 第1段", "第3段"}));
+    const struct {
+        const char* quantity;
+        const char* unit;
+        std::vector<double> values;
+    } panels[] = {
+        {"循环次数", "次", {50, 2083.33}}, {"工期", "天", {16.67, 868.06}}, {"段长", "m", {100, 2500}}};
+    ASSERT_EQ(chart.panels.size(), std::size(panels));
+    for (std::size_t i = 0; i < chart.panels.size(); ++i) {
+        SCOPED_TRACE(panels[i].quantity);
+        EXPECT_EQ(chart.panels[i].quantity, panels[i].quantity);
+        EXPECT_EQ(chart.panels[i].unit, panels[i].unit);
+        EXPECT_EQ(chart.panels[i].values, panels[i].values);
+    }
+}
+
 TEST_F(PeriodFormTest, LeavingAFieldTidiesItAndMarksOnlyARealChange) {
     form.write(Field(kLength, 0), "100");
     form.pressCalculate();
@@ -262,7 +287,7 @@ TEST_F(PeriodFormTest, ReportNamesEveryShownControlInOrder) {
     EXPECT_EQ(recipe.passes, 20);
     EXPECT_EQ(recipe.successMessage, "自动生成计算书成功！");
     EXPECT_EQ(recipe.missingCaption, "点击确认关闭");
-    ASSERT_EQ(recipe.placeholders.size(), 76u);
+    ASSERT_EQ(recipe.placeholders.size(), 75u);
     const struct {
         std::size_t index;
         const char* name;
@@ -270,8 +295,7 @@ TEST_F(PeriodFormTest, ReportNamesEveryShownControlInOrder) {
                  {12, "编辑框1_每循环进尺0"}, {18, "编辑框1_每循环用时0"}, {24, "编辑框2_循环次数0"},
                  {30, "编辑框2_月循环数0"},   {36, "编辑框2_天循环数0"},   {42, "编辑框3_每天进尺0"},
                  {48, "编辑框3_月进尺0"},     {54, "编辑框4_工期天0"},     {60, "编辑框4_工期天6"},
-                 {61, "编辑框4_工期月0"},     {67, "编辑框4_工期月6"},     {74, "编辑框4_工期年6"},
-                 {75, "编辑框1_汇总长度"}};
+                 {61, "编辑框4_工期月0"},     {67, "编辑框4_工期月6"},     {74, "编辑框4_工期年6"}};
     for (const auto& c : cases) {
         EXPECT_EQ(recipe.placeholders[c.index].text, c.name) << c.index;
         EXPECT_EQ(recipe.placeholders[c.index].control, c.name) << c.index;
@@ -331,12 +355,11 @@ TEST_F(PeriodExportTest, TheReportTakesTheFieldsAsShownWithoutCalculating) {
     EXPECT_NE(text.find("850"), std::string::npos);
     // Never calculated: every result placeholder is empty.
     EXPECT_EQ(text.find("708.33"), std::string::npos);
-    EXPECT_EQ(text.find("850m"), std::string::npos);
 
     form.pressCalculate();
     form.exportReport();
     text = reportText();
-    for (const char* shown : {"708.33", "295.14", "850m", "295天", "9.84月", "0.81年"})
+    for (const char* shown : {"708.33", "295.14", "隧道计算总长度 850 m", "295天", "9.84月", "0.81年"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
 }
 

@@ -309,12 +309,13 @@ TEST_F(VentilationFormTest, ReportTakesEveryFieldAsShownCalculatedOrNot) {
     } cases[] = {
         {opening, "u=kW"},
         {opening, "(Q1,Q2,Q3,Q4)=m³/min"},
-        {opening, "L/100=洞口风机供风量Q供=P×Q需=m³/min"},
+        {opening,
+         "L/100=式中：P列出四位小数；供风量按程序计算的全部有效位P=计算。洞口风机供风量Q供=P×Q需=m³/min"},
         {opening, "h摩+h局+h其=Pa"},
         {opening, "风量备用系数K—1.15"},
         {calculated, "u=711.36kW"},
         {calculated, "(Q1,Q2,Q3,Q4)=2560.896m³/min"},
-        {calculated, "L/100=1.163155276173洞口风机供风量Q供=P×Q需=2978.72m³/min"},
+        {calculated, "L/100=1.1632式中：P列出四位小数；供风量按程序计算的全部有效位P=1.163155276173计算。"},
         {calculated, "h摩+h局+h其=1796.48Pa"},
     };
     for (const auto& c : cases)

@@ -221,8 +221,7 @@ TEST_F(VibrationFormTest, ReportTakesTheBoxesAsTheyStand) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Q炸药量", "编辑框5_炸药总量"},         {"K系数", "编辑框5_系数K"},
         {"α衰减指数", "编辑框5_衰减系数"},       {"R距离", "编辑框5_距离R"},
-        {"安全质点振速v", "编辑框5_求振动速度"}, {"规范临界值V", "编辑框5_规范临界值"},
-        {"评价结果Z", "编辑框13_评价结果"}};
+        {"安全质点振速v", "编辑框5_求振动速度"}, {"评价结果Z", "编辑框13_评价结果"}};
     ASSERT_EQ(recipe.placeholders.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(recipe.placeholders[i].text, expected[i].first);

@@ -1,6 +1,7 @@
 #include "io/dxf.h"
 
 #include "calc/face/parameter_text.h"
+#include "calc/face/parameters.h"
 #include "calc/face/section.h"
 
 #include "io/file_access.h"
@@ -85,6 +86,7 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
         for (const Hole& h : layout.holes)
             ++holes[static_cast<int>(h.type)];
         const auto n = [&holes](HoleType t) { return std::to_string(holes[static_cast<int>(t)]); };
+        const std::size_t kinds = FaceParameters::Make(layout, in).rows.size(); // the buffer ring its own
         TempFolder folder;
         ASSERT_FALSE(WriteFileAtomically(folder / "face.dxf", FaceLayoutDxf(layout, in)));
         // Wall height (18 − 5π)/2 m = 1146.018 mm under a 5 m semicircle.
@@ -98,10 +100,16 @@ TEST(Dxf, WorkedExampleReadsBackWithItsLayersHolesAndOutline) {
                         "CIRCLE 掏槽眼 ") +
             n(HoleType::Cut) + "\n" + c.emptyCircles + "CIRCLE 辅助眼 " + n(HoleType::Auxiliary) +
             "\n"
-            "LINE 参数表 19\n" // ruled: 7 rows of lines (header, 4 kinds, totals) and 12 columns
-            "LINE 尺寸 11\n"   // the dimensions and the traces of the two sections
+            // Ruled: a line above the header, below it and below each kind's row and the totals, and 12
+            // columns.
+            "LINE 参数表 " +
+            std::to_string(kinds + 3 + 12) +
+            "\n"
+            "LINE 尺寸 11\n" // the dimensions and the traces of the two sections
             "LINE 轮廓 3\n"
-            "TEXT 参数表 60\n" // title, header, 4 × 11 cells, 3 totals, the summary
+            "TEXT 参数表 " +
+            std::to_string(1 + 11 + 11 * kinds + 3 + 1) + // title, header, the kinds' cells, totals, summary
+            "\n"
             "TEXT 尺寸 7\n"
             "TEXT 段别 " +
             std::to_string(layout.holes.size()) +

@@ -295,8 +295,9 @@ TEST_F(ChartPainting, PeriodChartStopsBarsAtTheTopOfThePlot) {
     const Bar full = tallest(image, Qt::blue);
     const Bar half = tallest(image, Qt::red);
     const Bar over = tallest(image, Qt::green);
-    EXPECT_EQ(over.top, full.top);
-    EXPECT_EQ(over.height, full.height);
+    // The bar beyond the scale stands on the same base; a break mark cuts its top off the longest run.
+    EXPECT_EQ(over.top + over.height, full.top + full.height);
+    EXPECT_GT(over.top, full.top);
     EXPECT_NEAR(half.height, full.height / 2.0, 1.5);
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 using namespace PeriodCalculator;
 
@@ -156,32 +157,64 @@ TEST_F(PeriodWindowTest, TheExportButtonExportsTheReport) {
     EXPECT_EQ(services.messages.shown()[0].caption, "点击确认关闭");
 }
 
-// The bars of one colour in a picture of the chart, left to right: the height of each, in pixels.
-std::vector<int> BarHeights(const QImage& image, QColor colour) {
-    std::vector<int> bars;
+// A bar of one colour in a picture of the chart: its columns, its top and bottom rows, and into how many
+// pieces a break mark cuts it down its middle column.
+struct Bar {
+    int left = 0, right = 0, top = 0, bottom = 0, pieces = 0;
+    int height() const { return bottom - top + 1; }
+};
+
+std::vector<Bar> Bars(const QImage& image, QColor colour) {
+    std::vector<Bar> bars;
     bool inBar = false;
     for (int x = 0; x < image.width(); ++x) {
-        // The longest vertical run of the colour in this column.
-        int run = 0;
-        for (int y = 0, current = 0; y < image.height(); ++y) {
-            current = image.pixelColor(x, y) == colour ? current + 1 : 0;
-            run = std::max(run, current);
+        // The runs of the colour down this column; the bar is the longest one with the pieces a break mark
+        // a few pixels above it cut off. The legend's swatches are a few pixels high and far above.
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y) == colour) {
+                if (runs.empty() || runs.back().second != y - 1) runs.push_back({y, y});
+                runs.back().second = y;
+            }
+        const auto longest = std::ranges::max_element(
+            runs, {}, [](const std::pair<int, int>& r) { return r.second - r.first; });
+        const bool bar = longest != runs.end() && longest->second - longest->first > 20;
+        if (bar && !inBar) bars.push_back({x, x, longest->first, longest->second, 1});
+        if (bar) {
+            int top = longest->first, pieces = 1;
+            for (auto above = longest; above != runs.begin() && top - std::prev(above)->second <= 12;) {
+                --above;
+                top = above->first;
+                ++pieces;
+            }
+            Bar& b = bars.back();
+            b.right = x;
+            b.bottom = std::max(b.bottom, longest->second);
+            b.top = std::min(b.top, top);
+            b.pieces = std::max(b.pieces, pieces);
         }
-        // The legend's swatches are a few pixels high; bars here are far higher.
-        const bool bar = run > 20;
-        if (bar && !inBar) bars.push_back(0);
-        if (bar) bars.back() = std::max(bars.back(), run);
         inBar = bar;
     }
     return bars;
 }
 
-TEST_F(PeriodWindowTest, TheChartPaintsBarsToScaleAndCutsThemAtTheTop) {
-    // Row 0: 2,000 cycles, days and metres, above the scale maximum of 1,500; row 2: 750 of each, half of it.
+// Text drawn just above a bar: dark pixels within its columns in the rows above its top.
+bool LabelledAbove(const QImage& image, const Bar& bar, int rows) {
+    for (int y = std::max(0, bar.top - rows); y < bar.top; ++y)
+        for (int x = bar.left; x <= bar.right; ++x)
+            if (qGray(image.pixel(x, y)) < 100) return true;
+    return false;
+}
+
+TEST_F(PeriodWindowTest, TheChartPaintsBarsToScaleLabelsThemAndBreaksThoseBeyondIt) {
+    // Row 0: 2,000 cycles, days and metres, above the scale maximum of 1,500; row 2: 750 of each, half of
+    // it; row 4: exactly 1,500, at the top and not beyond.
     typeRow(0, "2000", "1", "24");
     typeRow(2, "750", "1", "24");
+    typeRow(4, "1500", "1", "24");
     QTest::mouseClick(calculate(), Qt::LeftButton);
     ASSERT_EQ(window->form().chart().value(1, 0), 2000.0);
+    ASSERT_EQ(window->form().chart().scaleMaximum(), 1500);
     // The program's fonts are sized in pixels; the chart scales its title and labels from them quietly.
     static QStringList warnings;
     warnings.clear();
@@ -192,17 +225,24 @@ TEST_F(PeriodWindowTest, TheChartPaintsBarsToScaleAndCutsThemAtTheTop) {
     const QImage image = chart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
-    std::map<int, std::vector<int>> heights;
+    std::set<int> tops;
     for (const QColor colour : {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 255, 0)}) {
         SCOPED_TRACE(colour.name().toStdString());
-        const std::vector<int> bars = BarHeights(image, colour);
-        ASSERT_EQ(bars.size(), 2u);
-        EXPECT_NEAR(bars[1] * 2, bars[0], 3);
-        heights[bars[0]].push_back(bars[1]);
+        const std::vector<Bar> bars = Bars(image, colour);
+        ASSERT_EQ(bars.size(), 3u);
+        EXPECT_NEAR(bars[1].height() * 2, bars[0].height(), 3);
+        EXPECT_EQ(bars[2].height(), bars[0].height());
+        // Only the bar beyond the scale is cut by a break mark, so it is not read as 1,500.
+        EXPECT_GE(bars[0].pieces, 2);
+        EXPECT_EQ(bars[1].pieces, 1);
+        EXPECT_EQ(bars[2].pieces, 1);
+        for (const Bar& bar : bars)
+            EXPECT_TRUE(LabelledAbove(image, bar, 12)) << bar.left;
+        tops.insert(bars[0].top);
     }
     // The bars above the scale all stop at the top of the plot area, one height for every series.
-    EXPECT_EQ(heights.size(), 1u);
-    EXPECT_GT(heights.begin()->first, chart()->height() / 2);
+    EXPECT_EQ(tops.size(), 1u);
+    EXPECT_GT(Bars(image, QColor(0, 0, 255))[0].height(), chart()->height() / 2);
 }
 
 TEST_F(PeriodWindowTest, TheStartWindowOpensItByButtonAndMenu) {

@@ -11,15 +11,6 @@ using FaceLayout::Point;
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-// Outward across the contour at a perimeter hole: away from the arc's centre above the walls, square to
-// the wall below.
-Point Outward(const FaceLayout::Profile& p, Point at) {
-    if (at.y <= p.wallHeight) return {at.x < 0 ? -1.0 : 1.0, 0};
-    const double dx = at.x, dy = at.y - p.centreY;
-    const double length = std::hypot(dx, dy);
-    return length > 0 ? Point{dx / length, dy / length} : Point{0, 1};
-}
-
 } // namespace
 
 void Set(FaceLayout::Layout& layout, const FaceLayout::Inputs& in) {
@@ -34,7 +25,7 @@ void Set(FaceLayout::Layout& layout, const FaceLayout::Inputs& in) {
             break;
         case HoleType::Perimeter:
             h.depth = in.round;
-            out = Outward(layout.profile, h.at);
+            out = FaceLayout::NearestOnOutline(layout.profile, h.at).outward;
             break;
         case HoleType::Floor:
             h.depth = in.round + in.subDrill;

@@ -14,19 +14,18 @@ using FaceLayout::Profile;
 using FaceLayout::Rect;
 
 constexpr int kMaxAdded = 2000;
-constexpr double kInside = 0.5; // of the spacing: the grid keeps this far from the buffer ring's holes
+constexpr double kInside = 0.5;  // of the spacing: the grid keeps this far from the buffer ring's holes
+constexpr double kOnAxis = 0.25; // of the spacing: a corner hole this near x = 0 goes onto it
+constexpr int kPasses = 5;
+constexpr double kCountTolerance = 0.04; // of the calculator's count: close enough to stop widening
 
 bool InZone(const Rect& z, Point p) {
     return p.x > z.left && p.x < z.right && p.y > z.bottom && p.y < z.top;
 }
 
-double HalfWidth(const Profile& p) {
-    return std::max(p.floorWidth / 2, p.radius);
-}
-
 // How far either side a line at height y keeps `margin` to the contour.
 double HalfFace(const Profile& p, double y, double margin) {
-    double low = 0, high = HalfWidth(p);
+    double low = 0, high = FaceLayout::HalfWidth(p);
     if (FaceLayout::Clearance(p, {0, y}) < margin) return 0;
     for (int i = 0; i < 60; ++i)
         (FaceLayout::Clearance(p, {(low + high) / 2, y}) >= margin ? low : high) = (low + high) / 2;
@@ -38,7 +37,7 @@ double HalfFace(const Profile& p, double y, double margin) {
 std::vector<Point> BufferRing(const Profile& p, double buffer, double a) {
     const auto inside = [&](Point q) { return FaceLayout::Clearance(p, q) >= buffer; };
     if (!inside({0, buffer})) return {};
-    const double far = p.height + 2 * HalfWidth(p);
+    const double far = p.height + 2 * FaceLayout::HalfWidth(p);
     double low = buffer, high = p.height;
     for (int i = 0; i < 60; ++i)
         (inside({0, (low + high) / 2}) ? low : high) = (low + high) / 2;
@@ -97,8 +96,8 @@ Point Inwards(const Profile& p, Point q, double buffer) {
 class Samples {
 public:
     Samples(const Profile& profile, const Rect& zone, double step, double cap) : m_step(step), m_cap(cap) {
-        m_left = -HalfWidth(profile);
-        m_columns = static_cast<int>(std::ceil(2 * HalfWidth(profile) / step));
+        m_left = -FaceLayout::HalfWidth(profile);
+        m_columns = static_cast<int>(std::ceil(2 * FaceLayout::HalfWidth(profile) / step));
         m_rows = static_cast<int>(std::ceil(profile.height / step));
         m_clearance.resize(static_cast<std::size_t>(m_columns) * m_rows);
         m_gap.assign(m_clearance.size(), cap);
@@ -144,15 +143,11 @@ private:
     std::vector<double> m_gap;
 };
 
-} // namespace
-
-Fill Design(const Profile& profile, const Rect& zone, double buffer, int count, double spacing,
-            const std::vector<Point>& fixed) {
+// One fill at spacing a: the buffer ring, the grid inside it, then a hole at each corner the two leave open.
+Fill Place(const Profile& profile, const Rect& zone, double buffer, double a,
+           const std::vector<Point>& fixed) {
     Fill fill;
-    fill.area = Samples(profile, zone, 0.05, 0).area(buffer);
-    fill.spacing = spacing > 0 ? spacing : std::sqrt(fill.area / std::max(count, 1));
-    const double a = fill.spacing;
-    if (!(a > 0) || !std::isfinite(a)) return fill;
+    fill.spacing = a;
     const auto place = [&](Point p) {
         fill.holes.push_back(p);
         fill.clearance.push_back(FaceLayout::Clearance(profile, p));
@@ -160,6 +155,7 @@ Fill Design(const Profile& profile, const Rect& zone, double buffer, int count, 
     const std::vector<Point> ring = BufferRing(profile, buffer, a);
     for (const Point p : ring)
         if (!InZone(zone, p)) place(p);
+    fill.buffer = static_cast<int>(fill.holes.size());
     const auto clearOfRing = [&](Point p) {
         return std::none_of(ring.begin(), ring.end(),
                             [&](Point q) { return std::hypot(p.x - q.x, p.y - q.y) < kInside * a; });
@@ -183,7 +179,7 @@ Fill Design(const Profile& profile, const Rect& zone, double buffer, int count, 
     // Between samples h apart the gap grows by at most h/√2: aim that much under the reach.
     const double h = std::clamp(a / 15, 0.02, 0.08);
     const double target = kReach * a - h * 0.7072;
-    if (target < 0.5 * a) return fill; // spacings of a few centimetres: a typing slip, not a face
+    if (target < 0.5 * a) return fill;    // spacings of a few centimetres: a typing slip, not a face
     Samples samples(profile, zone, h, a); // farther than a is a gap whatever its size
     for (const Point p : fixed)
         samples.add(p);
@@ -192,6 +188,10 @@ Fill Design(const Profile& profile, const Rect& zone, double buffer, int count, 
     const auto put = [&](Point p) {
         place(p);
         samples.add(p);
+    };
+    // Half the buffer from the contour, outside the cut.
+    const auto keeps = [&](Point p) {
+        return !InZone(zone, p) && FaceLayout::Clearance(profile, p) >= buffer / 2 - 1e-6;
     };
     // Worst first: gaps only shrink as holes are added, so a stale entry is put back with its new gap.
     std::priority_queue<std::pair<double, std::pair<int, int>>> worst;
@@ -208,13 +208,46 @@ Fill Design(const Profile& profile, const Rect& zone, double buffer, int count, 
             continue;
         }
         const Point where = samples.at(c, r);
-        const Point hole = Inwards(profile, where, buffer / 2);
-        if (std::hypot(hole.x - where.x, hole.y - where.y) > target || InZone(zone, hole)) continue;
+        Point hole = Inwards(profile, where, buffer / 2);
+        // The pattern stays symmetric about x = 0 where the face is: a pair, or one hole on the axis where
+        // a pair would stand too close.
+        if (std::abs(hole.x) < kOnAxis * a) hole.x = 0;
+        if (std::hypot(hole.x - where.x, hole.y - where.y) > target || !keeps(hole)) continue;
         put(hole);
         ++added;
-        if (std::abs(hole.x) >= 0.05) put({-hole.x, hole.y}); // the pattern stays symmetric about x = 0
+        if (const Point mirror{-hole.x, hole.y}; hole.x != 0 && keeps(mirror)) put(mirror);
     }
     return fill;
+}
+
+} // namespace
+
+Fill Design(const Profile& profile, const Rect& zone, double buffer, int count, double spacing,
+            const std::vector<Point>& fixed) {
+    const Samples face(profile, zone, 0.05, 0);
+    const double area = face.area(buffer);
+    const auto finish = [area](Fill fill) {
+        fill.area = area;
+        return fill;
+    };
+    // The first guess shares out the area the ring and the grid cover together, up to half a burden from
+    // the contour where the perimeter's own strip begins.
+    double a = spacing > 0 ? spacing : std::sqrt(face.area(buffer / 2) / std::max(count, 1));
+    if (!(a > 0) || !std::isfinite(a)) return finish({});
+    if (spacing > 0) return finish(Place(profile, zone, buffer, a, fixed));
+    // The ring and the corner holes come out of the same count as the grid: widen a until all of them
+    // together are about the calculator's number. The count falls roughly as 1/a².
+    Fill best;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        Fill fill = Place(profile, zone, buffer, a, fixed);
+        const double ratio = static_cast<double>(fill.holes.size()) / std::max(count, 1);
+        const bool closer = best.holes.empty() || std::abs(static_cast<int>(fill.holes.size()) - count) <
+                                                      std::abs(static_cast<int>(best.holes.size()) - count);
+        if (closer) best = std::move(fill);
+        if (std::abs(ratio - 1) <= kCountTolerance || best.holes.empty()) break;
+        a *= std::clamp(std::sqrt(ratio), 0.7, 1.5);
+    }
+    return finish(std::move(best));
 }
 
 } // namespace FaceFill

@@ -27,6 +27,9 @@ std::optional<FaceLayout::HoleType> KindOf(const FaceLayout::Layout& layout, std
 }
 
 std::string KindName(const FaceLayout::Layout& layout, std::string_view group) {
+    // The buffer ring is the auxiliary ring next to the contour, named as its group is.
+    if (group == "buffer")
+        return FaceLayout::GroupName({std::string(group), FaceLayout::HoleType::Auxiliary, 0});
     const auto kind = KindOf(layout, group);
     return kind ? std::string(TypeName(*kind)) : std::string(group);
 }

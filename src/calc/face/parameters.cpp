@@ -37,13 +37,25 @@ double Spacing(const std::vector<const Hole*>& holes) {
 Table Make(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in) {
     Table table;
     const double burden = in.burdenCm / 100;
-    for (int type = 0; type < 4; ++type) {
+    // The buffer ring is an auxiliary ring with a row of its own.
+    struct Kind {
+        std::string_view group;
+        HoleType type;
+        bool buffer;
+    };
+    constexpr Kind kinds[] = {{"cut", HoleType::Cut, false},
+                              {"auxiliary", HoleType::Auxiliary, false},
+                              {"buffer", HoleType::Auxiliary, true},
+                              {"perimeter", HoleType::Perimeter, false},
+                              {"floor", HoleType::Floor, false}};
+    for (const Kind& kind : kinds) {
         std::vector<const Hole*> holes;
         for (const Hole& h : layout.holes)
-            if (static_cast<int>(h.type) == type) holes.push_back(&h);
+            if (h.type == kind.type && (h.type != HoleType::Auxiliary || (h.ring == 0) == kind.buffer))
+                holes.push_back(&h);
         if (holes.empty()) continue;
         Row row;
-        row.group = FaceLayout::TypeKey(static_cast<HoleType>(type));
+        row.group = kind.group;
         row.count = static_cast<int>(holes.size());
         row.spacing = Spacing(holes);
         row.holeCharge = holes.front()->charge;
@@ -61,7 +73,7 @@ Table Make(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in) {
             table.drilled += Length(*h);
         }
         row.stemming = longest - row.cartridges * in.cartridgeLength;
-        switch (static_cast<HoleType>(type)) {
+        switch (kind.type) {
         case HoleType::Cut:
             row.burden = layout.cutDesign.squares.empty() ? 0 : layout.cutDesign.squares.front()[0];
             break;

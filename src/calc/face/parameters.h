@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-// The parameter table of a drill pattern: one row per kind of hole, with the totals.
+// The parameter table of a drill pattern: one row per kind of hole (the buffer ring apart from the other
+// auxiliary holes), with the totals.
 namespace FaceParameters {
 
 struct Row {
-    std::string group; // "cut", "auxiliary", "perimeter", "floor"
+    std::string group; // "cut", "auxiliary", "buffer", "perimeter", "floor"
     int count = 0;
     double spacing = 0; // m, between neighbouring holes
     double burden = 0;  // m, to the free face they break to

@@ -1,5 +1,6 @@
 #include "calc/face/profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -13,8 +14,80 @@ using FaceLayout::Point;
 using FaceLayout::Segment;
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kChordError = 0.005; // m: the clearance is measured to a polygon this close to the arcs
+constexpr double kLevel = 0.001;      // m: a floor line may rise this much from end to end
+
+Segment Moved(const Segment& s, Point by) {
+    const auto move = [by](Point p) { return Point{p.x + by.x, p.y + by.y}; };
+    return s.arc ? Arc(move(s.centre), s.radius, s.startAngle, s.sweep) : Line(move(s.start), move(s.end));
+}
+
+void Finish(FaceLayout::Profile& p) {
+    p.outlineLength = 0;
+    for (const Segment& s : p.outline)
+        p.outlineLength += s.length();
+    p.area = Area(p.outline);
+    p.polygon = Polygon(p, kChordError);
+}
 
 } // namespace
+
+std::vector<Point> Polygon(const FaceLayout::Profile& p, double chordError) {
+    std::vector<Point> polygon;
+    for (const Segment& s : p.outline) {
+        polygon.push_back(s.start);
+        if (!s.arc) continue;
+        // A chord over angle φ strays r(1 − cos φ/2) from its arc.
+        const double step = 2 * std::acos(std::max(0.0, 1 - chordError / s.radius));
+        const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(s.sweep) / std::max(step, 1e-6))));
+        for (int i = 1; i < pieces; ++i)
+            polygon.push_back(s.at(s.length() * i / pieces));
+    }
+    if (!p.outline.empty()) polygon.push_back(p.outline.back().end);
+    return polygon; // closed by the floor, from the right corner back to the left
+}
+
+std::optional<FaceLayout::Profile> FromContour(const std::vector<Segment>& contour, std::string* error) {
+    const auto refuse = [error](std::string message) {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    double low = INFINITY, high = -INFINITY;
+    for (const Segment& s : contour)
+        for (const Point q : {s.start, s.end, s.arc ? s.at(s.length() / 2) : s.start}) {
+            low = std::min(low, q.y);
+            high = std::max(high, q.y);
+        }
+    // The floor: the longest straight line along the bottom.
+    std::size_t floor = contour.size();
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const Segment& s = contour[i];
+        if (s.arc || std::abs(s.start.y - s.end.y) > kLevel || std::max(s.start.y, s.end.y) > low + kLevel)
+            continue;
+        if (floor == contour.size() || s.length() > contour[floor].length()) floor = i;
+    }
+    if (floor == contour.size() || contour[floor].length() < 0.1)
+        return refuse("轮廓底部没有水平的底板线，无法布置底板眼");
+    // From the left floor corner round to the right one, so that the face lies to the right of the way.
+    std::vector<Segment> way;
+    const bool rightwards = contour[floor].end.x > contour[floor].start.x;
+    for (std::size_t k = 1; k < contour.size(); ++k) {
+        const std::size_t i =
+            rightwards ? (floor + contour.size() - k) % contour.size() : (floor + k) % contour.size();
+        way.push_back(rightwards ? FaceLayout::Reversed(contour[i]) : contour[i]);
+    }
+    const Point left = rightwards ? contour[floor].start : contour[floor].end;
+    const Point right = rightwards ? contour[floor].end : contour[floor].start;
+    const Point by{-(left.x + right.x) / 2, -low};
+    FaceLayout::Profile p;
+    p.type = FaceLayout::ProfileType::Contour;
+    p.floorWidth = std::abs(right.x - left.x);
+    p.height = high - low;
+    for (const Segment& s : way)
+        p.outline.push_back(Moved(s, by));
+    Finish(p);
+    return p;
+}
 
 ThreeCentred TwoLaneHighwayExample() {
     return {5.7, 55, 4.2, 1.8};
@@ -73,9 +146,8 @@ std::optional<FaceLayout::Profile> Make(const ThreeCentred& a, std::string* erro
     add(Arc({0, crownY}, r1, kPi / 2 + theta, -2 * theta));
     add(Arc({haunchX, a.wallHeight}, r2, kPi / 2 - theta, -(kPi / 2 - theta)));
     add(Line({half, a.wallHeight}, {half, 0}));
-    for (const Segment& s : p.outline)
-        p.outlineLength += s.length();
-    p.area = Area(p.outline);
+    Finish(p);
+    p.parameters = {{"R1", r1}, {"theta1", a.crownHalfAngle}, {"R2", r2}, {"wallHeight", a.wallHeight}};
     return p;
 }
 

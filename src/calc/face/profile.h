@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-// Tunnel profiles by their designers' parameters. A three-centred arch: the crown arc of radius R₁ over
-// ±θ₁ from the vertical, a haunch arc of radius R₂ on each side, tangent to it, down to where it stands
-// vertical, then straight walls to a flat floor.
+// Tunnel profiles by their designers' parameters, or as drawn in CAD. A three-centred arch: the crown arc of
+// radius R₁ over ±θ₁ from the vertical, a haunch arc of radius R₂ on each side, tangent to it, down to where
+// it stands vertical, then straight walls to a flat floor.
 namespace FaceProfile {
 
 struct ThreeCentred {
@@ -26,5 +26,14 @@ std::optional<FaceLayout::Profile> Make(const ThreeCentred& arch, std::string* e
 
 // The area inside an outline from the left floor corner to the right one, closed by the floor line.
 double Area(const std::vector<FaceLayout::Segment>& outline);
+
+// A closed contour of lines and arcs, each starting where the one before ends (metres, in any place and
+// either direction), as a profile: moved so that the middle of its floor, the lowest straight horizontal
+// line, is the origin. nullopt with the message when it has no such floor.
+std::optional<FaceLayout::Profile> FromContour(const std::vector<FaceLayout::Segment>& contour,
+                                               std::string* error);
+
+// The outline and the floor as a polygon whose chords keep within `chordError` of the arcs.
+std::vector<FaceLayout::Point> Polygon(const FaceLayout::Profile& profile, double chordError);
 
 } // namespace FaceProfile
