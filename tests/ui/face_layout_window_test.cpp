@@ -56,7 +56,7 @@ TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayCharge
     ASSERT_NE(drawing(), nullptr);
     EXPECT_EQ(drawing()->windowTitle(), "炮眼布置图 — 隧道钻爆法施工计算 V1.0.2");
 
-    // A row per group on its segment, the largest marked: the outer auxiliary ring by default.
+    // A row per group on its segment, the largest marked.
     const FaceLayoutForm& form = drawing()->form();
     const auto& l = form.layout();
     auto* table = drawn<QTableWidget>("单段药量");
@@ -65,7 +65,7 @@ TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayCharge
     ASSERT_EQ(rows.size(), l.groups.size());
     int largest = form.largestFiringRow();
     ASSERT_GT(largest, 0);
-    EXPECT_EQ(ToUtf8(table->item(largest, 0)->text()), "辅助眼第1圈");
+    EXPECT_EQ(ToNumber(ToUtf8(table->item(largest, 5)->text())), form.plan().maxCharge);
     EXPECT_EQ(table->item(largest, 5)->background().color(), QColor(255, 205, 205));
     EXPECT_EQ(table->item(largest - 1, 5)->background().style(), Qt::NoBrush);
 
