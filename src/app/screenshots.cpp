@@ -137,13 +137,22 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::
             views->setCurrentIndex(0);
             pattern->form().chooseCut(FaceLayout::CutType::Parallel);
             saved &= Save(*pattern, folder, "face_layout_parallel");
-            pattern->findChild<QTabWidget*>(QStringLiteral("选项"))->setCurrentIndex(1);
+            auto* options = pattern->findChild<QTabWidget*>(QStringLiteral("选项"));
+            options->setCurrentIndex(2);
             views->setCurrentIndex(1);
             saved &= Save(*pattern, folder, "face_layout_section_parallel");
             views->setCurrentIndex(2);
             saved &= Save(*pattern, folder, "face_layout_charging");
-            views->setCurrentIndex(3);
+            views->setCurrentIndex(4);
             saved &= Save(*pattern, folder, "face_layout_parameters");
+            // A safe charge per delay of 20 kg: the heavy rings split into sectors, then fired hole by hole.
+            views->setCurrentIndex(0);
+            pattern->form().setFiring(FaceLayoutForm::kAllowed, "20");
+            saved &= Save(*pattern, folder, "face_layout_sectors");
+            pattern->form().chooseSystem(FaceFiring::System::Electronic);
+            options->setCurrentIndex(1);
+            views->setCurrentIndex(3);
+            saved &= Save(*pattern, folder, "face_layout_timeline");
             pattern->close();
         }
     }

@@ -7,6 +7,7 @@
 #include "io/program_paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 
@@ -48,6 +49,22 @@ void KeepChoices(Inputs& in, const Inputs& chosen) {
             Design(in, input) = Design(chosen, input);
 }
 
+std::vector<std::string> GroupKeys(const Layout& layout) {
+    std::vector<std::string> keys;
+    for (const Group& g : layout.groups)
+        keys.push_back(g.key);
+    return keys;
+}
+
+// The order the delays alone fire the groups in.
+std::vector<std::string> SequenceWarnings(const Layout& layout) {
+    return layout.drawable() ? FaceFiring::Design(layout, {}).sequenceWarnings : std::vector<std::string>{};
+}
+
+std::string Kg(double charge) {
+    return ToText(Round(charge, 2));
+}
+
 std::string Metres(double value) {
     return ToText(Round(value, 3));
 }
@@ -55,15 +72,24 @@ std::string Metres(double value) {
 } // namespace
 
 void FaceLayoutForm::follow(const Inputs& source) {
+    const std::vector<std::string> before = GroupKeys(m_layout);
     const Inputs chosen = std::move(m_source);
     m_source = source;
     KeepChoices(m_source, chosen);
+    m_notice.clear();
     rebuild();
-    // A ring that is gone takes its chosen delay with it.
+    if (before.empty() || GroupKeys(m_layout) == before || m_source.delays.empty()) return;
+    // Other groups: a chosen delay whose group is gone goes with it, and delays that would now fire a group
+    // out of its order (a ring after the perimeter of a smaller face) all return to the defaults.
+    const std::size_t edits = m_source.delays.size();
     std::erase_if(m_source.delays, [this](const auto& chosen) {
         return std::none_of(m_layout.groups.begin(), m_layout.groups.end(),
                             [&chosen](const Group& g) { return g.key == chosen.first; });
     });
+    Inputs defaults = m_source;
+    defaults.delays.clear();
+    if (SequenceWarnings(Build(m_source)) != SequenceWarnings(Build(defaults))) m_source.delays.clear();
+    if (m_source.delays.size() < edits) m_notice = kRegrouped;
     rebuild();
 }
 
@@ -77,6 +103,7 @@ void FaceLayoutForm::chooseCut(CutType cut) {
 }
 
 void FaceLayoutForm::setDelay(std::string_view group, int delay) {
+    m_notice.clear();
     m_source.delays.insert_or_assign(std::string(group), std::clamp(delay, 1, kMaxDelay));
     rebuild();
 }
@@ -198,6 +225,7 @@ void FaceLayoutForm::rebuild() {
     m_parameters = m_layout.drawable() ? FaceParameters::Make(m_layout, m_source) : FaceParameters::Table{};
     m_sections = FaceSection::Make(m_layout, m_source.round);
     m_charging = FaceCharging::Make(m_parameters, m_layout, m_source);
+    m_plan = m_layout.drawable() ? FaceFiring::Design(m_layout, m_firing) : FaceFiring::Plan{};
     if (m_viewUpdate) m_viewUpdate();
 }
 
@@ -209,7 +237,128 @@ int FaceLayoutForm::largestDelayRow() const {
 }
 
 std::string FaceLayoutForm::chargeForVibration() const {
-    return m_layout.delays.empty() ? std::string() : ToText(m_layout.maxDelayCharge);
+    return m_plan.windows.empty() ? std::string() : ToText(m_plan.maxCharge);
+}
+
+void FaceLayoutForm::chooseSystem(FaceFiring::System system) {
+    m_firing.system = system;
+    rebuild();
+}
+
+bool FaceLayoutForm::setFiring(FiringInput input, std::string_view text) {
+    const bool blank = std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
+    const double value = ToNumber(text);
+    const auto refuse = [this](const std::string& why) {
+        m_context.messages.show(why);
+        if (m_viewUpdate) m_viewUpdate(); // the field shows the kept value again
+        return false;
+    };
+    const auto name = std::string(kFiringFields[input].label);
+    switch (input) {
+    case kWindow:
+        if (!(value > 0 && value <= 1000)) return refuse(name + "须大于0且不超过1000 ms");
+        m_firing.windowMs = value;
+        break;
+    case kAllowed:
+        if (blank) {
+            m_firing.allowed.reset();
+            break;
+        }
+        if (!(value > 0 && value <= 1e5)) return refuse(name + "须为正数（kg），留空则不限");
+        m_firing.allowed = value;
+        break;
+    case kHoleInterval:
+    case kRowInterval:
+        if (!(value >= 1 && value <= 1000 && value == std::floor(value)))
+            return refuse(name + "须为1～1000 ms的整数");
+        (input == kHoleInterval ? m_firing.holeIntervalMs : m_firing.rowIntervalMs) = static_cast<int>(value);
+        break;
+    }
+    rebuild();
+    return true;
+}
+
+std::string FaceLayoutForm::firingText(FiringInput input) const {
+    switch (input) {
+    case kWindow:
+        return ToText(m_firing.windowMs);
+    case kAllowed:
+        return m_firing.allowed ? ToText(*m_firing.allowed) : std::string();
+    case kHoleInterval:
+        // Chosen by the design while Q允许 is given: the field shows what it chose.
+        return ToText(chosenInterval() ? m_plan.holeIntervalMs : m_firing.holeIntervalMs);
+    case kRowInterval:
+        return ToText(m_firing.rowIntervalMs);
+    }
+    return {};
+}
+
+bool FaceLayoutForm::firingApplies(FiringInput input) const {
+    if (input == kHoleInterval) return m_firing.system == FaceFiring::System::Electronic && !chosenInterval();
+    return input == kWindow || input == kAllowed || m_firing.system == FaceFiring::System::Electronic;
+}
+
+bool FaceLayoutForm::delaysApply() const {
+    return m_firing.system == FaceFiring::System::Millisecond &&
+           std::none_of(m_plan.sectors.begin(), m_plan.sectors.end(),
+                        [](const FaceFiring::Sector& s) { return s.parts > 1; });
+}
+
+bool FaceLayoutForm::chosenInterval() const {
+    return m_firing.system == FaceFiring::System::Electronic && m_firing.allowed && !m_plan.windows.empty();
+}
+
+std::vector<std::string> FaceLayoutForm::firingHeader() const {
+    if (m_plan.system == FaceFiring::System::Electronic)
+        return {"起爆时间(ms)", "Δt内炮眼数", "Δt内药量(kg)"};
+    return {"炮眼组", "分区", "段别", "时间(ms)", "炮眼数", "药量(kg)"};
+}
+
+std::vector<std::vector<std::string>> FaceLayoutForm::firingRows() const {
+    std::vector<std::vector<std::string>> rows;
+    if (m_plan.system == FaceFiring::System::Electronic) {
+        for (const FaceFiring::Window& w : m_plan.windows)
+            rows.push_back({ToText(w.startMs), ToText(w.holes), ToText(w.charge)});
+        return rows;
+    }
+    for (const FaceFiring::Sector& s : m_plan.sectors)
+        rows.push_back({GroupName(m_layout.groups[s.group]),
+                        s.parts > 1 ? std::to_string(s.part) + "/" + std::to_string(s.parts) : "—",
+                        ToText(s.segment), ToText(DelayTime(s.segment)), ToText(s.holes), ToText(s.charge)});
+    return rows;
+}
+
+int FaceLayoutForm::largestFiringRow() const {
+    const auto& windows = m_plan.windows;
+    const auto largest = std::find_if(windows.begin(), windows.end(), [this](const FaceFiring::Window& w) {
+        return w.charge == m_plan.maxCharge;
+    });
+    if (largest == windows.end()) return -1;
+    if (m_plan.system == FaceFiring::System::Electronic) return static_cast<int>(largest - windows.begin());
+    // On the series a window is a segment: the first sector fired on it.
+    for (std::size_t i = 0; i < m_plan.sectors.size(); ++i)
+        if (DelayTime(m_plan.sectors[i].segment) == largest->startMs) return static_cast<int>(i);
+    return -1;
+}
+
+std::string FaceLayoutForm::firingSummary() const {
+    if (m_plan.windows.empty()) return {};
+    std::string text = "最大单段药量：" + chargeForVibration() + " kg";
+    if (const auto& allowed = m_firing.allowed) {
+        const double margin = Round(*allowed - m_plan.maxCharge, 6);
+        text += "\nQ允许 = " + ToText(*allowed) + " kg，" +
+                (margin >= 0 ? "余量" + Kg(margin) + " kg" : "超出" + Kg(-margin) + " kg");
+    }
+    if (m_plan.system == FaceFiring::System::Electronic)
+        text +=
+            "\n总起爆时间" + ToText(m_plan.totalMs) + " ms，孔间延时" + ToText(m_plan.holeIntervalMs) + " ms";
+    return text;
+}
+
+std::vector<std::string> FaceLayoutForm::firingWarnings() const {
+    std::vector<std::string> warnings = m_plan.warnings;
+    warnings.insert(warnings.end(), m_plan.sequenceWarnings.begin(), m_plan.sequenceWarnings.end());
+    return warnings;
 }
 
 bool FaceLayoutForm::refuseUndrawable() {

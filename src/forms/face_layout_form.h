@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/face/charging.h"
+#include "calc/face/firing.h"
 #include "calc/face/parameters.h"
 #include "calc/face/section.h"
 #include "calc/face_layout.h"
@@ -61,6 +62,19 @@ public:
     static constexpr std::array<FaceLayout::Plausible, 2> kCartridgeRanges = {
         {{"药卷长度", 0.05, 1, "m"}, {"药卷质量", 0.01, 5, "kg"}}};
 
+    // How the face is fired: the initiation system and its inputs, kept across calculations like the cut.
+    static constexpr std::array<std::string_view, 2> kSystemNames = {"毫秒导爆管雷管", "数码电子雷管"};
+    enum FiringInput { kWindow, kAllowed, kHoleInterval, kRowInterval };
+    static constexpr std::array<DesignField, 4> kFiringFields = {
+        {{"时间窗Δt", "ms"}, {"允许单段药量Q允许", "kg"}, {"孔间延时", "ms"}, {"排间延时", "ms"}}};
+    static constexpr std::string_view kRegrouped = "炮眼分组已变化，段别已恢复默认";
+    static constexpr std::string_view kFiringHelp =
+        "单段药量按时间窗计：起爆时间相差不足Δt的炮眼药量合为一段（毫秒导爆管雷管每段为一个时间窗），最大"
+        "的时间窗药量即最大单段药量。允许单段药量Q允许按GB 6722场地经验公式（萨道夫斯基公式）由允许振速、"
+        "距离及场地系数K、α求得：Q允许 = R³(v/K)^(3/α)；留空则不限。给定Q允许时，毫秒雷管将超量的炮眼组"
+        "分为最少的连续扇区依次起爆，数码电子雷管选用使各时间窗药量不超过Q允许的孔间延时。起爆顺序须为掏槽、"
+        "辅助眼由内向外、周边眼、底板眼。";
+
     // One row of the comparison of the pattern with the calculator: the calculator's figures are absent for
     // a group it does not count.
     struct Comparison {
@@ -93,6 +107,31 @@ public:
     // Whether the input matters to the chosen cut.
     bool designApplies(DesignInput input) const;
 
+    void chooseSystem(FaceFiring::System system);
+    // A firing input typed by the user: refused with a message when out of range, the previous value kept;
+    // Q允许 left empty means none. True when taken.
+    bool setFiring(FiringInput input, std::string_view text);
+    std::string firingText(FiringInput input) const;
+    // The intervals between holes and rows matter to electronic detonators only; the one between holes is
+    // the design's choice while Q允许 is given.
+    bool firingApplies(FiringInput input) const;
+    const FaceFiring::Settings& firing() const { return m_firing; }
+    // Whether the groups fire on the delays chosen for them: not hole by hole, nor once Q允许 has split
+    // groups into sectors numbered afresh.
+    bool delaysApply() const;
+    const FaceFiring::Plan& plan() const { return m_plan; }
+    // The firing table: per sector on the millisecond series, per window of Δt for electronic detonators.
+    std::vector<std::string> firingHeader() const;
+    std::vector<std::vector<std::string>> firingRows() const;
+    // Row of the table that holds the largest windowed charge (the first of equals); -1 when there is none.
+    int largestFiringRow() const;
+    // "最大单段药量：…", the margin to Q允许 and, for electronic detonators, the total time and interval.
+    std::string firingSummary() const;
+    // What the design warns of: charges over Q允许, segments run out, holes firing out of order.
+    std::vector<std::string> firingWarnings() const;
+    // Said once after a calculation that reset edited delays; empty otherwise.
+    const std::string& notice() const { return m_notice; }
+
     const FaceLayout::Layout& layout() const { return m_layout; }
     FaceLayout::CutType cut() const { return m_source.cut; }
     // The delays the user set, by group key.
@@ -113,7 +152,7 @@ public:
     std::string cutFigures() const;
     // Row of the largest charge in layout().delays (the first of equals); -1 when there is none.
     int largestDelayRow() const;
-    // The largest charge per delay as the vibration window's Q takes it; empty when nothing is drawn.
+    // The largest windowed charge as the vibration window's Q takes it; empty when nothing is drawn.
     std::string chargeForVibration() const;
 
     // "导出DXF" and "保存图片": ask for a file, write it in one step, say how it went.
@@ -125,11 +164,15 @@ public:
 private:
     void rebuild();
     bool refuseUndrawable();
+    bool chosenInterval() const;
     void write(const std::filesystem::path& file, const std::string& bytes);
 
     FormContext m_context;
     FaceLayout::Inputs m_source;
     FaceLayout::Layout m_layout = FaceLayout::Build({});
+    FaceFiring::Settings m_firing;
+    FaceFiring::Plan m_plan;
+    std::string m_notice;
     FaceParameters::Table m_parameters;
     std::vector<FaceSection::View> m_sections;
     std::vector<FaceCharging::Charge> m_charging;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -177,12 +178,22 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
 
     const double r = std::max(kHoleRadius, 0.02 * scale);
     painter.setFont(UiFont(10));
-    for (const Hole& h : layout.holes) {
+    const bool designed = view.firing.size() == layout.holes.size();
+    const QFontMetricsF metrics(painter.font());
+    std::vector<QRectF> labels;
+    for (std::size_t i = 0; i < layout.holes.size(); ++i) {
+        const Hole& h = layout.holes[i];
         const QPointF at = t.map(QPointF(h.at.x, h.at.y));
         Symbol(painter, h.type, at, r);
+        const QString text = QString::number(designed ? view.firing[i] : h.delay);
+        const QRectF box(at.x() + r, at.y() - r - 13, std::max(30.0, metrics.horizontalAdvance(text) + 2),
+                         14);
+        if (view.times && std::any_of(labels.begin(), labels.end(),
+                                      [&box](const QRectF& drawn) { return drawn.intersects(box); }))
+            continue;
+        labels.push_back(box);
         painter.setPen(QColor(60, 60, 60));
-        painter.drawText(QRectF(at.x() + r, at.y() - r - 13, 30, 14), Qt::AlignLeft | Qt::AlignBottom,
-                         QString::number(h.delay));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom, text);
     }
     for (const Point e : layout.emptyHoles)
         EmptySymbol(painter, t.map(QPointF(e.x, e.y)), r);
@@ -395,27 +406,27 @@ void PaintCharging(QPainter& painter, const std::vector<FaceCharging::Charge>& c
     painter.restore();
 }
 
-QImage FaceLayoutImage(const Layout& layout, QSize size) {
+QImage FaceLayoutImage(const Layout& layout, QSize size, const FaceView& view) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintFaceLayout(painter, layout, QRectF(QPointF(0, 0), size));
+    PaintFaceLayout(painter, layout, QRectF(QPointF(0, 0), size), view);
     return image;
 }
 
-QByteArray FaceLayoutPng(const Layout& layout, QSize size) {
+QByteArray FaceLayoutPng(const Layout& layout, QSize size, const FaceView& view) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    FaceLayoutImage(layout, size).save(&buffer, "PNG");
+    FaceLayoutImage(layout, size, view).save(&buffer, "PNG");
     return bytes;
 }
 
-QByteArray FaceLayoutSvg(const Layout& layout, QSize size) {
+QByteArray FaceLayoutSvg(const Layout& layout, QSize size, const FaceView& view) {
     SvgDevice svg(size);
     {
         QPainter painter(&svg);
-        PaintFaceLayout(painter, layout, QRectF(QPointF(0, 0), size));
+        PaintFaceLayout(painter, layout, QRectF(QPointF(0, 0), size), view);
     }
     return svg.svg();
 }

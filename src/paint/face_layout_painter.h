@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <vector>
+
 class QPainter;
 
 // The drill pattern painted in code: the outline, the holes by type with their delay numbers, a legend, the
@@ -18,6 +20,10 @@ struct FaceView {
     double zoom = 1;
     QPointF pan;         // pixels
     bool traces = false; // where the sections are taken: only beside the sections themselves
+    // Per hole, what its label shows instead of the group's delay: the designed segment, or the firing time
+    // in ms (longer labels, so one that would overlap a label already drawn is left out).
+    std::vector<int> firing;
+    bool times = false;
 };
 
 // Metres (y up) to pixels of `area` (y down): the face fitted with room for the dimensions, then zoomed
@@ -35,6 +41,6 @@ void PaintFaceSections(QPainter& painter, const std::vector<FaceSection::View>& 
 // cartridges continuous or decoupled, the detonator, with their lengths.
 void PaintCharging(QPainter& painter, const std::vector<FaceCharging::Charge>& charges, const QRectF& area);
 
-QImage FaceLayoutImage(const FaceLayout::Layout& layout, QSize size);
-QByteArray FaceLayoutPng(const FaceLayout::Layout& layout, QSize size);
-QByteArray FaceLayoutSvg(const FaceLayout::Layout& layout, QSize size);
+QImage FaceLayoutImage(const FaceLayout::Layout& layout, QSize size, const FaceView& view = {});
+QByteArray FaceLayoutPng(const FaceLayout::Layout& layout, QSize size, const FaceView& view = {});
+QByteArray FaceLayoutSvg(const FaceLayout::Layout& layout, QSize size, const FaceView& view = {});

@@ -2,6 +2,7 @@
 
 #include "calc/face/parameter_text.h"
 #include "calc/vibration_calculator.h"
+#include "paint/firing_timeline.h"
 #include "paint/qt_types.h"
 #include "ui/appearance.h"
 #include "ui/number_field.h"
@@ -84,6 +85,22 @@ void FillTable(QTableWidget* table, const std::vector<std::vector<std::string>>&
                           2 * table->frameWidth() + 1);
 }
 
+// A row of label, field and unit; the field named after its label.
+NumberField* FieldRow(QGridLayout* grid, int row, const FaceLayoutForm::DesignField& field) {
+    auto* edit = new NumberField;
+    edit->setObjectName(ToQString(field.label));
+    grid->addWidget(new QLabel(ToQString(field.label)), row, 0);
+    grid->addWidget(edit, row, 1);
+    grid->addWidget(new QLabel(ToQString(field.unit)), row, 2);
+    return edit;
+}
+
+// Each hole labelled as the design fires it: its segment, or its time for electronic detonators.
+void FiringLabels(const FaceFiring::Plan& plan, FaceView& view) {
+    view.times = plan.system == FaceFiring::System::Electronic;
+    view.firing = view.times ? plan.times : plan.segments;
+}
+
 QWidget* Page(std::initializer_list<QWidget*> widgets, int stretchAt) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -112,6 +129,7 @@ void FaceLayoutCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     FaceView view = m_view;
     view.traces = true; // the window has the sections
+    FiringLabels(m_form.plan(), view);
     PaintFaceLayout(painter, m_form.layout(), rect(), view);
 }
 
@@ -153,13 +171,19 @@ QString FaceLayoutCanvas::holeAt(QPointF point) const {
     const auto place = [](Point p) {
         return QStringLiteral("x = %1 m，y = %2 m").arg(p.x, 0, 'f', 3).arg(p.y, 0, 'f', 3);
     };
-    for (const Hole& h : pattern.holes)
-        if (near(h.at))
-            return QStringLiteral("%1\n%2\n第%3段（%4 ms）\n装药量 %5 kg")
-                .arg(ToQString(TypeName(h.type)), place(h.at))
-                .arg(h.delay)
-                .arg(DelayTime(h.delay))
-                .arg(ToQString(ToText(h.charge)));
+    const FaceFiring::Plan& plan = m_form.plan();
+    for (std::size_t i = 0; i < pattern.holes.size(); ++i) {
+        const Hole& h = pattern.holes[i];
+        if (!near(h.at)) continue;
+        const QString firing =
+            plan.system == FaceFiring::System::Electronic && i < plan.times.size()
+                ? QStringLiteral("起爆时间 %1 ms").arg(plan.times[i])
+                : QStringLiteral("第%1段（%2 ms）")
+                      .arg(i < plan.segments.size() ? plan.segments[i] : h.delay)
+                      .arg(DelayTime(i < plan.segments.size() ? plan.segments[i] : h.delay));
+        return QStringLiteral("%1\n%2\n%3\n装药量 %4 kg")
+            .arg(ToQString(TypeName(h.type)), place(h.at), firing, ToQString(ToText(h.charge)));
+    }
     for (const Point e : pattern.emptyHoles)
         if (near(e)) return QStringLiteral("空孔（不装药）\n") + place(e);
     return {};
@@ -194,14 +218,8 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     // The design inputs: label, field and unit in rows of a grid.
     auto* designGrid = new QGridLayout;
     for (std::size_t i = 0; i < FaceLayoutForm::kDesignFields.size(); ++i) {
-        const auto& field = FaceLayoutForm::kDesignFields[i];
-        auto* edit = new NumberField;
-        edit->setObjectName(ToQString(field.label));
+        auto* edit = FieldRow(designGrid, static_cast<int>(i), FaceLayoutForm::kDesignFields[i]);
         m_design.push_back(edit);
-        const int row = static_cast<int>(i);
-        designGrid->addWidget(new QLabel(ToQString(field.label)), row, 0);
-        designGrid->addWidget(edit, row, 1);
-        designGrid->addWidget(new QLabel(ToQString(field.unit)), row, 2);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
             const auto input = static_cast<FaceLayoutForm::DesignInput>(i);
             if (ToUtf8(edit->text()) != m_form.designText(input))
@@ -217,12 +235,37 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
 
     m_groups =
         Table({QStringLiteral("炮眼组"), QStringLiteral("炮眼数"), QStringLiteral("段别")}, "各组段别");
-    m_delays = Table({QStringLiteral("段别"), QStringLiteral("时间(ms)"), QStringLiteral("炮眼数"),
-                      QStringLiteral("药量(kg)")},
-                     "单段药量");
+    m_groups->setFixedHeight(m_groups->horizontalHeader()->sizeHint().height() +
+                             m_groups->verticalHeader()->defaultSectionSize() * 9 +
+                             2 * m_groups->frameWidth());
+    m_system = new QComboBox;
+    m_system->setObjectName(QStringLiteral("起爆系统"));
+    for (std::string_view name : FaceLayoutForm::kSystemNames)
+        m_system->addItem(ToQString(name));
+    auto* firingGrid = new QGridLayout;
+    firingGrid->addWidget(new QLabel(QStringLiteral("起爆系统")), 0, 0);
+    firingGrid->addWidget(m_system, 0, 1, 1, 2);
+    for (std::size_t i = 0; i < FaceLayoutForm::kFiringFields.size(); ++i) {
+        auto* edit = FieldRow(firingGrid, static_cast<int>(i) + 1, FaceLayoutForm::kFiringFields[i]);
+        m_firing.push_back(edit);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
+            const auto input = static_cast<FaceLayoutForm::FiringInput>(i);
+            if (ToUtf8(edit->text()) != m_form.firingText(input))
+                m_form.setFiring(input, ToUtf8(edit->text()));
+        });
+    }
+    m_firing[FaceLayoutForm::kAllowed]->setPlaceholderText(QStringLiteral("不限"));
+    m_system->setToolTip(ToQString(FaceLayoutForm::kFiringHelp));
+    firingGrid->setColumnStretch(1, 1);
+    auto* firing = new QWidget;
+    firing->setLayout(firingGrid);
+    m_firingTable = Table({}, "单段药量");
+    m_firingTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_firingTable->horizontalHeader()->setStretchLastSection(true);
     m_largest = new QLabel;
     m_largest->setObjectName(QStringLiteral("最大单段药量"));
     m_largest->setFont(UiFont(13, true));
+    m_largest->setWordWrap(true);
     m_warnings = new QLabel;
     m_warnings->setObjectName(QStringLiteral("警告"));
     m_warnings->setWordWrap(true);
@@ -255,13 +298,16 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
                            Note(ToQString(FaceLayoutForm::kCutHelp))},
                           -1),
                      QStringLiteral("设计参数"));
-    sideTabs->addTab(Page({Caption("各组段别"), m_groups, Caption("单段药量"), m_delays, m_largest,
+    sideTabs->addTab(Page({Caption("起爆方式"), firing, Note(ToQString(FaceLayoutForm::kFiringHelp))}, -1),
+                     QStringLiteral("起爆方式"));
+    sideTabs->addTab(Page({Caption("各组段别"), m_groups, Caption("起爆表"), m_firingTable,
                            Note(ToQString(FaceLayoutForm::kNote))},
                           3),
                      QStringLiteral("段别与药量"));
     auto* side = new QVBoxLayout;
     side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(sideTabs, 1);
+    side->addWidget(m_largest); // under every tab, beside the button that hands it on
     side->addWidget(m_warnings);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {dxf, picture, m_vibration})
@@ -281,7 +327,11 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
                   new FaceDrawingCanvas(m_form, "装药结构图",
                                         [](QPainter& p, const FaceLayoutForm& f, const QRectF& area) {
                                             PaintCharging(p, f.charging(), area);
-                                        })};
+                                        }),
+                  new FaceDrawingCanvas(
+                      m_form, "起爆时序", [](QPainter& p, const FaceLayoutForm& f, const QRectF& area) {
+                          PaintFiringTimeline(p, f.plan().windows, f.firing().allowed, area);
+                      })};
     for (FaceDrawingCanvas* drawing : m_drawings)
         views->addTab(drawing, drawing->objectName());
     views->addTab(Page({Caption("炮眼参数表"), m_parameters, m_parameterSummary, Caption("布置与计算对比"),
@@ -297,12 +347,17 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
 
     connect(m_cut, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_form.chooseCut(index == 1 ? CutType::Parallel : CutType::Wedge); });
+    connect(m_system, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_form.chooseSystem(index == 1 ? FaceFiring::System::Electronic : FaceFiring::System::Millisecond);
+    });
     connect(dxf, &QPushButton::clicked, this, [this] { m_form.exportDxf(); });
     connect(picture, &QPushButton::clicked, this, [this] {
         m_form.savePicture([this](FaceLayoutForm::PictureFormat format) {
+            FaceView view;
+            FiringLabels(m_form.plan(), view);
             const QByteArray bytes = format == FaceLayoutForm::PictureFormat::Svg
-                                         ? FaceLayoutSvg(m_form.layout(), kPictureSize)
-                                         : FaceLayoutPng(m_form.layout(), kPictureSize);
+                                         ? FaceLayoutSvg(m_form.layout(), kPictureSize, view)
+                                         : FaceLayoutPng(m_form.layout(), kPictureSize, view);
             return bytes.toStdString();
         });
     });
@@ -349,6 +404,7 @@ void FaceLayoutWindow::fillGroups() {
         auto* delay = static_cast<QSpinBox*>(m_groups->cellWidget(row, 2));
         const QSignalBlocker quiet(delay);
         delay->setValue(groups[row].delay);
+        delay->setEnabled(m_form.delaysApply());
     }
 }
 
@@ -388,6 +444,41 @@ void FaceLayoutWindow::fillParameters() {
     FillTable(m_comparison, rows, true);
 }
 
+void FaceLayoutWindow::fillFiring() {
+    {
+        const QSignalBlocker quiet(m_system);
+        m_system->setCurrentIndex(m_form.firing().system == FaceFiring::System::Electronic ? 1 : 0);
+    }
+    for (std::size_t i = 0; i < m_firing.size(); ++i) {
+        const auto input = static_cast<FaceLayoutForm::FiringInput>(i);
+        const QSignalBlocker quiet(m_firing[i]);
+        m_firing[i]->setText(ToQString(m_form.firingText(input)));
+        m_firing[i]->setEnabled(m_form.firingApplies(input));
+    }
+    QStringList header;
+    for (const std::string& title : m_form.firingHeader())
+        header.append(ToQString(title));
+    m_firingTable->setColumnCount(static_cast<int>(header.size()));
+    m_firingTable->setHorizontalHeaderLabels(header);
+    const auto rows = m_form.firingRows();
+    m_firingTable->setRowCount(static_cast<int>(rows.size()));
+    const int largest = m_form.largestFiringRow();
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        for (int column = 0; column < static_cast<int>(rows[row].size()); ++column) {
+            QTableWidgetItem* item = Cell(ToQString(rows[row][column]));
+            if (row == largest) {
+                item->setBackground(kLargestRow);
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            m_firingTable->setItem(row, column, item);
+        }
+    if (largest >= 0) // the row the vibration check gets, in sight
+        m_firingTable->scrollToItem(m_firingTable->item(largest, 0), QAbstractItemView::PositionAtCenter);
+    m_largest->setText(ToQString(m_form.firingSummary()));
+}
+
 void FaceLayoutWindow::refresh() {
     const FaceLayout::Layout& layout = m_form.layout();
     {
@@ -397,33 +488,16 @@ void FaceLayoutWindow::refresh() {
     fillGroups();
     fillDesign();
     fillParameters();
-    m_delays->setRowCount(static_cast<int>(layout.delays.size()));
-    const int largest = m_form.largestDelayRow();
-    for (int row = 0; row < static_cast<int>(layout.delays.size()); ++row) {
-        const DelayCharge& d = layout.delays[row];
-        const QString texts[] = {QString::number(d.delay), QString::number(d.timeMs),
-                                 QString::number(d.holes), ToQString(ToText(d.charge))};
-        for (int column = 0; column < 4; ++column) {
-            QTableWidgetItem* item = Cell(texts[column]);
-            if (row == largest) {
-                item->setBackground(kLargestRow);
-                QFont bold = item->font();
-                bold.setBold(true);
-                item->setFont(bold);
-            }
-            m_delays->setItem(row, column, item);
-        }
-    }
-    m_largest->setText(
-        layout.delays.empty()
-            ? QString()
-            : QStringLiteral("最大单段药量：%1 kg").arg(ToQString(m_form.chargeForVibration())));
+    fillFiring();
     QStringList warnings;
     if (!layout.drawable()) warnings.append(ToQString(layout.error));
+    if (!m_form.notice().empty()) warnings.append(ToQString(m_form.notice()));
     for (const std::string& w : layout.warnings)
         warnings.append(ToQString(w));
+    for (const std::string& w : m_form.firingWarnings())
+        warnings.append(ToQString(w));
     m_warnings->setText(warnings.join(QLatin1Char('\n')));
-    m_vibration->setEnabled(!layout.delays.empty());
+    m_vibration->setEnabled(!m_form.chargeForVibration().empty());
     m_canvas->update();
     for (FaceDrawingCanvas* drawing : m_drawings)
         drawing->update();

@@ -70,6 +70,7 @@ private:
     void fillGroups();
     void fillDesign();
     void fillParameters();
+    void fillFiring();
     void useForVibration();
 
     WindowManager& m_windows;
@@ -83,7 +84,9 @@ private:
     QLabel* m_parameterSummary;
     QTableWidget* m_comparison;
     QTableWidget* m_groups;
-    QTableWidget* m_delays;
+    QComboBox* m_system;
+    std::vector<NumberField*> m_firing; // in the order of FaceLayoutForm::kFiringFields
+    QTableWidget* m_firingTable;
     QLabel* m_largest;
     QLabel* m_warnings;
     QPushButton* m_vibration;

@@ -1,3 +1,4 @@
+#include "calc/blasting_calculator.h"
 #include "calc/face/parameter_text.h"
 #include "calc/numeric.h"
 #include "forms/face_layout_form.h"
@@ -15,6 +16,22 @@
 using namespace FaceLayout;
 
 namespace {
+
+// The worked example's face scaled to another area, its walls and floor with it.
+Inputs ScaledFace(const std::string& area) {
+    MemorySheet s = BlastingWorkedExampleInputs(area);
+    const double scale = std::sqrt(ToNumber(area) / 60);
+    s.write(BlastingCalculator::kFloorLength, ToText(Round(10 * scale, 2)));
+    s.write(BlastingCalculator::kArcLength, ToText(Round(18 * scale, 2)));
+    BlastingCalculator::Calculate(s);
+    return ReadInputs(s);
+}
+
+int DelayOf(const Layout& layout, std::string_view key) {
+    for (const Group& g : layout.groups)
+        if (g.key == key) return g.delay;
+    return 0;
+}
 
 class FaceLayoutFormTest : public testing::Test {
 protected:
@@ -318,3 +335,117 @@ TEST_F(FaceLayoutFormTest, NothingToDrawSaysWhyAndAsksForNoFile) {
 }
 
 } // namespace
+
+TEST_F(FaceLayoutFormTest, FiringInputsRefuseWhatCannotBeFiredAndKeepTheirValue) {
+    const struct {
+        FaceLayoutForm::FiringInput input;
+        const char* text;
+        bool taken;
+        const char* shown; // the field's text afterwards
+    } cases[] = {
+        {FaceLayoutForm::kWindow, "12", true, "12"},
+        {FaceLayoutForm::kWindow, "0", false, "8"},
+        {FaceLayoutForm::kWindow, "几", false, "8"},
+        {FaceLayoutForm::kAllowed, "15.5", true, "15.5"},
+        {FaceLayoutForm::kAllowed, "-3", false, ""},
+        {FaceLayoutForm::kAllowed, " ", true, ""},
+        {FaceLayoutForm::kHoleInterval, "2.5", false, "25"},
+        {FaceLayoutForm::kHoleInterval, "9", true, "9"},
+        {FaceLayoutForm::kRowInterval, "0", false, "50"},
+        {FaceLayoutForm::kRowInterval, "120", true, "120"},
+    };
+    for (const auto& c : cases) {
+        FaceLayoutForm fresh{FormContext{messages, files, "/nonexistent"}};
+        fresh.follow(ReadInputs(BlastingWorkedExample()));
+        const std::size_t said = messages.shown().size();
+        EXPECT_EQ(fresh.setFiring(c.input, c.text), c.taken) << c.text;
+        EXPECT_EQ(fresh.firingText(c.input), c.shown) << c.text;
+        EXPECT_EQ(messages.shown().size(), said + (c.taken ? 0 : 1)) << c.text;
+    }
+}
+
+// Δt, Q允许 and the system stay for the next calculation, as the cut does; the intervals only matter to
+// electronic detonators.
+TEST_F(FaceLayoutFormTest, FiringInputsStayForTheNextCalculation) {
+    EXPECT_FALSE(form.firingApplies(FaceLayoutForm::kHoleInterval));
+    form.chooseSystem(FaceFiring::System::Electronic);
+    ASSERT_TRUE(form.setFiring(FaceLayoutForm::kWindow, "5"));
+    ASSERT_TRUE(form.setFiring(FaceLayoutForm::kAllowed, "3"));
+    form.follow(ReadInputs(BlastingWorkedExample("90")));
+    EXPECT_EQ(form.firing().system, FaceFiring::System::Electronic);
+    EXPECT_EQ(form.firingText(FaceLayoutForm::kWindow), "5");
+    EXPECT_EQ(form.firingText(FaceLayoutForm::kAllowed), "3");
+    EXPECT_TRUE(form.firingApplies(FaceLayoutForm::kRowInterval));
+    EXPECT_EQ(form.plan().system, FaceFiring::System::Electronic);
+    // With Q允许 the design chooses the interval between holes, and the field shows its choice.
+    EXPECT_FALSE(form.firingApplies(FaceLayoutForm::kHoleInterval));
+    EXPECT_EQ(form.firingText(FaceLayoutForm::kHoleInterval), ToText(form.plan().holeIntervalMs));
+    ASSERT_TRUE(form.setFiring(FaceLayoutForm::kAllowed, ""));
+    EXPECT_TRUE(form.firingApplies(FaceLayoutForm::kHoleInterval));
+    EXPECT_EQ(form.firingText(FaceLayoutForm::kHoleInterval), "25");
+}
+
+// What "用于振速计算" hands on is the largest charge of any window of Δt, under Q允许 when the design meets
+// it, and the table shows the design: sectors on the series, windows for electronic detonators.
+TEST_F(FaceLayoutFormTest, HandsOnTheLargestWindowedChargeOfTheDesign) {
+    EXPECT_TRUE(form.delaysApply());
+    const double ring = std::stod(form.chargeForVibration()); // a whole ring on one segment
+    ASSERT_TRUE(form.setFiring(FaceLayoutForm::kAllowed, ToText(Round(ring / 3, 1))));
+    const double allowed = ToNumber(form.firingText(FaceLayoutForm::kAllowed));
+    // The series: the heavy groups split into sectors on segments of their own.
+    int split = 0;
+    for (const auto& row : form.firingRows()) {
+        EXPECT_LE(ToNumber(row[5]), allowed) << row[0] << " " << row[1];
+        split += row[1] != "—" ? 1 : 0;
+    }
+    EXPECT_GE(split, 3);
+    EXPECT_FALSE(form.delaysApply()); // the sectors are numbered afresh
+    EXPECT_LE(std::stod(form.chargeForVibration()), allowed);
+    EXPECT_NE(form.firingSummary().find("余量"), std::string::npos) << form.firingSummary();
+
+    form.chooseSystem(FaceFiring::System::Electronic);
+    EXPECT_EQ(form.firingHeader().front(), "起爆时间(ms)");
+    ASSERT_EQ(form.firingRows().size(), form.plan().windows.size());
+    EXPECT_EQ(form.chargeForVibration(), ToText(form.plan().maxCharge));
+    EXPECT_LE(form.plan().maxCharge, allowed);
+    EXPECT_NE(form.firingSummary().find("总起爆时间" + ToText(form.plan().totalMs) + " ms"),
+              std::string::npos);
+    const int largest = form.largestFiringRow();
+    ASSERT_GE(largest, 0);
+    EXPECT_EQ(ToNumber(form.firingRows()[largest][2]), form.plan().maxCharge);
+
+    // A Q允许 below one hole's charge cannot be met: said, with the excess.
+    ASSERT_TRUE(form.setFiring(FaceLayoutForm::kAllowed, "0.1"));
+    EXPECT_NE(form.firingWarnings().front().find("已超过允许单段药量0.1 kg"), std::string::npos);
+    EXPECT_NE(form.firingSummary().find("超出"), std::string::npos);
+}
+
+// Edited delays belong to their face: kept while the groups stay, reset (and said) when the next face's
+// groups would fire them out of order or lack their group.
+TEST_F(FaceLayoutFormTest, EditedDelaysThatNoLongerFitTheNextFaceAreReset) {
+    const struct {
+        const char* next;
+        std::map<std::string, int, std::less<>> edits;
+        bool reset;
+    } cases[] = {
+        {"60", {{"auxiliary1", 11}}, false}, // the same groups: the edit stays
+        {"10", {{"auxiliary1", 11}}, true},  // would fire after the smaller face's perimeter
+        {"10", {{"floor", 20}}, false},      // still last
+        {"10", {{"auxiliary4", 7}}, true},   // its ring is gone
+    };
+    for (const auto& c : cases) {
+        FaceLayoutForm fresh{FormContext{messages, files, "/nonexistent"}};
+        fresh.follow(ScaledFace("60"));
+        EXPECT_EQ(fresh.notice(), "");
+        for (const auto& [key, delay] : c.edits)
+            fresh.setDelay(key, delay);
+        fresh.follow(ScaledFace(c.next));
+        const Layout defaults = Build(ScaledFace(c.next));
+        EXPECT_EQ(fresh.notice(), c.reset ? FaceLayoutForm::kRegrouped : "") << c.next;
+        for (const auto& [key, delay] : c.edits)
+            if (DelayOf(defaults, key) != 0) {
+                EXPECT_EQ(DelayOf(fresh.layout(), key), c.reset ? DelayOf(defaults, key) : delay) << key;
+            }
+        EXPECT_TRUE(fresh.plan().sequenceWarnings.empty() || !c.reset);
+    }
+}

@@ -1,6 +1,7 @@
 #include "../support/blasting_example.h"
 #include "calc/numeric.h"
 #include "calc/vibration_calculator.h"
+#include "paint/firing_timeline.h"
 #include "paint/svg_device.h"
 #include "test_windows.h"
 #include "ui/blasting_window.h"
@@ -45,12 +46,6 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QStringList delayRow(int row) const {
-        QStringList cells;
-        for (int column = 0; column < 4; ++column)
-            cells.append(drawn<QTableWidget>("单段药量")->item(row, column)->text());
-        return cells;
-    }
 };
 
 TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayChargeOn) {
@@ -61,34 +56,31 @@ TEST_F(FaceLayoutWindowTest, OpensAfterACalculationAndHandsItsLargestDelayCharge
     ASSERT_NE(drawing(), nullptr);
     EXPECT_EQ(drawing()->windowTitle(), "炮眼布置图 — 隧道钻爆法施工计算 V1.0.2");
 
-    // A row per delay, the largest marked: the outer auxiliary ring by default.
-    const FaceLayout::Layout& l = drawing()->form().layout();
-    const auto rowOf = [](const FaceLayout::DelayCharge& d) {
-        return QStringList{QString::number(d.delay), QString::number(d.timeMs), QString::number(d.holes),
-                           ToQString(ToText(d.charge))};
-    };
-    auto* delays = drawn<QTableWidget>("单段药量");
-    ASSERT_EQ(delays->rowCount(), static_cast<int>(l.delays.size()));
-    int largest = drawing()->form().largestDelayRow();
-    EXPECT_EQ(delayRow(largest), rowOf(l.delays[largest]));
-    EXPECT_EQ(delays->item(largest, 3)->background().color(), QColor(255, 205, 205));
-    EXPECT_EQ(delays->item(largest - 1, 3)->background().style(), Qt::NoBrush);
+    // A row per group on its segment, the largest marked.
+    const FaceLayoutForm& form = drawing()->form();
+    const auto& l = form.layout();
+    auto* table = drawn<QTableWidget>("单段药量");
+    const auto rows = form.firingRows();
+    ASSERT_EQ(table->rowCount(), static_cast<int>(rows.size()));
+    ASSERT_EQ(rows.size(), l.groups.size());
+    int largest = form.largestFiringRow();
+    ASSERT_GT(largest, 0);
+    EXPECT_EQ(ToNumber(ToUtf8(table->item(largest, 5)->text())), form.plan().maxCharge);
+    EXPECT_EQ(table->item(largest, 5)->background().color(), QColor(255, 205, 205));
+    EXPECT_EQ(table->item(largest - 1, 5)->background().style(), Qt::NoBrush);
 
-    // The outer ring fires with the perimeter: one row less, and that row is now the largest.
+    // The outer ring fires with the perimeter: their segment is now the largest.
     double together = 0;
     int perimeter = 0;
     for (const FaceLayout::Group& g : l.groups) {
         if (g.key == "auxiliary1" || g.key == "perimeter") together += g.holes * g.holeCharge;
         if (g.key == "perimeter") perimeter = g.delay;
     }
-    const int rows = delays->rowCount();
     drawn<QSpinBox>("auxiliary1")->setValue(perimeter);
-    ASSERT_EQ(delays->rowCount(), rows - 1);
-    largest = drawing()->form().largestDelayRow();
+    largest = form.largestFiringRow();
     const QString charge = ToQString(ToText(Round(together, 6)));
-    EXPECT_EQ(delayRow(largest).first(), QString::number(perimeter));
-    EXPECT_EQ(delayRow(largest).last(), charge);
-    EXPECT_EQ(delays->item(largest, 0)->background().color(), QColor(255, 205, 205));
+    EXPECT_EQ(table->item(largest, 2)->text(), QString::number(perimeter));
+    EXPECT_EQ(table->item(largest, 0)->background().color(), QColor(255, 205, 205));
     EXPECT_EQ(drawn<QLabel>("最大单段药量")->text(), "最大单段药量：" + charge + " kg");
 
     QTest::mouseClick(drawn<QPushButton>("用于振速计算"), Qt::LeftButton);
@@ -123,6 +115,11 @@ TEST_F(FaceLayoutWindowTest, HoveringAHoleNamesIt) {
                                      "段（" + std::to_string(FaceLayout::DelayTime(corner.delay)) +
                                      " ms）\n装药量 0.7 kg"));
     EXPECT_EQ(canvas->holeAt(at + QPointF(30, 30)), "");
+    // Fired hole by hole, the hole names its own time.
+    drawing()->form().chooseSystem(FaceFiring::System::Electronic);
+    EXPECT_NE(canvas->holeAt(at + QPointF(2, 2))
+                  .indexOf(QStringLiteral("起爆时间 %1 ms").arg(drawing()->form().plan().times.back())),
+              -1);
 }
 
 // The saved SVG is a well-formed document with the outline, a symbol per hole and the legend's texts.
@@ -254,3 +251,80 @@ TEST_F(FaceLayoutWindowTest, DesignInputsRedrawOrAreRefused) {
 }
 
 } // namespace
+
+// The timeline: a bar per window, red above Q允许, and the Q允许 line across; in the window on its own tab.
+TEST(FiringTimeline, DrawsTheBarsAndTheAllowedLine) {
+    const QColor under(60, 120, 200), over(220, 40, 40);
+    const auto count = [](const QImage& image, QColor colour, int column = -1) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = column < 0 ? 0 : column; x < (column < 0 ? image.width() : column + 1); ++x)
+                found += image.pixelColor(x, y) == colour ? 1 : 0;
+        return found;
+    };
+    const std::vector<FaceFiring::Window> windows = {{0, 2, 4}, {100, 3, 12}, {200, 1, 6}};
+    QImage image(600, 400, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    PaintFiringTimeline(painter, windows, 10.0, QRectF(image.rect()));
+    painter.end();
+    EXPECT_GT(count(image, under), 200);
+    EXPECT_GT(count(image, over), 200);
+    // The bars stand where their times are: the over one in the middle, none at the right edge.
+    int middle = -1;
+    for (int x = 0; x < image.width() && middle < 0; ++x)
+        if (count(image, over, x) > 20) middle = x;
+    EXPECT_GT(middle, 250);
+    EXPECT_LT(middle, 400);
+    // The dashed Q允许 line reaches across the plot, above the bars under it.
+    int line = 0;
+    for (int y = 0; y < image.height(); ++y)
+        line = std::max(line, [&] {
+            int red = 0;
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixelColor(x, y).red() > 150 && image.pixelColor(x, y).green() < 80 ? 1 : 0;
+            return red;
+        }());
+    EXPECT_GT(line, 200);
+}
+
+TEST_F(FaceLayoutWindowTest, TheTimelineTabDrawsTheDesign) {
+    calculate("60");
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    drawing()->form().chooseSystem(FaceFiring::System::Electronic);
+    auto* timeline = drawn<QWidget>("起爆时序");
+    timeline->resize(600, 400);
+    const QImage shown = timeline->grab().toImage();
+    int bars = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            bars += shown.pixelColor(x, y) == QColor(60, 120, 200) ? 1 : 0;
+    EXPECT_GT(bars, 100);
+}
+
+// The front view labels the holes as the design fires them: every sector's segment once Q允许 splits the
+// rings; firing times for electronic detonators, the ones that would overlap left out.
+TEST(FaceLayoutPicture, HolesAreLabelledAsTheDesignFiresThem) {
+    ScriptedServices services;
+    FaceLayoutForm form(services.context);
+    form.follow(FaceLayout::ReadInputs(BlastingWorkedExample("60")));
+    ASSERT_TRUE(form.setFiring(FaceLayoutForm::kAllowed, "10"));
+    const auto painted = [&form](bool times) {
+        FaceView view;
+        view.firing = times ? form.plan().times : form.plan().segments;
+        view.times = times;
+        return PaintedTexts(
+            [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, form.layout(), area, view); });
+    };
+    const QStringList segments = painted(false);
+    for (const FaceFiring::Sector& s : form.plan().sectors)
+        EXPECT_TRUE(segments.contains(QString::number(s.segment))) << s.segment;
+    form.chooseSystem(FaceFiring::System::Electronic);
+    const QStringList times = painted(true);
+    int shown = 0;
+    for (const int t : form.plan().times)
+        shown += times.contains(QString::number(t)) ? 1 : 0;
+    EXPECT_TRUE(times.contains(QString::number(form.plan().totalMs)));
+    EXPECT_GT(shown, static_cast<int>(form.plan().times.size()) / 3);
+    EXPECT_LT(shown, static_cast<int>(form.plan().times.size()));
+}
