@@ -529,7 +529,8 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     if (layout.drawable() && options.layoutFile) {
         const std::filesystem::path file = Utf8Path(*options.layoutFile);
         auto failure = RefuseInputAsOutput(file, kept);
-        if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs));
+        const FaceFiring::Plan plan = FaceFiring::Design(layout, options.firing);
+        if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs, &plan));
         if (failure) return Fail(err, Describe(*failure), 1);
     }
     out.write(

@@ -385,7 +385,7 @@ void FaceLayoutForm::exportDxf() {
     if (!chosen) return;
     std::filesystem::path file = Utf8Path(*chosen);
     if (file.extension().empty()) file += ".dxf";
-    write(file, FaceLayoutDxf(m_layout, m_source));
+    write(file, FaceLayoutDxf(m_layout, m_source, &m_plan));
 }
 
 void FaceLayoutForm::savePicture(const Renderer& render) {

@@ -387,7 +387,8 @@ double Section(DxfDrawing& dxf, FaceSection::View view, double left, double top)
 
 } // namespace
 
-std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in) {
+std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in,
+                          const FaceFiring::Plan* firing) {
     using namespace FaceLayout;
     if (!layout.drawable()) return {};
     const double holeDiameterMm = in.holeDiameterMm;
@@ -418,10 +419,15 @@ std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::In
     dxf.line(kOutlineLayer, -half, 0, half, 0);
 
     const double radius = holeDiameterMm > 0 && std::isfinite(holeDiameterMm) ? holeDiameterMm / 2 : 20;
-    for (const Hole& h : layout.holes) {
+    // The plan's times and segments are the holes', in the same order.
+    const bool planned = firing && firing->times.size() == layout.holes.size();
+    for (std::size_t i = 0; i < layout.holes.size(); ++i) {
+        const Hole& h = layout.holes[i];
         dxf.circle(TypeName(h.type), h.at.x * mm, h.at.y * mm, radius);
-        dxf.text(kDelayLayer, h.at.x * mm + radius + 20, h.at.y * mm + radius + 20, kTextHeight,
-                 std::to_string(h.delay));
+        const std::string label = !planned                   ? std::to_string(h.delay)
+                                  : firing->segments.empty() ? std::to_string(firing->times[i]) + "ms"
+                                                             : std::to_string(firing->segments[i]);
+        dxf.text(kDelayLayer, h.at.x * mm + radius + 20, h.at.y * mm + radius + 20, kTextHeight, label);
     }
     // Empty holes at their own, larger diameter.
     const double emptyRadius = layout.emptyHoleDiameter > 0 ? layout.emptyHoleDiameter * mm / 2 : radius;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/face/firing.h"
 #include "calc/face_layout.h"
 
 #include <string>
@@ -45,5 +46,7 @@ inline constexpr std::string_view kSectionLayer = "剖面";
 // The drill pattern: the outline as lines and exact arcs, each hole a circle of the drill diameter on its
 // group's layer, the delay numbers and the main dimensions as text; to the right of it the parameter table
 // as lines and text, below it the sections along the axis. `in` are the inputs the pattern was built from.
-// Nothing to draw gives no drawing.
-std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in);
+// With a firing plan each hole is labelled by the segment or the time (ms) it fires at; without, by its
+// group's delay. Nothing to draw gives no drawing.
+std::string FaceLayoutDxf(const FaceLayout::Layout& layout, const FaceLayout::Inputs& in,
+                          const FaceFiring::Plan* firing = nullptr);

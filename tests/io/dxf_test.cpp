@@ -1,5 +1,6 @@
 #include "io/dxf.h"
 
+#include "calc/face/firing.h"
 #include "calc/face/parameter_text.h"
 #include "calc/face/parameters.h"
 #include "calc/face/section.h"
@@ -262,6 +263,34 @@ std::vector<std::pair<int, std::string>> GroupCodes(const std::string& bytes) {
 // What CAD programs rely on and a forgiving reader would repair silently, checked in the raw file: the z of
 // every point right after its y, each layer's colour, the layer count of the table and a handle seed past
 // every handle given out.
+// With a firing plan each hole is labelled as it fires: its segment, sectors included, or its time.
+TEST(Dxf, HolesAreLabelledAsTheyFire) {
+    const Inputs in = ReadInputs(BlastingWorkedExample());
+    const Layout layout = Build(in);
+    ASSERT_TRUE(layout.drawable());
+    FaceFiring::Settings split, electronic;
+    split.allowed = 15;
+    electronic.system = FaceFiring::System::Electronic;
+    electronic.allowed = 3;
+    const std::vector<const FaceFiring::Settings*> choices = {nullptr, &split, &electronic};
+    for (const FaceFiring::Settings* settings : choices) {
+        const FaceFiring::Plan plan = settings ? FaceFiring::Design(layout, *settings) : FaceFiring::Plan{};
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < layout.holes.size(); ++i)
+            expected.push_back(!settings               ? std::to_string(layout.holes[i].delay)
+                               : plan.segments.empty() ? std::to_string(plan.times[i]) + "ms"
+                                                       : std::to_string(plan.segments[i]));
+        std::vector<std::string> texts;
+        const auto codes = GroupCodes(FaceLayoutDxf(layout, in, settings ? &plan : nullptr));
+        for (std::size_t i = 0; i + 1 < codes.size(); ++i)
+            if (codes[i] == std::pair<int, std::string>{0, "TEXT"})
+                for (std::size_t k = i + 1; k < codes.size() && codes[k].first != 0; ++k)
+                    if (codes[k].first == 1) texts.push_back(codes[k].second);
+        EXPECT_NE(std::search(texts.begin(), texts.end(), expected.begin(), expected.end()), texts.end())
+            << (settings ? (plan.segments.empty() ? "electronic" : "sectors") : "group delays");
+    }
+}
+
 TEST(Dxf, RawFileHasTheGroupCodesCadProgramsExpect) {
     DxfDrawing dxf;
     dxf.addLayer("A", 1);
