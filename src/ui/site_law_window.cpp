@@ -4,6 +4,7 @@
 #include "paint/qt_types.h"
 #include "paint/site_law_chart_painter.h"
 #include "ui/appearance.h"
+#include "ui/face_layout_window.h"
 #include "ui/product.h"
 #include "ui/project_dialog.h"
 #include "ui/result_field.h"
@@ -26,6 +27,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 using F = SiteLawForm;
@@ -77,6 +80,7 @@ constexpr LayoutItem kControls[] = {
 
     {Control::Button, "按钮_生成计算书", {0, 0, 112, 32}, "生成计算书"},
     {Control::Button, "按钮_用于振速计算", {0, 0, 112, 32}, "用于振速计算"},
+    {Control::Button, "按钮_用于炮眼布置", {0, 0, 112, 32}, "用于炮眼布置"},
 };
 
 const QString kRecordHeaders[] = {
@@ -138,7 +142,7 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
     auto* actions = new QHBoxLayout(bar);
     actions->setContentsMargins(18, 6, 8, 6);
     for (const char* name : {"按钮_添加", "按钮_删除", "按钮_粘贴", "", "按钮_导入", "按钮_导出", "",
-                             "按钮_生成计算书", "按钮_用于振速计算"}) {
+                             "按钮_生成计算书", "按钮_用于振速计算", "按钮_用于炮眼布置"}) {
         if (*name == '\0') {
             actions->addStretch(1);
             continue;
@@ -267,6 +271,11 @@ SiteLawWindow::SiteLawWindow(WindowManager& windows)
         ->setToolTip(QStringLiteral(
             "把α和K传给爆破振速计算：按预测上限时K为设计点（R、Q）处的等效K，按回归线时为回归的K"));
 
+    connect(button("按钮_用于炮眼布置"), &QPushButton::clicked, this, &SiteLawWindow::useForPattern);
+    button("按钮_用于炮眼布置")
+        ->setToolTip(
+            QStringLiteral("把安全表中选中类别在爆心距R处的最大单段药量作为炮眼布置图的允许单段药量Q允许"));
+
     m_binding.onRefresh([this] { mirror(); });
     m_binding.refresh();
     FitContent(*this, *scroll, {kClientWidth, kClientHeight},
@@ -307,6 +316,36 @@ void SiteLawWindow::useForVibration() {
                                    std::pair{F::kCharge, VibrationCalculator::kCharge}})
         if (const std::string text = m_form.text(from); !text.empty()) vibration->form().write(to, text);
     vibration->refresh();
+}
+
+void SiteLawWindow::useForPattern() {
+    auto& messages = m_windows.context().messages;
+    const int row = m_safety->currentRow();
+    if (row < 0) {
+        messages.show("请先在安全允许单段药量表中选择保护对象类别", Buttons::Ok, kDefaultCaption);
+        return;
+    }
+    const SiteLaw::Assessment assessed = m_form.assessment();
+    const auto& limit = assessed.classes[static_cast<std::size_t>(row)];
+    if (!limit.charge) {
+        messages.show(std::string(limit.structure) + "：无法给出最大单段药量" +
+                          (assessed.noInversion.empty() ? "，请输入爆心距R" : "：" + assessed.noInversion),
+                      Buttons::Ok, kDefaultCaption);
+        return;
+    }
+    auto* pattern = m_windows.find<FaceLayoutWindow>();
+    if (!pattern) {
+        messages.show("请先在光面爆破设计中计算并打开炮眼布置图", Buttons::Ok, kDefaultCaption);
+        return;
+    }
+    // Rounded down, never above the law's figure: to the hundredth, or to three figures when smaller.
+    const int decimals = std::max(2, 2 - static_cast<int>(std::floor(std::log10(*limit.charge))));
+    const double scale = std::pow(10.0, decimals);
+    pattern->form().setFiring(FaceLayoutForm::kAllowed,
+                              ToText(Round(std::floor(*limit.charge * scale) / scale, decimals)));
+    pattern->show();
+    pattern->raise();
+    pattern->activateWindow();
 }
 
 std::optional<std::string> SiteLawWindow::saveChart(const std::string& path) {

@@ -27,6 +27,8 @@ public:
     void pasteClipboard();
     // "用于振速计算".
     void useForVibration();
+    // The chosen class's largest charge per delay as the drawing's allowed charge Q允许.
+    void useForPattern();
     // The chart as a PNG file chosen by the user, never over a file of the program; the reason it could not
     // be written, if so.
     std::optional<std::string> saveChart(const std::string& path);

@@ -1,7 +1,10 @@
 #include "io/program_paths.h"
 #include "test_windows.h"
+#include "ui/face_layout_window.h"
 #include "ui/site_law_window.h"
 #include "ui/vibration_window.h"
+
+#include "../support/blasting_example.h"
 
 #include "../support/temp_folder.h"
 
@@ -196,6 +199,34 @@ TEST_F(SiteLawWindowTest, TheSafetyTableWritesEachColumnWithItsOwnDecimals) {
     // A V typed with more decimals than the range keeps them.
     safety->item(6, 2)->setText("15.25");
     EXPECT_EQ(safety->item(6, 2)->text(), "15.25");
+}
+
+// The chosen class's largest charge at R becomes the drawing's Q允许, never above the law's figure; without a
+// class, a drawing or a figure the reason is said.
+TEST_F(SiteLawWindowTest, TheChosenClassesLargestChargeBecomesTheDrawingsAllowedCharge) {
+    paste(kRecords);
+    window->useForPattern();
+    EXPECT_EQ(services.messages.texts().back(), "请先在安全允许单段药量表中选择保护对象类别");
+    auto* safety = control<QTableWidget>("表格_安全");
+    safety->setCurrentCell(1, 0);
+    window->useForPattern(); // no R yet
+    EXPECT_EQ(services.messages.texts().back(), "一般民用建筑物：无法给出最大单段药量，请输入爆心距R");
+    window->form().write(F::kDistance, "60");
+    window->refresh();
+    safety->setCurrentCell(1, 0);
+    window->useForPattern();
+    EXPECT_EQ(services.messages.texts().back(), "请先在光面爆破设计中计算并打开炮眼布置图");
+
+    auto* pattern = windows.open<FaceLayoutWindow>();
+    pattern->follow(FaceLayout::ReadInputs(BlastingWorkedExample()));
+    window->useForPattern();
+    const double most = *window->form().assessment().classes[1].charge;
+    const double allowed = ToNumber(pattern->form().firingText(FaceLayoutForm::kAllowed));
+    EXPECT_LE(allowed, most);
+    EXPECT_GT(allowed, most * 0.99); // three figures at least
+    // Far below one hole's charge here: the drawing says so.
+    ASSERT_FALSE(pattern->form().plan().warnings.empty());
+    EXPECT_EQ(pattern->form().plan().warnings.front().rfind("单孔装药量", 0), 0u);
 }
 
 TEST(SiteLawWindowRegistration, TheVibrationWindowOpensIt) {
