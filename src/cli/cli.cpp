@@ -432,11 +432,11 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             const double number = ToNumber(value);
             const double high = window ? 1000 : 100000;
             // The whole value must be the number: ToNumber reads a leading number and ignores the rest.
-            if (value.empty() || ToText(number) != value || !(window ? number >= 0 : number > 0) ||
-                number > high)
+            if (value.empty() || ToText(number) != value || !(number > 0) || number > high)
                 return Misuse(
-                    err, arg + (window ? " 应为 0～1000 的毫秒数" : " 应为大于 0、至多 100000 的千克数") +
-                             "，而不是 " + value);
+                    err,
+                    arg + (window ? " 应为大于 0、至多 1000 的毫秒数" : " 应为大于 0、至多 100000 的千克数") +
+                        "，而不是 " + value);
             if (window)
                 options.firing.windowMs = number;
             else

@@ -116,7 +116,7 @@ TEST(CliLayout, OnlyAskedForAndOnlyForBlasting) {
         WorkedExample({"--profile", "three-centre:R1=nan,theta1=55,R2=4.2,wallHeight=1.8"}),
         {"vibration", "--profile", "example"},
         WorkedExample({"--initiation", "nonel"}),
-        WorkedExample({"--window", "-1"}),
+        WorkedExample({"--window", "0"}),
         WorkedExample({"--window", "8ms"}),
         WorkedExample({"--allowed", "0"}),
         WorkedExample({"--allowed", "abc"}),
