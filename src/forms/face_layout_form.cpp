@@ -376,7 +376,8 @@ void FaceLayoutForm::write(const std::filesystem::path& file, const std::string&
         m_context.messages.show(Describe(*failure));
         return;
     }
-    m_context.messages.show(kExported);
+    // Where it went, so that the user finds it.
+    m_context.messages.show(std::string(kExported) + "\n" + PathText(file));
 }
 
 void FaceLayoutForm::exportDxf() {

@@ -7,9 +7,11 @@
 #include "ui/appearance.h"
 #include "ui/number_field.h"
 #include "ui/product.h"
+#include "ui/project_dialog.h"
 #include "ui/screen_fit.h"
 #include "ui/vibration_window.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -141,6 +143,10 @@ void FaceLayoutCanvas::wheelEvent(QWheelEvent* event) {
     m_view.pan = pointer - (pointer - m_view.pan) * (zoom / m_view.zoom);
     m_view.zoom = zoom;
     update();
+}
+
+void FaceLayoutCanvas::mouseDoubleClickEvent(QMouseEvent*) {
+    resetView();
 }
 
 void FaceLayoutCanvas::mousePressEvent(QMouseEvent* event) {
@@ -285,9 +291,21 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
 
     auto* dxf = new QPushButton(QStringLiteral("导出DXF"));
     auto* picture = new QPushButton(QStringLiteral("保存图片"));
+    auto* fit = new QPushButton(QStringLiteral("适应窗口"));
     m_vibration = new QPushButton(QStringLiteral("用于振速计算"));
-    for (QPushButton* button : {dxf, picture, m_vibration})
+    for (QPushButton* button : {dxf, picture, fit, m_vibration})
         button->setObjectName(button->text());
+    fit->setToolTip(QStringLiteral("布置图恢复为整幅显示（也可双击布置图）"));
+    // The title block and sign-off of the blasting report, whose pages hold this drawing.
+    auto* project = new QAction(QStringLiteral("工程信息…"), this);
+    connect(project, &QAction::triggered, this, [this] {
+        ProjectDialog dialog(m_windows.context(), this);
+        dialog.exec();
+    });
+    auto* fitAction = new QAction(QStringLiteral("适应窗口"), this);
+    connect(fitAction, &QAction::triggered, m_canvas, &FaceLayoutCanvas::resetView);
+    m_canvas->addActions({fitAction, project});
+    m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_vibration->setToolTip(QStringLiteral("将最大单段药量填入爆破振动计算的炸药总量Q"));
 
     // Beside the drawing: the cut and its inputs, or the delays and charges, on tabs over the warnings and
@@ -310,7 +328,7 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     side->addWidget(m_largest); // under every tab, beside the button that hands it on
     side->addWidget(m_warnings);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {dxf, picture, m_vibration})
+    for (QPushButton* button : {dxf, picture, fit, m_vibration})
         buttons->addWidget(button);
     side->addLayout(buttons);
     auto* sidePanel = new QWidget;
@@ -351,6 +369,7 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
         m_form.chooseSystem(index == 1 ? FaceFiring::System::Electronic : FaceFiring::System::Millisecond);
     });
     connect(dxf, &QPushButton::clicked, this, [this] { m_form.exportDxf(); });
+    connect(fit, &QPushButton::clicked, m_canvas, &FaceLayoutCanvas::resetView);
     connect(picture, &QPushButton::clicked, this, [this] {
         m_form.savePicture([this](FaceLayoutForm::PictureFormat format) {
             FaceView view;
@@ -360,6 +379,8 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
                                          : FaceLayoutPng(m_form.layout(), kPictureSize, view);
             return bytes.toStdString();
         });
+        // Back to the drawing, so that Return does not press the button again.
+        m_canvas->setFocus();
     });
     connect(m_vibration, &QPushButton::clicked, this, &FaceLayoutWindow::useForVibration);
     m_form.setViewUpdate([this] { refresh(); });

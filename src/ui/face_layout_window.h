@@ -14,8 +14,8 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-// The drawing itself: fitted to the widget, the wheel zooms about the pointer, a drag pans, and the pointer
-// over a hole names its type, place, delay and charge.
+// The drawing itself: fitted to the widget, the wheel zooms about the pointer, a drag pans, a double click
+// fits it again, and the pointer over a hole names its type, place, delay and charge.
 class FaceLayoutCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +29,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     const FaceLayoutForm& m_form;

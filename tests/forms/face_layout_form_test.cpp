@@ -111,7 +111,8 @@ TEST_F(FaceLayoutFormTest, FollowsACalculationKeepingTheChoicesThatStillApply) {
 TEST_F(FaceLayoutFormTest, ExportsTheDrawingWhereTheUserChooses) {
     files.answer(PathText(folder / Utf8Path("布置"))); // no extension: .dxf is added
     form.exportDxf();
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"导出成功！"});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"导出成功！\n" + PathText(folder / Utf8Path("布置.dxf"))});
     EXPECT_TRUE(ReadBytes(folder / Utf8Path("布置.dxf")).starts_with("0\r\nSECTION"));
     EXPECT_EQ(files.asked().back().filter, FaceLayoutForm::kDxfFilter);
 

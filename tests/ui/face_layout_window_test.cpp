@@ -1,6 +1,7 @@
 #include "../support/blasting_example.h"
 #include "calc/numeric.h"
 #include "calc/vibration_calculator.h"
+#include "io/program_paths.h"
 #include "paint/firing_timeline.h"
 #include "paint/svg_device.h"
 #include "test_windows.h"
@@ -8,6 +9,7 @@
 #include "ui/face_layout_window.h"
 #include "ui/vibration_window.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +17,10 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <QXmlStreamReader>
+
+#include "../support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +125,49 @@ TEST_F(FaceLayoutWindowTest, HoveringAHoleNamesIt) {
     EXPECT_NE(canvas->holeAt(at + QPointF(2, 2))
                   .indexOf(QStringLiteral("起爆时间 %1 ms").arg(drawing()->form().plan().times.back())),
               -1);
+}
+
+// After zooming, a double click or 适应窗口 fits the drawing again (the same hole under the same point); the
+// context menu holds 适应窗口 and 工程信息…; a saved picture names its file and leaves the focus on the
+// drawing.
+TEST_F(FaceLayoutWindowTest, TheDrawingFitsAgainAndASavedPictureSaysWhere) {
+    calculate("60");
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    auto* canvas = drawing()->findChild<FaceLayoutCanvas*>();
+    ASSERT_NE(canvas, nullptr);
+    const FaceLayout::Hole& corner = drawing()->form().layout().holes.back();
+    const QPointF at =
+        FaceTransform(drawing()->form().layout(), canvas->rect()).map(QPointF(corner.at.x, corner.at.y));
+    const QString named = canvas->holeAt(at);
+    ASSERT_FALSE(named.isEmpty());
+    const auto zoom = [canvas] {
+        QWheelEvent wheel(QPointF(10, 10), canvas->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 480),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas, &wheel);
+    };
+    zoom();
+    EXPECT_NE(canvas->holeAt(at), named);
+    QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(canvas->holeAt(at), named);
+    zoom();
+    drawn<QPushButton>("适应窗口")->click();
+    EXPECT_EQ(canvas->holeAt(at), named);
+    QStringList menu;
+    for (const QAction* action : canvas->actions())
+        menu << action->text();
+    EXPECT_EQ(menu, (QStringList{QStringLiteral("适应窗口"), QStringLiteral("工程信息…")}));
+
+    TempFolder folder;
+    services.files.answer(PathText(folder / "布置图.png"));
+    auto* save = drawn<QPushButton>("保存图片");
+    drawing()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(drawing()));
+    save->setFocus();
+    ASSERT_TRUE(save->hasFocus());
+    save->click();
+    EXPECT_EQ(services.messages.texts().back(), "导出成功！\n" + PathText(folder / "布置图.png"));
+    EXPECT_FALSE(save->hasFocus());
 }
 
 // The saved SVG is a well-formed document with the outline, a symbol per hole and the legend's texts.
