@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 using namespace FaceLayout;
 
@@ -76,6 +77,7 @@ void FaceLayoutForm::follow(const Inputs& source) {
     const Inputs chosen = std::move(m_source);
     m_source = source;
     KeepChoices(m_source, chosen);
+    m_delayHistory = {}; // another face: its groups may differ
     m_notice.clear();
     rebuild();
     if (before.empty() || GroupKeys(m_layout) == before || m_source.delays.empty()) return;
@@ -104,8 +106,25 @@ void FaceLayoutForm::chooseCut(CutType cut) {
 
 void FaceLayoutForm::setDelay(std::string_view group, int delay) {
     m_notice.clear();
-    m_source.delays.insert_or_assign(std::string(group), std::clamp(delay, 1, kMaxDelay));
+    auto delays = m_source.delays;
+    delays.insert_or_assign(std::string(group), std::clamp(delay, 1, kMaxDelay));
+    if (delays == m_source.delays) return;
+    m_delayHistory.remember(std::exchange(m_source.delays, std::move(delays)));
     rebuild();
+}
+
+void FaceLayoutForm::undoDelays() {
+    if (auto delays = m_delayHistory.undo(m_source.delays)) {
+        m_source.delays = std::move(*delays);
+        rebuild();
+    }
+}
+
+void FaceLayoutForm::redoDelays() {
+    if (auto delays = m_delayHistory.redo(m_source.delays)) {
+        m_source.delays = std::move(*delays);
+        rebuild();
+    }
 }
 
 bool FaceLayoutForm::setDesign(DesignInput input, std::string_view text) {

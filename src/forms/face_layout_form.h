@@ -6,6 +6,7 @@
 #include "calc/face/section.h"
 #include "calc/face_layout.h"
 #include "forms/form_context.h"
+#include "forms/undo_history.h"
 
 #include <array>
 #include <filesystem>
@@ -99,6 +100,12 @@ public:
     void follow(const FaceLayout::Inputs& source);
     void chooseCut(FaceLayout::CutType cut);
     void setDelay(std::string_view group, int delay);
+    // The delays as they were before the last change (Ctrl+Z), and again (Ctrl+Y); a new calculation starts
+    // a new history.
+    void undoDelays();
+    void redoDelays();
+    bool canUndoDelays() const { return m_delayHistory.canUndo(); }
+    bool canRedoDelays() const { return m_delayHistory.canRedo(); }
     // A design input typed by the user: refused with the pattern's own message when it makes the pattern
     // undrawable (or is out of its range), the previous value kept. True when taken.
     bool setDesign(DesignInput input, std::string_view text);
@@ -169,6 +176,7 @@ private:
 
     FormContext m_context;
     FaceLayout::Inputs m_source;
+    UndoHistory<std::map<std::string, int, std::less<>>> m_delayHistory;
     FaceLayout::Layout m_layout = FaceLayout::Build({});
     FaceFiring::Settings m_firing;
     FaceFiring::Plan m_plan;

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -383,6 +384,13 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
         m_canvas->setFocus();
     });
     connect(m_vibration, &QPushButton::clicked, this, &FaceLayoutWindow::useForVibration);
+    // Edited delays are undone and redone wherever the focus is in the window.
+    for (const auto& [keys, action] :
+         {std::pair{QKeySequence(QKeySequence::Undo), &FaceLayoutForm::undoDelays},
+          std::pair{QKeySequence(QStringLiteral("Ctrl+Y")), &FaceLayoutForm::redoDelays}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, action] { (m_form.*action)(); });
+    }
     m_form.setViewUpdate([this] { refresh(); });
     refresh();
 }

@@ -108,6 +108,28 @@ TEST_F(FaceLayoutFormTest, FollowsACalculationKeepingTheChoicesThatStillApply) {
     EXPECT_EQ(form.layout().groups.back().delay, 20);
 }
 
+// Edited delays come back with undo and go again with redo; an unchanged value is no step; a new
+// calculation starts a new history.
+TEST_F(FaceLayoutFormTest, EditedDelaysAreUndoneAndRedone) {
+    const int floor = form.layout().groups.back().delay;
+    form.setDelay("floor", 18);
+    form.setDelay("floor", 18); // no change
+    form.setDelay("perimeter", 3);
+    ASSERT_EQ(form.layout().groups.back().delay, 18);
+    form.undoDelays();
+    EXPECT_EQ(form.source().delays.count("perimeter"), 0u);
+    EXPECT_EQ(form.layout().groups.back().delay, 18);
+    form.undoDelays();
+    EXPECT_EQ(form.layout().groups.back().delay, floor);
+    EXPECT_FALSE(form.canUndoDelays());
+    form.redoDelays();
+    form.redoDelays();
+    EXPECT_EQ(form.source().delays.at("perimeter"), 3);
+    EXPECT_FALSE(form.canRedoDelays());
+    form.follow(ReadInputs(BlastingWorkedExample()));
+    EXPECT_FALSE(form.canUndoDelays());
+}
+
 TEST_F(FaceLayoutFormTest, ExportsTheDrawingWhereTheUserChooses) {
     files.answer(PathText(folder / Utf8Path("布置"))); // no extension: .dxf is added
     form.exportDxf();

@@ -170,6 +170,21 @@ TEST_F(FaceLayoutWindowTest, TheDrawingFitsAgainAndASavedPictureSaysWhere) {
     EXPECT_FALSE(save->hasFocus());
 }
 
+// Ctrl+Z and Ctrl+Y in the window undo and redo an edited delay.
+TEST_F(FaceLayoutWindowTest, CtrlZUndoesAnEditedDelay) {
+    calculate("60");
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    drawing()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(drawing()));
+    const int floor = drawing()->form().layout().groups.back().delay;
+    drawing()->form().setDelay("floor", 19);
+    QTest::keyClick(drawing(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(drawing()->form().layout().groups.back().delay, floor);
+    QTest::keyClick(drawing(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(drawing()->form().layout().groups.back().delay, 19);
+}
+
 // The saved SVG is a well-formed document with the outline, a symbol per hole and the legend's texts.
 TEST(FaceLayoutPicture, SvgHoldsTheDrawing) {
     ScriptedServices services;
