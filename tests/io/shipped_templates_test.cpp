@@ -24,7 +24,7 @@ struct Shipped {
     int passes;
     std::size_t placeholders;
 };
-constexpr Shipped kShipped[] = {{"bpo", "光面爆破参数及成果表new.doc", 20, 30},
+constexpr Shipped kShipped[] = {{"bpo", "光面爆破参数及成果表new.doc", 20, 33},
                                 {"yinx", "爆破影响评价计算书new.doc", 20, 12},
                                 {"tof", "隧道通风计算方案mew.doc", 10, 41},
                                 {"gqi", "隧道进尺及工期计算书new.doc", 20, 82}};
