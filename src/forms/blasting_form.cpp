@@ -314,7 +314,7 @@ std::string BlastingForm::chargeComparison(const FaceLayout::Layout& layout) con
     if (placed != calculated)
         line += "，以及布置图按掏槽形式和断面轮廓实际布置炮眼 " + placed + " 个，与计算的 " + calculated +
                 " 个不同";
-    return line + "；爆破振动验算的单段药量按布置图的分段装药量取用。";
+    return line + "。";
 }
 
 // The perimeter's charge per hole assumes a charged length of 2 m whatever the round; a different round

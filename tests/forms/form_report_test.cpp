@@ -343,7 +343,7 @@ TEST_F(FormReportTest, BlastingReportSetsThePatternsChargeAgainstTheDesignCharge
          "kg/m³；炮眼布置图按各孔单孔装药量共装药 "
          "88.9 kg，合 0.741 kg/m³，比设计总装药量多 4.9 "
          "kg（5.8%）。差值来自各组装药量分别取整、辅助眼数量未扣除"
-         "掏槽眼装药量（见表2注），以及布置图按掏槽形式和断面轮廓实际布置炮眼 162 个，与计算的 160 个不同；"},
+         "掏槽眼装药量（见表2注），以及布置图按掏槽形式和断面轮廓实际布置炮眼 162 个，与计算的 160 个不同。"},
         {"2", "（4）周边眼单孔装药量 Q周1 = 0.4 q周 / 0.2 = 0.3 kg，按装药长度 2 m 计算；与本循环进尺 L = 2 "
               "m 相同。"},
         // The perimeter's charge stays 2 q周 whatever the round; a 3 m round says what it would be.
