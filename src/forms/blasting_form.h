@@ -53,9 +53,11 @@ public:
     using LayoutChoice = std::function<void(FaceLayout::Inputs&)>;
     void setLayoutChoice(LayoutChoice choice) { m_layoutChoice = std::move(choice); }
 
-private:
-    // Every check the report weighs that fails, each named with its value; empty when all pass.
+    // Every check the report weighs that fails, each named with its value; empty when all pass (calculated
+    // results assumed). With any, the pattern is a sketch and offers no largest charge per delay.
     std::vector<std::string> failedChecks(const FaceLayout::Layout& layout) const;
+
+private:
     // The report's verdict: "满足" only when no check fails, else each failing one.
     static std::string Conclusion(bool calculated, const std::vector<std::string>& failed);
     std::string chargeComparison(const FaceLayout::Layout& layout) const;
