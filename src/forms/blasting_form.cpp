@@ -3,6 +3,7 @@
 #include "forms/face_layout_form.h"
 #include "io/report.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace BlastingCalculator;
@@ -127,7 +128,7 @@ const std::vector<std::string_view>& BlastingForm::keyTable() const {
 
 ReportRecipe BlastingForm::reportRecipe() const {
     ReportRecipe recipe{"bpo.dotx", "光面爆破参数及成果表new.doc", {}, 20, "导出成功！"};
-    // Each placeholder is the name of its field. The three diameter fields are not in the report.
+    // Each placeholder is the name of its field. The three diameter fields come after them, as values.
     for (std::string_view field : {kArea,
                                    kAdvance,
                                    kArcLength,
@@ -157,11 +158,20 @@ ReportRecipe BlastingForm::reportRecipe() const {
                                    kFloorCharge,
                                    kTotalCharge})
         recipe.placeholders.push_back({std::string(field), std::string(field)});
+    const FaceLayout::Inputs inputs = layoutInputs();
+    const FaceLayout::Layout layout = FaceLayout::Build(inputs);
+    const bool calculated = !text(kAuxCharge).empty() && !text(kAuxHoles).empty();
+    const std::vector<std::string> failed = calculated ? failedChecks(layout) : std::vector<std::string>{};
     recipe.values = {{"计算书_炮眼总数", textWithoutUnit(kTotalHoles, "个")},
-                     {"计算书_结论", reportConclusion()}};
+                     {"计算书_炮眼直径", text(kHoleDiameter)},
+                     {"计算书_不耦合系数", text(kDecoupling)},
+                     {"计算书_药卷直径", textWithoutUnit(kCartridgeDiameter, "mm")},
+                     {"计算书_结论", Conclusion(calculated, failed)},
+                     {"〔装药量对比〕", calculated ? chargeComparison(layout) : ""},
+                     {"〔周边眼装药长度〕", calculated ? perimeterChargeLength() : ""}};
     recipe.pictures.push_back(chartPicture("〔图：炮眼数量及装药量柱状图〕", m_chart.visible(), reportChart(),
                                            {15, 7}, "各类炮眼数量及装药量柱状图"));
-    addLayout(recipe);
+    addLayout(recipe, inputs, layout, !failed.empty());
     return recipe;
 }
 
@@ -172,25 +182,26 @@ FaceLayout::Inputs BlastingForm::layoutInputs() const {
 }
 
 // The drill pattern and the charge per delay after the bar chart; a pattern that cannot be drawn leaves
-// the reason in their place.
-void BlastingForm::addLayout(ReportRecipe& recipe) const {
+// the reason in their place. Results that fail a check make the pattern a sketch: it says so on each of
+// its parts and offers no largest charge per delay to the vibration check.
+void BlastingForm::addLayout(ReportRecipe& recipe, const FaceLayout::Inputs& inputs,
+                             const FaceLayout::Layout& layout, bool failed) const {
     constexpr std::string_view kLead = "〔炮眼布置说明〕", kPicture = "〔炮眼布置图〕",
                                kPictureCaption = "〔炮眼布置图题〕", kTableCaption = "〔分段装药表题〕",
                                kTable = "〔分段装药表〕", kNote = "〔分段装药注〕";
     const auto text = [&recipe](std::string_view placeholder, std::string value) {
         recipe.values.push_back({std::string(placeholder), std::move(value)});
     };
-    const FaceLayout::Inputs inputs = layoutInputs();
-    const FaceLayout::Layout layout = FaceLayout::Build(inputs);
     if (!layout.drawable()) {
         text(kLead, "未能绘制炮眼布置图：" + layout.error + "。请核对断面参数后重新计算。");
         for (std::string_view gone : {kPicture, kPictureCaption, kTableCaption, kTable, kNote})
             text(gone, "");
         return;
     }
+    const std::string banner = failed ? std::string(kSketchBanner) : "";
     const std::string_view cut = FaceLayoutForm::kCutNames[inputs.cut == FaceLayout::CutType::Parallel];
-    std::string lead = "按上述计算成果在开挖断面上布置炮眼（" + std::string(cut) +
-                       "），各组炮眼的位置及起爆段别见图2，各段的炮眼数及装药量见表3。";
+    std::string lead = (failed ? banner + "。" : "") + "按上述计算成果在开挖断面上布置炮眼（" +
+                       std::string(cut) + "），各组炮眼的位置及起爆段别见图2，各段的炮眼数及装药量见表3。";
     if (!layout.warnings.empty()) {
         lead += "布置提示：";
         for (std::size_t i = 0; i < layout.warnings.size(); ++i)
@@ -198,8 +209,9 @@ void BlastingForm::addLayout(ReportRecipe& recipe) const {
         lead += "。";
     }
     text(kLead, lead);
-    text(kPictureCaption, "图2  炮眼布置图");
-    text(kTableCaption, "表3  分段装药表");
+    const std::string sketch = failed ? "（" + banner + "）" : "";
+    text(kPictureCaption, "图2  炮眼布置图" + sketch);
+    text(kTableCaption, "表3  分段装药表" + sketch);
     std::vector<std::vector<std::string>> rows;
     const FaceLayout::DelayCharge* largest = nullptr;
     for (const FaceLayout::DelayCharge& d : layout.delays) {
@@ -209,26 +221,115 @@ void BlastingForm::addLayout(ReportRecipe& recipe) const {
     }
     recipe.tables.push_back(
         {std::string(kTable), ReportTableOf({"段别", "时间（ms）", "炮眼数（个）", "药量（kg）"}, rows)});
-    text(kNote, largest ? "注：最大单段药量为第" + std::to_string(largest->delay) + "段的 " +
-                              ToText(layout.maxDelayCharge) + " kg。" + std::string(FaceLayoutForm::kNote)
-                        : std::string("注：") + std::string(FaceLayoutForm::kNote));
+    if (failed) {
+        text(kNote, "注：" + banner + "，各段药量不作为爆破振动验算的最大单段药量。");
+    } else {
+        std::string note = "注：";
+        if (largest)
+            note += "最大单段药量为第" + std::to_string(largest->delay) + "段的 " +
+                    ToText(layout.maxDelayCharge) + " kg。";
+        text(kNote, note + std::string(FaceLayoutForm::kNote));
+    }
     constexpr PictureSize kSize{15, 9};
     ReportPicture picture{std::string(kPicture), {{}, kSize.widthCm, kSize.heightCm, "炮眼布置图"}};
     if (context().pictures) picture.picture.png = context().pictures->faceLayout(layout, kSize);
     recipe.pictures.push_back(std::move(picture));
 }
 
-std::string BlastingForm::reportConclusion() const {
-    if (text(kAuxCharge).empty() || text(kAuxHoles).empty())
-        return "尚未计算，本计算书不作结论；请计算后再导出。";
+namespace {
+// The smooth-blasting range of the spacing ratio m = E / W.
+constexpr double kRatioLow = 0.8, kRatioHigh = 1.0;
+constexpr std::string_view kRatioRange = "0.8～1.0";
+
+const RangeHint& HintOf(std::string_view field) {
+    return *std::ranges::find(kRangeHints, field, &RangeHint::field);
+}
+
+bool Within(double value, double low, double high) {
+    return value >= low - kTolerance && value <= high + kTolerance;
+}
+} // namespace
+
+std::vector<std::string> BlastingForm::failedChecks(const FaceLayout::Layout& layout) const {
+    std::vector<std::string> failed;
     const double charge = number(kAuxCharge);
     const double holes = number(kAuxHoles);
-    // The limit case: the other three groups use up the whole charge of the cycle.
-    if (charge < -kTolerance || holes < -kTolerance)
-        return "不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。";
     if (!std::isfinite(charge) || !std::isfinite(holes))
-        return "不满足：辅助眼装药量或数量无法计算，请核对为 0 或未填写的输入参数后重新计算。";
-    return "满足：辅助眼装药量和辅助眼数量均不小于 0，各组炮眼的装药分配成立。";
+        failed.push_back("辅助眼装药量或数量无法计算，请核对为 0 或未填写的输入参数");
+    // The limit case: the other three groups use up the whole charge of the cycle.
+    else if (charge < -kTolerance)
+        failed.push_back("辅助眼装药量 Q辅 = " + text(kAuxCharge) + " kg、数量 N辅 = " + text(kAuxHoles) +
+                         " 个，不应为负（周边眼、底板眼和掏槽眼已用尽循环总装药量），应增大开挖断面面积或调整"
+                         "单位体积岩体的耗药量");
+    else if (holes < -kTolerance)
+        failed.push_back("辅助眼数量 N辅 = " + text(kAuxHoles) + " 个，不应为负，请核对辅助眼装药集中度");
+    if (!Within(number(kSpacingRatio), kRatioLow, kRatioHigh))
+        failed.push_back("周边眼密集系数 m = " + text(kSpacingRatio) + "，不在 " + std::string(kRatioRange) +
+                         " 之内");
+    const RangeHint& q = HintOf(kPerimeterConcentration);
+    if (!Within(number(kPerimeterConcentration), q.low, q.high))
+        failed.push_back("周边眼装药集中度 q周 = " + text(kPerimeterConcentration) +
+                         " kg/m，不在表1注的取值范围 " + ToText(q.low) + "～" + ToText(q.high) +
+                         " kg/m 之内");
+    if (!layout.drawable()) failed.push_back("炮眼布置图未能绘制（" + layout.error + "）");
+    for (const std::string& warning : layout.warnings)
+        failed.push_back("炮眼布置：" + warning);
+    return failed;
+}
+
+std::string BlastingForm::Conclusion(bool calculated, const std::vector<std::string>& failed) {
+    if (!calculated) return "尚未计算，本计算书不作结论；请计算后再导出。";
+    if (failed.empty())
+        return "满足：辅助眼装药量和辅助眼数量均不小于 0，周边眼密集系数在 " + std::string(kRatioRange) +
+               " 之内，周边眼装药集中度在表1注的取值范围之内，炮眼布置无提示，各组炮眼的装药分配成立。";
+    std::string conclusion = "不满足：";
+    for (std::size_t i = 0; i < failed.size(); ++i)
+        conclusion += (i ? "；" : "") + failed[i];
+    return conclusion + "。";
+}
+
+// What the pattern loads (each hole its group's charge) against the design charge Q: the groups' totals
+// are rounded one by one and the auxiliary count leaves out the cut's charge, so the two differ.
+std::string BlastingForm::chargeComparison(const FaceLayout::Layout& layout) const {
+    const double volume = number(kArea) * number(kAdvance);
+    const auto specific = [volume](double charge) { return ToText(Round(charge / volume, 3)); };
+    const double design = number(kTotalCharge);
+    std::string line = "（3）设计总装药量 Q = " + ToText(design) +
+                       " kg，合单位体积耗药量 Q / (S × L) = " + specific(design) + " kg/m³；";
+    if (!layout.drawable()) return line + "炮眼布置图未能绘制，无布置装药量可比。";
+    double loaded = 0;
+    for (const FaceLayout::DelayCharge& d : layout.delays)
+        loaded += d.charge;
+    loaded = Round(loaded, 3);
+    line += "炮眼布置图按各孔单孔装药量共装药 " + ToText(loaded) + " kg，合 " + specific(loaded) + " kg/m³，";
+    const double difference = loaded - design;
+    if (std::abs(difference) <= kTolerance) return line + "与设计总装药量相同。";
+    line += std::string(difference > 0 ? "比设计总装药量多 " : "比设计总装药量少 ") +
+            ToText(Round(std::abs(difference), 3)) + " kg";
+    if (std::abs(design) > kTolerance)
+        line += "（" + ToText(Round(std::abs(difference) / design * 100, 1)) + "%）";
+    line += "。差值来自各组装药量分别取整、辅助眼数量未扣除掏槽眼装药量（见表2注）";
+    const std::string placed = std::to_string(layout.holes.size()),
+                      calculated = textWithoutUnit(kTotalHoles, "个");
+    if (placed != calculated)
+        line += "，以及布置图按掏槽形式和断面轮廓实际布置炮眼 " + placed + " 个，与计算的 " + calculated +
+                " 个不同";
+    return line + "。";
+}
+
+// The perimeter's charge per hole assumes a charged length of 2 m whatever the round; a different round
+// keeps the calculated charge and says so.
+std::string BlastingForm::perimeterChargeLength() const {
+    constexpr double kChargedLength = 2;
+    const double round = number(kAdvance);
+    std::string line = "（4）周边眼单孔装药量 Q周1 = 0.4 q周 / 0.2 = " + text(kPerimeterHoleCharge) +
+                       " kg，按装药长度 " + ToText(kChargedLength) + " m 计算；";
+    if (std::abs(round - kChargedLength) <= kTolerance)
+        return line + "与本循环进尺 L = " + text(kAdvance) + " m 相同。";
+    return line + "注意：本循环进尺 L = " + text(kAdvance) +
+           " m 与之不同，按循环进尺装药时单孔装药量为 L × q周 = " +
+           ToText(Round(round * number(kPerimeterConcentration), 3)) +
+           " kg，本计算书仍按 Q周1 计算，实际装药长度及周边眼装药量应现场复核。";
 }
 
 void BlastingForm::pressCalculate() {

@@ -20,6 +20,8 @@ public:
     static constexpr std::string_view kCalculated = "计算成功！";
     static constexpr std::string_view kLimitWarning =
         "超过限值！请增大开挖断面面积或调整单位体积岩体的耗药量";
+    // On the drill pattern's parts when the results fail a check.
+    static constexpr std::string_view kSketchBanner = "计算结果不满足要求，炮眼布置仅供参考";
     static constexpr int kNarrowWidth = 650;
     static constexpr int kWideWidth = 1350;
     static constexpr int kHeight = 690;
@@ -51,15 +53,22 @@ public:
     using LayoutChoice = std::function<void(FaceLayout::Inputs&)>;
     void setLayoutChoice(LayoutChoice choice) { m_layoutChoice = std::move(choice); }
 
+    // Every check the report weighs that fails, each named with its value; empty when all pass (calculated
+    // results assumed). With any, the pattern is a sketch and offers no largest charge per delay.
+    std::vector<std::string> failedChecks(const FaceLayout::Layout& layout) const;
+
 private:
-    // The report's verdict on the charge distribution, for the limit case too.
-    std::string reportConclusion() const;
+    // The report's verdict: "满足" only when no check fails, else each failing one.
+    static std::string Conclusion(bool calculated, const std::vector<std::string>& failed);
+    std::string chargeComparison(const FaceLayout::Layout& layout) const;
+    std::string perimeterChargeLength() const;
     void calculate();
     void fillChart();
     // The drill pattern the report shows: the latest calculation (the fields before the first one) with the
     // user's choice, else the default cut and delays.
     FaceLayout::Inputs layoutInputs() const;
-    void addLayout(ReportRecipe& recipe) const;
+    void addLayout(ReportRecipe& recipe, const FaceLayout::Inputs& inputs, const FaceLayout::Layout& layout,
+                   bool failed) const;
 
     auto own() { return std::tie(m_caption, m_wide, m_chart, m_layoutSource, m_calculations); }
     std::any ownState() override { return Keep(own()); }

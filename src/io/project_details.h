@@ -15,8 +15,9 @@
 // and sign-off table.
 inline constexpr std::string_view kProjectSection = "工程信息";
 inline constexpr std::string_view kProjectDate = "计算日期";
-inline constexpr std::array<std::string_view, 9> kProjectFields = {
-    "工程名称", "隧道名称", "起止里程", "施工部位", "编制单位", "计算", "复核", "审核", kProjectDate};
+inline constexpr std::array<std::string_view, 11> kProjectFields = {
+    "工程名称", "隧道名称", "起止里程", "施工部位", "编制单位",  "文件编号",
+    "版本",     "计算",     "复核",     "审核",     kProjectDate};
 
 struct ProjectDetails {
     std::array<std::string, kProjectFields.size()> texts; // in the order of kProjectFields
@@ -53,6 +54,6 @@ std::optional<FileError> SaveProjectDetails(const std::filesystem::path& paramet
 
 // The placeholder of a field in the report templates, e.g. "工程信息_工程名称".
 std::string ProjectPlaceholder(std::string_view field);
-// Adds the nine project values to a report's fixed texts. An empty field leaves its line empty, to be filled
+// Adds the project values to a report's fixed texts. An empty field leaves its line empty, to be filled
 // in by hand.
 void AddProjectDetails(ReportRecipe& recipe, const ProjectDetails& details);

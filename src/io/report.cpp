@@ -89,6 +89,7 @@ std::string BuildAndWrite(const std::filesystem::path& templatePath, const Repor
         if (!IsValidUtf8(value.value))
             return "“" + value.text + "”的文字不是有效的 UTF-8 文本，无法生成计算书：\n" + PathText(output);
         ReplacePlaceholder(document, value.text, value.value, recipe.passes);
+        document.replaceInHeaders(value.text, value.value);
     }
     for (const ReportTable& table : recipe.tables)
         document.insertTable(table.placeholder, table.table);

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-// The fields of the title block, then those of the sign-off table.
-constexpr std::size_t kTitleFields = 5;
+// The fields of the title block, then those of the sign-off table from "计算" on.
+const std::size_t kTitleFields = ProjectDetails::IndexOf("计算").value();
 } // namespace
 
 ProjectDialog::ProjectDialog(const FormContext& context, QWidget* parent) : QDialog(parent), m_form(context) {

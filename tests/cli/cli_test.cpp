@@ -199,21 +199,25 @@ std::string Squeezed(std::string text) {
 TEST_F(CliIni, ReportTakesTheProjectDetailsOfTheIniWithEachProjectOverIt) {
     std::ofstream(folder / "pz.ini", std::ios::app | std::ios::binary)
         << Utf8ToCp936("[工程信息]\r\n工程名称=大岭隧道工程\r\n隧道名称=大岭隧道\r\n计算=张三\r\n"
-                       "计算日期=2026年11月28日\r\n");
+                       "计算日期=2026年11月28日\r\n文件编号=DL-017\r\n");
     const std::filesystem::path file = folder / "r.doc";
     std::istringstream in;
     std::ostringstream out, err;
     ASSERT_EQ(RunCli({"blasting", "--ini", ini, "--report", PathText(file), "--project", "计算=李四",
-                      "--project", "审核=王五", "--project", "隧道名称="},
+                      "--project", "审核=王五", "--project", "隧道名称=", "--project", "版本=C"},
                      in, out, err, TC_PROGRAM_DIR),
               0)
         << err.str();
     // Squeezed: the template's indentation goes.
     const std::string text = Squeezed(fixture::Text(fixture::Body(fixture::ReadFile(file))));
     for (const char* shown : {"工程名称：大岭隧道工程隧道名称：起止里程：", "计算日期：2026年11月28日",
-                              "计算李四2026年11月28日", "审核王五", "160个"})
+                              "文件编号：DL-017版本：C", "计算李四2026年11月28日", "审核王五", "160个"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(text.find("张三"), std::string::npos);
+    // Every page's header: the project, the number and the revision.
+    const std::string header =
+        Squeezed(fixture::Text(fixture::Part(fixture::ReadFile(file), "word/header1.xml")));
+    EXPECT_NE(header.find("大岭隧道工程文件编号：DL-017　版本：C"), std::string::npos) << header;
 }
 
 TEST(Cli, VibrationChoosesTheClassAsTheUserWouldAndPrintsTheVerdict) {

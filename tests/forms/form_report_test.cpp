@@ -238,8 +238,10 @@ TEST_F(FormReportTest, VibrationReportTakesWhateverTheEvaluationBoxHolds) {
     }
 }
 
-void EnterBlastingExample(BlastingForm& form, const char* arcLength = "18") {
-    for (auto [field, text] : {std::pair{BlastingCalculator::kArea, "60"},
+// The worked example; S 55 instead of 60 passes every check of the report (60 differs from the profile's
+// area by 18 %).
+void EnterBlastingExample(BlastingForm& form, const char* arcLength = "18", const char* area = "60") {
+    for (auto [field, text] : {std::pair{BlastingCalculator::kArea, area},
                                {BlastingCalculator::kAdvance, "2"},
                                {BlastingCalculator::kArcLength, arcLength},
                                {BlastingCalculator::kFloorLength, "10"},
@@ -251,7 +253,7 @@ void EnterBlastingExample(BlastingForm& form, const char* arcLength = "18") {
 TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDelay) {
     fs::copy_file(fs::path(TC_PROGRAM_DIR) / "mban" / "bpo.dotx", TemplateDir(programDir) / "bpo.dotx");
     BlastingForm form(context);
-    EnterBlastingExample(form);
+    EnterBlastingExample(form, "18", "55");
     // As the drawing window chooses them: a parallel cut with the perimeter on its own delay (no group's
     // default).
     form.setLayoutChoice([](FaceLayout::Inputs& inputs) {
@@ -302,6 +304,64 @@ TEST_F(FormReportTest, BlastingReportSaysWhyThePatternCannotBeDrawn) {
         << text;
     for (const char* gone : {"〔", "分段装药表", "图2"})
         EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+}
+
+// Results that fail a check leave the pattern a sketch: each of its parts says so, and no largest charge
+// per delay is offered to the vibration check.
+TEST_F(FormReportTest, BlastingReportMarksThePatternOfFailedResultsAsASketch) {
+    fs::copy_file(fs::path(TC_PROGRAM_DIR) / "mban" / "bpo.dotx", TemplateDir(programDir) / "bpo.dotx");
+    const std::string banner(BlastingForm::kSketchBanner);
+    for (const char* area : {"55", "10"}) { // passes; the limit case
+        SCOPED_TRACE(area);
+        const bool failed = std::string_view(area) == "10";
+        BlastingForm form(context);
+        EnterBlastingExample(form, "18", area);
+        const fs::path file = programDir / "bpo.docx";
+        ASSERT_FALSE(form.writeReport(file));
+        const std::string text = Text(Body(ReadFile(file)));
+        for (const std::string& part : {banner + "。按上述计算成果", "图2  炮眼布置图（" + banner + "）",
+                                        "表3  分段装药表（" + banner + "）",
+                                        "注：" + banner + "，各段药量不作为爆破振动验算的最大单段药量。"})
+            EXPECT_EQ(text.find(part) != std::string::npos, failed) << part << "\n" << text;
+        EXPECT_EQ(text.find("最大单段药量为第") != std::string::npos, !failed) << text;
+    }
+}
+
+// The pattern loads each hole with its group's charge, which is not the design charge Q: both are given,
+// each with its specific charge, and the difference explained.
+TEST_F(FormReportTest, BlastingReportSetsThePatternsChargeAgainstTheDesignCharge) {
+    fs::copy_file(fs::path(TC_PROGRAM_DIR) / "mban" / "bpo.dotx", TemplateDir(programDir) / "bpo.dotx");
+    const struct {
+        const char* advance;
+        std::string shown;
+    } cases[] = {
+        // The wedge places 8 cut holes (5 calculated) and 97 auxiliary ones (98): 8 × 0.7 + 97 × 0.6 + 37 ×
+        // 0.3 +
+        // 20 × 0.7 = 88.9 kg against Q = 84 kg, over S × L = 120 m³.
+        {"2",
+         "（3）设计总装药量 Q = 84 kg，合单位体积耗药量 Q / (S × L) = 0.7 "
+         "kg/m³；炮眼布置图按各孔单孔装药量共装药 "
+         "88.9 kg，合 0.741 kg/m³，比设计总装药量多 4.9 "
+         "kg（5.8%）。差值来自各组装药量分别取整、辅助眼数量未扣除"
+         "掏槽眼装药量（见表2注），以及布置图按掏槽形式和断面轮廓实际布置炮眼 162 个，与计算的 160 个不同。"},
+        {"2", "（4）周边眼单孔装药量 Q周1 = 0.4 q周 / 0.2 = 0.3 kg，按装药长度 2 m 计算；与本循环进尺 L = 2 "
+              "m 相同。"},
+        // The perimeter's charge stays 2 q周 whatever the round; a 3 m round says what it would be.
+        {"3", "（4）周边眼单孔装药量 Q周1 = 0.4 q周 / 0.2 = 0.3 kg，按装药长度 2 m 计算；注意：本循环进尺 L "
+              "= 3 m 与之"
+              "不同，按循环进尺装药时单孔装药量为 L × q周 = 0.45 kg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.advance);
+        BlastingForm form(context);
+        EnterBlastingExample(form);
+        form.write(BlastingCalculator::kAdvance, c.advance);
+        form.pressCalculate();
+        const fs::path file = programDir / "bpo.docx";
+        ASSERT_FALSE(form.writeReport(file));
+        const std::string text = Text(Body(ReadFile(file)));
+        EXPECT_NE(text.find(c.shown), std::string::npos) << c.shown << "\n" << text;
+    }
 }
 
 TEST_F(FormReportTest, SiteLawReportListsEveryRecordTheFitTheChartAndTheSafetyTable) {
@@ -372,40 +432,70 @@ TEST_F(FormReportTest, SiteLawReportWithoutAFitSaysWhyAndHasNoChart) {
     EXPECT_EQ(text.find("〔"), std::string::npos) << text;
 }
 
-// The limit case, where the other groups use up the cycle's charge, is a failed check, not a list of totals.
-TEST_F(FormReportTest, BlastingReportConcludesOnTheAuxiliaryHoles) {
+// The conclusion weighs every check the report makes, and names each that fails: "满足" next to a failed
+// check is a report a checker will not sign.
+TEST_F(FormReportTest, BlastingReportConcludesOnEveryCheckAndNamesTheFailingOnes) {
     using namespace BlastingCalculator;
     useTemplate(BlastingForm(context), Paragraph("计算书_炮眼总数|计算书_结论"));
+    const std::string passed =
+        "满足：辅助眼装药量和辅助眼数量均不小于 0，周边眼密集系数在 0.8～1.0 之内，周边眼装药"
+        "集中度在表1注的取值范围之内，炮眼布置无提示，各组炮眼的装药分配成立。";
     const struct {
         const char* name;
-        const char* area;
-        const char* auxConcentration;
+        std::vector<std::pair<std::string_view, const char*>> inputs; // over the worked example's
         bool calculated;
-        const char* shown;
+        std::string shown;       // the whole conclusion, or
+        std::string failedCheck; // the check a "不满足" conclusion names
     } cases[] = {
-        {"the worked example", "60", "0.3", true,
-         "160|满足：辅助眼装药量和辅助眼数量均不小于 0，各组炮眼的装药分配成立。"},
+        // S within a tenth of the profile drawn from F and A.
+        {"every check passes", {{kArea, "55"}}, true, "149|" + passed, ""},
+        {"the worked example's profile differs",
+         {},
+         true,
+         "",
+         "炮眼布置：断面面积与轮廓面积相差18.3%，请核对断面参数"},
         // Q 14 kg, of which the perimeter and floor holes take 25: Q辅 -15, N辅 -18.
-        {"the limit case", "10", "0.3", true,
-         "44|不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。"},
-        // Q辅 56 kg, but a negative charge per hole gives N辅 -98.
-        {"fewer than no auxiliary holes", "60", "-0.3", true,
-         "-36|不满足：辅助眼装药量为负，应增大开挖断面面积或调整单位体积岩体的耗药量。"},
-        {"not calculated", "60", "0.3", false, "|尚未计算，本计算书不作结论；请计算后再导出。"},
+        {"the limit case",
+         {{kArea, "10"}},
+         true,
+         "",
+         "辅助眼装药量 Q辅 = -15 kg、数量 N辅 = -18 个，不应为负"},
+        // Q辅 49 kg, but a negative charge per hole gives N辅 -87.
+        {"fewer than no auxiliary holes",
+         {{kArea, "55"}, {kAuxConcentration, "-0.3"}},
+         true,
+         "",
+         "辅助眼数量 N辅 = -87 个，不应为负，请核对辅助眼装药集中度"},
+        {"m above 1.0",
+         {{kArea, "55"}, {kBurden, "40"}},
+         true,
+         "",
+         "周边眼密集系数 m = 1.25，不在 0.8～1.0 之内"},
+        {"q周 beyond the note's range",
+         {{kArea, "55"}, {kPerimeterConcentration, "0.4"}},
+         true,
+         "",
+         "周边眼装药集中度 q周 = 0.4 kg/m，不在表1注的取值范围 0.07～0.35 kg/m 之内"},
+        {"not calculated", {}, false, "|尚未计算，本计算书不作结论；请计算后再导出。", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BlastingForm form(context);
-        for (auto [field, text] : {std::pair{kArea, c.area},
-                                   {kAdvance, "2"},
-                                   {kArcLength, "18"},
-                                   {kFloorLength, "10"},
-                                   {kCutHoleCount, "5"},
-                                   {kAuxConcentration, c.auxConcentration}})
-            form.write(field, text);
-        if (c.calculated) form.pressCalculate();
+        if (c.calculated) {
+            EnterBlastingExample(form);
+            for (auto [field, text] : c.inputs)
+                form.write(field, text);
+            form.pressCalculate(); // the edits made the results stale
+        }
         form.exportReport();
-        EXPECT_EQ(reportText("光面爆破参数及成果表new.doc"), c.shown);
+        const std::string text = reportText("光面爆破参数及成果表new.doc");
+        if (c.failedCheck.empty()) {
+            EXPECT_EQ(text, c.shown);
+            continue;
+        }
+        EXPECT_NE(text.find("|不满足："), std::string::npos) << text;
+        EXPECT_NE(text.find(c.failedCheck), std::string::npos) << text;
+        EXPECT_EQ(text.find(passed), std::string::npos);
     }
 }
 

@@ -141,6 +141,8 @@ inline ProjectDetails ExampleProject() {
                            "K12+300～K13+450",
                            "进口上台阶",
                            "某某隧道工程有限公司",
+                           "DL-SG-JS-017",
+                           "B",
                            "张三",
                            "李四",
                            "王五",

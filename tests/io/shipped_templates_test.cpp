@@ -24,7 +24,7 @@ struct Shipped {
     int passes;
     std::size_t placeholders;
 };
-constexpr Shipped kShipped[] = {{"bpo", "光面爆破参数及成果表new.doc", 20, 30},
+constexpr Shipped kShipped[] = {{"bpo", "光面爆破参数及成果表new.doc", 20, 33},
                                 {"yinx", "爆破影响评价计算书new.doc", 20, 12},
                                 {"tof", "隧道通风计算方案mew.doc", 10, 41},
                                 {"gqi", "隧道进尺及工期计算书new.doc", 20, 82}};
@@ -86,7 +86,18 @@ TEST(ShippedTemplates, HoldEveryPlaceholderOfTheirTableAndNothingElseThatLooksLi
             EXPECT_GE(Count(text, row.text), 1u) << row.text;
             EXPECT_LE(Count(text, row.text), static_cast<std::size_t>(shipped.passes)) << row.text;
         }
-        ooxml::Document filled = Open(ReadFile(Fill(shipped, example)));
+        const std::string bytes = ReadFile(Fill(shipped, example));
+        // The title block and every page's header carry the document's number and revision; the header the
+        // project's name too.
+        const ProjectDetails project = ExampleProject();
+        const std::string number = "文件编号：" + project.text("文件编号"),
+                          revision = "版本：" + project.text("版本");
+        EXPECT_NE(Comparable(Text(Body(bytes))).find(Comparable(number + revision)), std::string::npos);
+        const std::string header = Text(Part(bytes, "word/header1.xml"));
+        for (const std::string& shown : {project.text("工程名称"), number + "　" + revision})
+            EXPECT_NE(header.find(shown), std::string::npos) << shown << "\n" << header;
+        EXPECT_EQ(header.find("工程信息_"), std::string::npos) << header;
+        ooxml::Document filled = Open(bytes);
         for (const Placeholder& row : example.recipe.placeholders)
             EXPECT_FALSE(filled.replaceFirst(row.text, "")) << row.text << " is left in the report";
         const std::string report = Text(Body(filled.saveAsDocument()));

@@ -530,6 +530,10 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
     return true;
 }
 
+bool Document::replaceInHeaders(std::string_view find, std::string_view value) {
+    return m->package.replaceInHeaders(find, value);
+}
+
 void Document::setDates(std::chrono::system_clock::time_point when) {
     m->package.setDates(when);
 }

@@ -58,6 +58,10 @@ public:
     // The same paragraph gives its place to the table.
     bool insertTable(std::string_view placeholder, const Table& table);
 
+    // replaceFirst's value put in for every `find` in the page headers, where our templates repeat a few
+    // of the title block's placeholders. Returns whether one was found.
+    bool replaceInHeaders(std::string_view find, std::string_view value);
+
     // The document's creation and modification dates in its core properties.
     void setDates(std::chrono::system_clock::time_point when);
 

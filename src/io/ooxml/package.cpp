@@ -212,6 +212,8 @@ struct WordPackage::Impl {
     bool hasMainRelationships = false;
     std::optional<XmlPart> core;
     bool coreRead = false;
+    std::vector<XmlPart> headers; // read when a header is first filled; one that is no XML is left alone
+    bool headersRead = false;
 
     std::optional<std::size_t> find(std::string_view name) const {
         for (std::size_t i = 0; i < parts.size(); ++i)
@@ -452,12 +454,44 @@ void WordPackage::setDates(std::chrono::system_clock::time_point when) {
     core->changed = true;
 }
 
+bool WordPackage::replaceInHeaders(std::string_view find, std::string_view value) {
+    if (!m->headersRead) {
+        m->headersRead = true;
+        for (std::size_t i = 0; i < m->parts.size(); ++i) {
+            const std::string_view name = m->parts[i].name;
+            if (!name.starts_with("word/header") || !name.ends_with(".xml")) continue;
+            XmlPart header;
+            if (!m->read(header, i)) m->headers.push_back(std::move(header));
+        }
+    }
+    if (find.empty()) return false;
+    bool any = false;
+    for (XmlPart& header : m->headers)
+        for (const pugi::xpath_node& found : header.xml.select_nodes("//*[local-name()='t']")) {
+            pugi::xml_node text = found.node();
+            std::string content = text.text().get();
+            bool changed = false;
+            for (std::size_t at = content.find(find); at != std::string::npos;
+                 at = content.find(find, at + value.size())) {
+                content.replace(at, find.size(), value);
+                changed = true;
+            }
+            if (!changed) continue;
+            text.text().set(content.c_str());
+            if (!text.attribute("xml:space")) text.append_attribute("xml:space") = "preserve";
+            header.changed = any = true;
+        }
+    return any;
+}
+
 std::string WordPackage::saveAsDocument(std::optional<std::string_view> main) const {
     Package parts = m->parts;
     if (main) parts[m->mainPart].bytes = *main;
     for (const XmlPart* part :
          {&m->types, &m->packageRelationships, &m->mainRelationships, m->core ? &*m->core : nullptr})
         if (part && part->changed) parts[part->index].bytes = xml::Serialise(part->xml);
+    for (const XmlPart& header : m->headers)
+        if (header.changed) parts[header.index].bytes = xml::Serialise(header.xml);
     return WritePackage(parts);
 }
 

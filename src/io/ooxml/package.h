@@ -67,6 +67,10 @@ public:
     // Adds a PNG picture as a media part of the main document, with its content type and a relationship
     // from the main document; returns the relationship's id.
     std::string addPicture(std::string png);
+    // Replaces every `find` by `value` in the text elements of the page headers (word/header*.xml). Only a
+    // placeholder within one text element is found: our templates keep each in one run. Returns whether
+    // one was found.
+    bool replaceInHeaders(std::string_view find, std::string_view value);
     // Dates the document's core properties (created and modified) to `when`, in UTC to the second; a
     // package without core properties gets them.
     void setDates(std::chrono::system_clock::time_point when);
