@@ -102,6 +102,11 @@ public:
     void setDelay(std::string_view group, int delay);
     // The delays as they were before the last change (Ctrl+Z), and again (Ctrl+Y); a new calculation starts
     // a new history.
+    // The calculator's auxiliary holes or charge came out negative (its limit case): the pattern is only a
+    // sketch, and its largest charge per delay is not handed to the vibration check.
+    bool resultsFailed() const { return m_source.holes[1] < 0 || m_source.holeCharge[1] < 0; }
+    static constexpr std::string_view kNotForVibration =
+        "计算结果不满足要求，炮眼布置仅供参考，其最大单段药量不用于振速计算";
     void undoDelays();
     void redoDelays();
     bool canUndoDelays() const { return m_delayHistory.canUndo(); }

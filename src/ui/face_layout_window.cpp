@@ -401,6 +401,10 @@ void FaceLayoutWindow::follow(const Inputs& source) {
 }
 
 void FaceLayoutWindow::useForVibration() {
+    if (m_form.resultsFailed()) {
+        m_windows.context().messages.show(FaceLayoutForm::kNotForVibration, Buttons::Ok, kDefaultCaption);
+        return;
+    }
     const std::string charge = m_form.chargeForVibration();
     if (charge.empty()) return;
     auto* vibration = m_windows.open<VibrationWindow>();

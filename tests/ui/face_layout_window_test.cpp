@@ -170,6 +170,19 @@ TEST_F(FaceLayoutWindowTest, TheDrawingFitsAgainAndASavedPictureSaysWhere) {
     EXPECT_FALSE(save->hasFocus());
 }
 
+// In the calculator's limit case (auxiliary charge below zero) the pattern is a sketch: its largest charge
+// per delay is not handed on, and the window says why.
+TEST_F(FaceLayoutWindowTest, TheLimitCasesChargeIsNotHandedOn) {
+    window->programWrite(kSpecificCharge, "0.2");
+    calculate("60");
+    QTest::mouseClick(drawingButton(), Qt::LeftButton);
+    ASSERT_NE(drawing(), nullptr);
+    ASSERT_TRUE(drawing()->form().resultsFailed());
+    QTest::mouseClick(drawn<QPushButton>("用于振速计算"), Qt::LeftButton);
+    EXPECT_EQ(windows.find<VibrationWindow>(), nullptr);
+    EXPECT_EQ(services.messages.texts().back(), FaceLayoutForm::kNotForVibration);
+}
+
 // Ctrl+Z and Ctrl+Y in the window undo and redo an edited delay.
 TEST_F(FaceLayoutWindowTest, CtrlZUndoesAnEditedDelay) {
     calculate("60");
