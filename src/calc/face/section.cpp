@@ -82,7 +82,7 @@ std::vector<View> Make(const FaceLayout::Layout& layout, double round) {
         }
     View a;
     a.title = cut ? "1–1 剖面（水平，过掏槽）" : "1–1 剖面（水平）";
-    a.trace = "1";
+    a.trace.push_back('1'); // not a literal assigned: MinGW's -O3 takes that for an overlapping copy
     a.horizontal = true;
     a.plane = row;
     const double half = HalfWidth(p, row);
@@ -95,7 +95,7 @@ std::vector<View> Make(const FaceLayout::Layout& layout, double round) {
 
     View b;
     b.title = "2–2 剖面（竖直，沿隧道中线）";
-    b.trace = "2";
+    b.trace.push_back('2');
     b.horizontal = false;
     b.plane = 0;
     b.low = 0;
