@@ -30,13 +30,14 @@ TEST(RecentFolders, ADialogStartsWhereItsKindWasLastUsed) {
     TempFolder temp;
     const auto ini = temp.path() / "pz.ini";
     ASSERT_FALSE(WriteFileAtomically(ini, "[2.1]\r\n1=60\r\n"));
-    const auto pictures = temp.path() / "图片";
+    const auto pictures = temp.path() / Utf8Path("图片");
     std::filesystem::create_directories(pictures);
 
     EXPECT_EQ(StartPath(ini, "png", "图.png"), "图.png"); // nothing kept yet
-    RememberFolder(ini, "png", PathText(pictures / "旧图.png"));
-    EXPECT_EQ(StartPath(ini, "png", "图.png"), PathText(pictures / "图.png"));
-    EXPECT_EQ(StartPath(ini, "png", PathText(temp.path() / "别处.png")), PathText(temp.path() / "别处.png"));
+    RememberFolder(ini, "png", PathText(pictures / Utf8Path("旧图.png")));
+    EXPECT_EQ(StartPath(ini, "png", "图.png"), PathText(pictures / Utf8Path("图.png")));
+    EXPECT_EQ(StartPath(ini, "png", PathText(temp.path() / Utf8Path("别处.png"))),
+              PathText(temp.path() / Utf8Path("别处.png")));
     EXPECT_EQ(StartPath(ini, "png", "导出的方案/图.png"), "导出的方案/图.png");
     EXPECT_EQ(StartPath(ini, "csv", "数据.csv"), "数据.csv");
     EXPECT_NE(ReadWholeFile(ini, 1 << 20).bytes.find("[2.1]\r\n1=60"), std::string::npos);
@@ -44,7 +45,7 @@ TEST(RecentFolders, ADialogStartsWhereItsKindWasLastUsed) {
     std::filesystem::remove_all(pictures);
     EXPECT_EQ(StartPath(ini, "png", "图.png"), "图.png");
     // Without a parameter file, a dialog starts where it was told.
-    EXPECT_EQ(StartPath(temp.path() / "无此文件.ini", "png", "图.png"), "图.png");
+    EXPECT_EQ(StartPath(temp.path() / Utf8Path("无此文件.ini"), "png", "图.png"), "图.png");
 }
 
 } // namespace

@@ -159,14 +159,14 @@ TEST_F(FaceLayoutWindowTest, TheDrawingFitsAgainAndASavedPictureSaysWhere) {
     EXPECT_EQ(menu, (QStringList{QStringLiteral("适应窗口"), QStringLiteral("工程信息…")}));
 
     TempFolder folder;
-    services.files.answer(PathText(folder / "布置图.png"));
+    services.files.answer(PathText(folder / Utf8Path("布置图.png")));
     auto* save = drawn<QPushButton>("保存图片");
     drawing()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(drawing()));
     save->setFocus();
     ASSERT_TRUE(save->hasFocus());
     save->click();
-    EXPECT_EQ(services.messages.texts().back(), "导出成功！\n" + PathText(folder / "布置图.png"));
+    EXPECT_EQ(services.messages.texts().back(), "导出成功！\n" + PathText(folder / Utf8Path("布置图.png")));
     EXPECT_FALSE(save->hasFocus());
 }
 

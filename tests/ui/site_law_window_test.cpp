@@ -129,20 +129,20 @@ TEST_F(SiteLawWindowTest, WithoutAFitNothingIsHandedOnAndTheReasonIsShown) {
 TEST_F(SiteLawWindowTest, SavingThePictureSaysWhereAndGivesTheFocusBack) {
     paste(kRecords);
     TempFolder folder;
-    const std::string path = PathText(folder / "图.png");
+    const std::string path = PathText(folder / Utf8Path("图.png"));
     services.files.answer(path);
     auto* button = control<QPushButton>("按钮_保存图片");
     button->setFocus();
     button->click();
     EXPECT_EQ(services.messages.texts().back(), "图片已保存：\n" + path);
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "图.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / Utf8Path("图.png")));
     EXPECT_FALSE(button->hasFocus());
 }
 
 TEST_F(SiteLawWindowTest, TheChartIsSavedAsAPicture) {
     paste(kRecords);
     TempFolder folder;
-    const std::string path = PathText(folder / "图.png");
+    const std::string path = PathText(folder / Utf8Path("图.png"));
     ASSERT_EQ(window->saveChart(path), std::nullopt);
     QImage image(ToQString(path));
     ASSERT_FALSE(image.isNull());
