@@ -69,6 +69,7 @@ constexpr std::string_view kUsage =
 当前时间，同样的输入得到同样的字节。
 --layout、--cut、--delays 及掏槽选项在光面爆破计算的 JSON 中加入炮眼布置 "layout"：断面轮廓、
 炮眼（以底板中点为原点，单位 m，含眼深及与掌子面的夹角）、空孔、各组炮眼参数表、辅助眼间距、
+沿隧道轴线的剖面 section（各剖面中孔口与孔底的 [沿轴线, 横向] 坐标，m）、
 各段装药量及提示。--cut 选掏槽方式（默认 wedge 楔形，parallel 直眼）；--delays 设各组的段别
 1～20，组为 cut（全部掏槽段）、cutN（第 N 步掏槽）、auxiliary（内圈眼以内的全部辅助眼）、auxiliaryN
 （自外向内第 N 圈）、buffer（内圈眼，距轮廓一个光爆层厚）、perimeter 和 floor。直眼掏槽按空孔设计：--empty-holes N（1～6，默认 1）个直径

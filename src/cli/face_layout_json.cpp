@@ -1,6 +1,7 @@
 #include "cli/face_layout_json.h"
 
 #include "calc/face/parameters.h"
+#include "calc/face/section.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -22,6 +23,61 @@ void WriteCounts(JsonWriter& json, std::initializer_list<std::pair<const char*, 
         json.key(name);
         json.value(value);
     }
+}
+
+// The sections along the axis: each view's plane and its holes' collars and bottoms, in the view's own
+// coordinates (along the axis into the rock from the face, across), with the face's edges and the round.
+void WriteSections(const std::vector<FaceSection::View>& views, JsonWriter& json) {
+    json.key("section");
+    json.beginArray();
+    for (const FaceSection::View& v : views) {
+        json.beginObject();
+        json.key("title");
+        json.value(v.title);
+        json.key("horizontal");
+        json.value(v.horizontal);
+        for (const auto& [name, value] :
+             {std::pair{"plane", v.plane}, {"low", v.low}, {"high", v.high}, {"round", v.round}}) {
+            json.key(name);
+            json.value(value, kDigits);
+        }
+        json.key("holes");
+        json.beginArray();
+        for (const FaceSection::Hole& h : v.holes) {
+            json.beginObject();
+            json.key("type");
+            json.value(FaceLayout::TypeKey(h.type));
+            // [along the axis, across], m.
+            for (const auto& [name, p] : {std::pair{"collar", h.collar}, {"bottom", h.bottom}}) {
+                json.key(name);
+                json.beginArray();
+                json.value(p.x, kDigits);
+                json.value(p.y, kDigits);
+                json.endArray();
+            }
+            json.key("depth");
+            json.value(h.depth, kDigits);
+            json.key("angle");
+            json.value(h.angle, kDigits);
+            json.endObject();
+        }
+        json.endArray();
+        json.key("emptyHoles");
+        json.beginArray();
+        for (const FaceSection::EmptyHole& e : v.empty) {
+            json.beginObject();
+            // Across the view, m; the diameter in mm, as the front view's empty holes give it.
+            for (const auto& [name, value] :
+                 {std::pair{"across", e.y}, {"depth", e.depth}, {"diameter", e.diameter * 1000}}) {
+                json.key(name);
+                json.value(value, kDigits);
+            }
+            json.endObject();
+        }
+        json.endArray();
+        json.endObject();
+    }
+    json.endArray();
 }
 
 void WriteFiring(const FaceFiring::Plan& plan, const FaceFiring::Settings& firing, JsonWriter& json) {
@@ -202,6 +258,7 @@ void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs&
         json.endArray();
         json.key("maxDelayCharge");
         json.value(layout.maxDelayCharge);
+        WriteSections(FaceSection::Make(layout, inputs.round), json);
         WriteFiring(plan, firing, json);
     }
     json.key("warnings");

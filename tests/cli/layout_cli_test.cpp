@@ -62,7 +62,7 @@ TEST(CliLayout, PrintsThePatternExactlyAndWritesTheDrawing) {
     const std::vector<double> printed = Numbers(r.out, "depth");
     ASSERT_GE(printed.size(), depths.size());
     EXPECT_EQ(std::vector<double>(printed.begin(), printed.begin() + depths.size()), depths);
-    EXPECT_EQ(Numbers(r.out, "diameter"), std::vector<double>{102});
+    EXPECT_EQ(Numbers(r.out, "diameter").front(), 102); // the front view's; the sections' follow
     EXPECT_EQ(Numbers(r.out, "auxiliarySpacing"), std::vector<double>{expected.auxiliarySpacing});
     EXPECT_EQ(Numbers(r.out, "count").size(), 5u); // a parameter row per kind of hole, the buffer ring's too
     // The buffer ring fires on the number given to it.
@@ -189,6 +189,20 @@ TEST(CliLayout, FiringMeetsTheAllowedChargeAndChecksTheOrder) {
             EXPECT_EQ(r.out.find(c.absent), std::string::npos);
         }
     }
+}
+
+// The sections along the axis come with the pattern: two views, the empty hole at its diameter in mm as on
+// the front view.
+TEST(CliLayout, SectionsAreInTheJson) {
+    const Result r = RunTool(WorkedExample({"--cut", "parallel"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"section\": ["), std::string::npos);
+    EXPECT_NE(r.out.find("1–1 剖面（水平，过掏槽）"), std::string::npos);
+    EXPECT_NE(r.out.find("2–2 剖面（竖直，沿隧道中线）"), std::string::npos);
+    const std::vector<double> diameters = Numbers(r.out, "diameter");
+    ASSERT_GE(diameters.size(), 2u); // the front view's empty hole and a section's that crosses it
+    for (const double d : diameters)
+        EXPECT_EQ(d, 102);
 }
 
 // A real profile carries the pattern: the example arch, an arch by its parameters, and the contour of a CAD
