@@ -205,10 +205,17 @@ void ApplyInputs(Form& form, const CalculatorEntry& entry, const InputOrder& ord
     }
 }
 
+// A blasting run's drill pattern, what it was built from, and its firing, designed once for the JSON and the
+// drawing.
+struct PatternRun {
+    const FaceLayout::Layout& layout;
+    const FaceLayout::Inputs& inputs;
+    const FaceFiring::Settings& firing;
+    FaceFiring::Plan plan;
+};
+
 std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedMessages& messages,
-                 const std::optional<std::string>& report, const FaceLayout::Layout* layout = nullptr,
-                 const FaceLayout::Inputs* layoutInputs = nullptr,
-                 const FaceFiring::Settings* firing = nullptr) {
+                 const std::optional<std::string>& report, const PatternRun* pattern = nullptr) {
     JsonWriter json;
     json.beginObject();
     json.key("calculator");
@@ -223,7 +230,7 @@ std::string Json(const Form& form, const CalculatorEntry& entry, const ScriptedM
         json.value(shown.text);
     json.endArray();
     if (entry.extra) entry.extra(form, json);
-    if (layout && layoutInputs && firing) WriteFaceLayout(*layout, *layoutInputs, *firing, json);
+    if (pattern) WriteFaceLayout(pattern->layout, pattern->inputs, pattern->firing, pattern->plan, json);
     if (report) {
         json.key("report");
         json.value(*report);
@@ -527,15 +534,16 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
     FaceLayout::Inputs layoutInputs = FaceLayout::ReadInputs(*run.form);
     ChooseLayout(options, layoutInputs);
     const FaceLayout::Layout layout = FaceLayout::Build(layoutInputs);
+    const PatternRun pattern{layout, layoutInputs, options.firing,
+                             layout.drawable() ? FaceFiring::Design(layout, options.firing)
+                                               : FaceFiring::Plan{}};
     if (layout.drawable() && options.layoutFile) {
         const std::filesystem::path file = Utf8Path(*options.layoutFile);
         auto failure = RefuseInputAsOutput(file, kept);
-        const FaceFiring::Plan plan = FaceFiring::Design(layout, options.firing);
-        if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs, &plan));
+        if (!failure) failure = WriteFileAtomically(file, FaceLayoutDxf(layout, layoutInputs, &pattern.plan));
         if (failure) return Fail(err, Describe(*failure), 1);
     }
-    out.write(
-        Json(*run.form, *options.calculator, run.messages, report, &layout, &layoutInputs, &options.firing));
+    out.write(Json(*run.form, *options.calculator, run.messages, report, &pattern));
     return layout.drawable() ? 0 : 1;
 }
 

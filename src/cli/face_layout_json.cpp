@@ -135,12 +135,10 @@ void WriteFiring(const FaceFiring::Plan& plan, const FaceFiring::Settings& firin
 } // namespace
 
 void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs& inputs,
-                     const FaceFiring::Settings& firing, JsonWriter& json) {
+                     const FaceFiring::Settings& firing, const FaceFiring::Plan& plan, JsonWriter& json) {
     using namespace FaceLayout;
     json.key("layout");
     json.beginObject();
-    FaceFiring::Plan plan;
-    if (layout.drawable()) plan = FaceFiring::Design(layout, firing);
     // The plan's times are the holes', in the same order.
     const bool timed = plan.times.size() == layout.holes.size();
     if (layout.drawable()) {

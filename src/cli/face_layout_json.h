@@ -8,6 +8,6 @@
 // parameter table, delays, the largest charge per delay and the warnings (with the reason when nothing
 // could be drawn); and how it is fired: the initiation system, the window of time whose charges count as
 // one delay, the allowed charge, each hole's time, the charge of every window, the sectors and the checks of
-// the firing order.
+// the firing order. `plan` is the layout's firing with those settings (nothing for a pattern not drawn).
 void WriteFaceLayout(const FaceLayout::Layout& layout, const FaceLayout::Inputs& inputs,
-                     const FaceFiring::Settings& firing, JsonWriter& json);
+                     const FaceFiring::Settings& firing, const FaceFiring::Plan& plan, JsonWriter& json);
