@@ -10,9 +10,18 @@ const BuildingClass* FindClass(std::string_view classText) {
     return nullptr;
 }
 
-std::optional<std::string_view> RangeTextFor(std::string_view classText) {
-    if (const BuildingClass* c = FindClass(classText)) return c->range;
-    return std::nullopt;
+std::optional<std::string> RangeTextFor(std::string_view classText, VibrationStandard::Band band) {
+    const BuildingClass* c = FindClass(classText);
+    if (!c) return std::nullopt;
+    if (band == VibrationStandard::Band::Middle) return std::string(c->range);
+    std::string text = "≤";
+    text.append(VibrationStandard::kRanges[ClassIndex(*c)][static_cast<std::size_t>(band)]);
+    return text.append("cm/s");
+}
+
+double PermissibleIn(const BuildingClass& c, VibrationStandard::Band band) {
+    return band == VibrationStandard::Band::Middle ? c.permissible
+                                                   : VibrationStandard::Permissible(ClassIndex(c), band);
 }
 
 void Calculate(VibrationSheet& s) {
@@ -35,13 +44,14 @@ void Calculate(VibrationSheet& s) {
 
     // The verdict compares the velocity as shown. No class, no verdict: the box keeps the last one.
     if (const BuildingClass* c = FindClass(s.classText())) {
-        if (n(kVelocity) - c->permissible > kTolerance) {
+        const double permissible = PermissibleIn(*c, s.band());
+        if (n(kVelocity) - permissible > kTolerance) {
             s.setEvaluationColour(kExceedsText);
             s.write(kEvaluation, std::string(kExceeds));
             s.setEvaluationBackground(kExceedsBackground);
         }
         // Read back again and tested on its own: not an else branch, so a NaN velocity writes neither.
-        if (n(kVelocity) - c->permissible <= kTolerance) {
+        if (n(kVelocity) - permissible <= kTolerance) {
             s.setEvaluationColour(kWithinText);
             s.write(kEvaluation, std::string(kWithin));
             s.setEvaluationBackground(kWithinBackground);

@@ -3,6 +3,7 @@
 #include "calc/colour.h"
 #include "calc/range_hint.h"
 #include "calc/sheet.h"
+#include "calc/vibration_standard.h"
 
 #include <array>
 #include <optional>
@@ -10,7 +11,8 @@
 #include <string_view>
 
 // Peak particle velocity of one blast at a protected structure, judged against the permissible velocity
-// of the structure's class (frequency band 10 Hz < f <= 50 Hz of the permissible-vibration standard).
+// of the structure's class in the chosen frequency band of the permissible-vibration standard (by default
+// 10 Hz < f <= 50 Hz, the band the class table below is written for).
 namespace VibrationCalculator {
 
 // Inputs.
@@ -68,10 +70,18 @@ inline constexpr std::array<BuildingClass, 12> kClasses = {{
     {"新浇大体积混凝土(C20)7d～28d", 10, "≤8.0～10.0cm/s"},
 }};
 
+// The class's place in the list (and in the standard's table).
+inline std::size_t ClassIndex(const BuildingClass& c) {
+    return static_cast<std::size_t>(&c - kClasses.data());
+}
 // The class with exactly this text; nothing for any other text.
 const BuildingClass* FindClass(std::string_view classText);
-// The range text of the class with exactly this text; nothing for any other text.
-std::optional<std::string_view> RangeTextFor(std::string_view classText);
+// The range text of the class with exactly this text in the band; nothing for any other text. The middle
+// band gives the class table's own text; the others the standard's range written the same way.
+std::optional<std::string> RangeTextFor(std::string_view classText,
+                                        VibrationStandard::Band band = VibrationStandard::Band::Middle);
+// V of the class in the band: the upper end of the standard's range (the class's own V in the middle band).
+double PermissibleIn(const BuildingClass& c, VibrationStandard::Band band);
 
 // What the calculation uses of its window besides field texts: the chosen class, the colours of the
 // evaluation box and the caption of the calculate button.
@@ -79,6 +89,8 @@ class VibrationSheet : public Sheet {
 public:
     // The selected class's text, or the empty text with none selected.
     virtual std::string classText() const = 0;
+    // The frequency band the verdict is judged in.
+    virtual VibrationStandard::Band band() const { return VibrationStandard::Band::Middle; }
     virtual void setEvaluationColour(Colour text) = 0;
     virtual void setEvaluationBackground(Colour background) = 0;
     virtual std::string caption() const = 0;

@@ -2,7 +2,9 @@
 
 #include "calc/site_law.h"
 #include "calc/vibration_standard.h"
+#include "io/report.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace VibrationCalculator;
@@ -15,6 +17,7 @@ public:
     std::string text(std::string_view field) const override { return m_form.text(field); }
     void write(std::string_view field, std::string text) override { m_form.write(field, std::move(text)); }
     std::string classText() const override { return m_form.selectedText(kClassList); }
+    VibrationStandard::Band band() const override { return m_form.band(); }
     void setEvaluationColour(Colour text) override { m_form.setTextColour(kEvaluation, text); }
     void setEvaluationBackground(Colour background) override {
         m_form.setBackground(kEvaluation, background);
@@ -48,11 +51,18 @@ VibrationForm::VibrationForm(const FormContext& context) : Form(context) {
     for (const BuildingClass& c : kClasses)
         classes.emplace_back(c.text);
     addList(kClassList, std::move(classes));
+    addList(kBandList, {VibrationStandard::kBandNames.begin(), VibrationStandard::kBandNames.end()});
+    restoreSelection(kBandList, static_cast<int>(VibrationStandard::Band::Middle));
 
     for (std::string_view input : kInputs)
         onChange(input, [this] { markStale(); });
     // A verdict is for one class: another class makes it stale, as a changed input does.
     onSelect(kClassList, [this] {
+        showRange();
+        markStale();
+    });
+    onSelect(kBandList, [this] {
+        m_bandSource.clear();
         showRange();
         markStale();
     });
@@ -70,7 +80,16 @@ void VibrationForm::restoreSelection(std::string_view list, int index) {
 }
 
 void VibrationForm::showRange() {
-    if (const auto range = RangeTextFor(selectedText(kClassList))) write(kRange, std::string(*range));
+    if (auto range = RangeTextFor(selectedText(kClassList), band())) write(kRange, std::move(*range));
+}
+
+VibrationStandard::Band VibrationForm::band() const {
+    return static_cast<VibrationStandard::Band>(std::max(0, selection(kBandList)));
+}
+
+void VibrationForm::chooseBand(VibrationStandard::Band band, std::string source) {
+    if (band != this->band()) select(kBandList, static_cast<int>(band));
+    m_bandSource = std::move(source);
 }
 
 const std::vector<std::string_view>& VibrationForm::keyTable() const {
@@ -91,25 +110,33 @@ ReportRecipe VibrationForm::reportRecipe() const {
                         20,
                         "自动生成计算书成功！"};
     const BuildingClass* chosen = FindClass(selectedText(kClassList));
+    const auto bandIndex = static_cast<std::size_t>(band());
     std::string maxCharge;
     if (chosen) {
         const auto charge = SiteLaw::MaxCharge(number(kCoefficient), number(kAttenuation),
-                                               chosen->permissible, number(kDistance));
+                                               PermissibleIn(*chosen, band()), number(kDistance));
         maxCharge = reportNumber({kDistance, kCoefficient, kAttenuation}, charge.value_or(NAN), 2);
     }
     // The range as the standard prints it, without the window's "≤" before it, and the V taken from it.
     std::string range = "—", permissible = "—", choosing;
     if (chosen) {
-        const auto index = static_cast<std::size_t>(chosen - kClasses.data());
-        range = std::string(VibrationStandard::kRanges[index][static_cast<std::size_t>(
-                    VibrationStandard::Band::Middle)]) +
-                " cm/s";
-        permissible = ToText(chosen->permissible);
+        const std::size_t index = ClassIndex(*chosen);
+        range = std::string(VibrationStandard::kRanges[index][bandIndex]) + " cm/s";
+        permissible = ToText(PermissibleIn(*chosen, band()));
+        const std::string bandName(VibrationStandard::kBandNames[bandIndex]);
         choosing = "评价采用的安全允许质点振速 V = " + permissible + " cm/s，为“" +
-                   std::string(chosen->text) + "”在主振频率 10 Hz＜f≤50 Hz 时取值范围 " + range +
-                   " 的上限。《爆破安全规程》（GB 6722—2014）规定：" +
-                   std::string(VibrationStandard::ChoosingNote(index)) +
-                   "按上述因素应取较低值时，应以较低值重新评价。";
+                   std::string(chosen->text) + "”在主振频率 " + bandName + " 时取值范围 " + range +
+                   " 的上限。";
+        if (!m_bandSource.empty())
+            choosing += "频段取自爆破振动规律分析：" + m_bandSource + "。";
+        else if (band() == VibrationStandard::Band::Middle)
+            choosing +=
+                "频段为本程序的默认频段；实测主振频率不在此频段时，应按实测频率所在频段改选并重新评价。";
+        else
+            choosing += "频段由计算人员选定。";
+        choosing += "《爆破安全规程》（GB 6722—2014）规定：" +
+                    std::string(VibrationStandard::ChoosingNote(index)) +
+                    "按上述因素应取较低值时，应以较低值重新评价。";
     }
     recipe.values = {{"规范临界值V", range},
                      {"计算书_允许振速", permissible},
@@ -117,7 +144,22 @@ ReportRecipe VibrationForm::reportRecipe() const {
                      {"计算书_保护对象类别", selectedText(kClassList)},
                      // A dash rather than a formula that ends in "= kg".
                      {"计算书_最大段药量", maxCharge.empty() ? "—" : maxCharge},
+                     {"〔安全允许标准表题〕", "附表  爆破振动安全允许标准（cm/s），本计算按主振频率 " +
+                                                  std::string(VibrationStandard::kBandNames[bandIndex]) +
+                                                  " 一列取值"},
                      {"计算书_结论", reportConclusion(chosen, maxCharge)}};
+    // The standard's whole table, so that a checker sees the other bands beside the one used.
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t k = 0; k < kClasses.size(); ++k) {
+        rows.push_back({std::to_string(k + 1), std::string(kClasses[k].text)});
+        for (std::string_view range : VibrationStandard::kRanges[k])
+            rows.back().emplace_back(range);
+    }
+    std::vector<std::string> header = {"序号", "保护对象类别"};
+    header.insert(header.end(), VibrationStandard::kBandNames.begin(), VibrationStandard::kBandNames.end());
+    ooxml::Table table = ReportTableOf(std::move(header), std::move(rows));
+    table.columnWidthsCm = {1.2, 5.25, 2.6, 3.0, 2.6}; // the text's width, the classes on one or two lines
+    recipe.tables.push_back({"〔安全允许标准表〕", std::move(table)});
     return recipe;
 }
 
@@ -141,7 +183,7 @@ std::string VibrationForm::reportConclusion(const BuildingClass* chosen, const s
                               "”，爆源距离 R = " + text(kDistance) +
                               " m、一次起爆炸药量 Q = " + text(kCharge) +
                               " kg 时，计算质点振动速度 v = " + text(kVelocity) + " cm/s，";
-    const std::string limit = ToText(chosen->permissible) + " cm/s";
+    const std::string limit = ToText(PermissibleIn(*chosen, band())) + " cm/s";
     if (evaluation == kWithin)
         return found + "不大于安全允许质点振速上限 " + limit + "，爆破振动满足安全要求。";
     std::string advice = "应减少最大一段装药量";

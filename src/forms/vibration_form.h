@@ -26,6 +26,13 @@ public:
 
     void restoreSelection(std::string_view list, int index) override;
 
+    // The frequency band V is taken in, a list of the standard's three bands: by default 10 Hz < f <= 50 Hz,
+    // the band the class table is written for. Another band makes the verdict stale, as another class does.
+    static constexpr std::string_view kBandList = "组合框5_频段";
+    VibrationStandard::Band band() const;
+    // A band handed over, with the statement of where it came from (the site law's reasoning).
+    void chooseBand(VibrationStandard::Band band, std::string source);
+
 private:
     class Window;
 
@@ -38,9 +45,10 @@ private:
     // The range text of the selected class; a selection matching no class leaves the field as it was.
     void showRange();
 
-    auto own() { return std::tie(m_caption); }
+    auto own() { return std::tie(m_caption, m_bandSource); }
     std::any ownState() override { return Keep(own()); }
     void restoreOwnState(const std::any& kept) override { Restore(own(), kept); }
 
     std::string m_caption{VibrationCalculator::kCaptionCalculate};
+    std::string m_bandSource; // empty: chosen in this window
 };

@@ -311,6 +311,9 @@ void SiteLawWindow::useForVibration() {
     // The vibration check takes a plain law: on the bound, its K holds at the design point only.
     vibration->form().write(VibrationCalculator::kCoefficient, law->first);
     vibration->form().write(VibrationCalculator::kAttenuation, law->second);
+    // V is read in the band the law was assessed in.
+    const SiteLaw::Assessment assessed = m_form.assessment();
+    vibration->form().chooseBand(assessed.band, assessed.bandStatement);
     // The design point goes along, so that the check is made where the law was read.
     for (const auto& [from, to] : {std::pair{F::kDistance, VibrationCalculator::kDistance},
                                    std::pair{F::kCharge, VibrationCalculator::kCharge}})

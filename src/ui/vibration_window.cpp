@@ -24,6 +24,9 @@ constexpr LayoutItem kControls[] = {
     {Control::Group, "分组框1", {32, 48, 304, 80}, "选择建筑类别", "选择夹1"},
     {Control::Label, "标签52", {16, 32, 101, 20}, "影响的建筑物类别", "分组框1"},
     {Control::List, kClassList, {119, 30, 175, 20}, {}, "分组框1"},
+    // V depends on the band of the dominant frequency as well as on the class.
+    {Control::Label, "标签_频段", {16, 56, 101, 20}, "主振频率f", "分组框1"},
+    {Control::List, VibrationForm::kBandList, {119, 54, 175, 20}, {}, "分组框1"},
 
     {Control::Group, "分组框11", {24, 144, 312, 232}, "振动速度计算", "选择夹1"},
     {Control::Label, "标签45", {19, 18, 149, 24}, "一次起爆炸药总重量Q（kg）", "分组框11"},
@@ -76,8 +79,8 @@ constexpr std::string_view kHints[] = {"标签46", "标签49", "标签51"};
 
 // Tab follows the work: the class, the four inputs, then straight to the calculate button.
 constexpr std::string_view kTabOrder[] = {
-    kClassList,          kCharge, kDistance, kCoefficient, kAttenuation, "按钮3", "按钮1_爆破影响导出",
-    "按钮_振动规律分析", "按钮1"};
+    kClassList,           VibrationForm::kBandList, kCharge, kDistance, kCoefficient, kAttenuation, "按钮3",
+    "按钮1_爆破影响导出", "按钮_振动规律分析",      "按钮1"};
 } // namespace
 
 VibrationWindow::VibrationWindow(WindowManager& windows) : CalculatorWindow(windows) {

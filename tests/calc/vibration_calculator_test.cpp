@@ -13,6 +13,7 @@ public:
     std::string text(std::string_view field) const override { return m_fields.text(field); }
     void write(std::string_view field, std::string text) override { m_fields.write(field, std::move(text)); }
     std::string classText() const override { return chosenClass; }
+    VibrationStandard::Band band() const override { return chosenBand; }
     void setEvaluationColour(Colour text) override { colour = text; }
     void setEvaluationBackground(Colour colour) override { background = colour; }
     std::string caption() const override { return shownCaption; }
@@ -26,6 +27,7 @@ public:
     }
 
     std::string chosenClass;
+    VibrationStandard::Band chosenBand = VibrationStandard::Band::Middle;
     Colour colour = kEvaluationText;
     Colour background = kEvaluationBackground;
     std::string shownCaption{kCaptionStale};
@@ -175,7 +177,7 @@ TEST(VibrationCalculator, RangeTextsMatchTheirPermissibleValues) {
     // Each permissible value is the upper end of its range text, between the full-width tilde and "cm/s".
     for (const BuildingClass& c : kClasses) {
         SCOPED_TRACE(std::string(c.text));
-        const std::string_view range = *RangeTextFor(c.text);
+        const std::string range = *RangeTextFor(c.text);
         const std::size_t tilde = range.find("～");
         ASSERT_NE(tilde, std::string_view::npos);
         EXPECT_TRUE(range.ends_with("cm/s"));
@@ -186,6 +188,34 @@ TEST(VibrationCalculator, RangeTextsMatchTheirPermissibleValues) {
     EXPECT_EQ(*RangeTextFor("新浇大体积混凝土(C20)初凝～3d"), "≤2.0～2.5cm/s");
     for (const char* unknown : {"", "交通", "交通隧道 ", "新浇大体积混凝土(C20)初凝~3d"})
         EXPECT_FALSE(RangeTextFor(unknown).has_value()) << unknown;
+}
+
+TEST(VibrationCalculator, TheVerdictFollowsTheChosenBand) {
+    using VibrationStandard::Band;
+    // 交通隧道 allows 12～15 below 50 Hz, 15～20 above and 10～12 at 10 Hz or less; v = 13.33 cm/s passes
+    // only where the upper end is at least that.
+    const struct {
+        Band band;
+        const char *range, *verdict;
+    } rows[] = {
+        {Band::Low, "≤10～12cm/s", kExceeds.data()},
+        {Band::Middle, "≤12～15cm/s", kWithin.data()},
+        {Band::High, "≤15～20cm/s", kWithin.data()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.range);
+        TestWindow w;
+        w.enter("120", "30", "200", "1.5");
+        w.chosenClass = "交通隧道";
+        w.chosenBand = row.band;
+        Calculate(w);
+        EXPECT_EQ(w.text(kVelocity), "13.33");
+        EXPECT_EQ(w.text(kEvaluation), row.verdict);
+        EXPECT_EQ(*RangeTextFor("交通隧道", row.band), row.range);
+    }
+    // Outside the middle band the text is the standard's range; in it, the class table's own text.
+    EXPECT_EQ(*RangeTextFor("一般民用建筑物", Band::High), "≤2.5～3.0cm/s");
+    EXPECT_EQ(*RangeTextFor("一般民用建筑物", Band::Middle), "2.0～2.5 cm/s");
 }
 
 } // namespace

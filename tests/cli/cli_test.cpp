@@ -251,7 +251,7 @@ TEST(Cli, VibrationWithoutInputsAsksForThem) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(Squeezed(r.out).find(R"("text":"请输入爆破参数！","textColour":[0,0,0])"), std::string::npos)
         << r.out;
-    EXPECT_NE(Squeezed(r.out).find(R"("selections":{"组合框5":-1})"), std::string::npos) << r.out;
+    EXPECT_NE(Squeezed(r.out).find(R"("selections":{"组合框5":-1,"组合框5_频段":1})"), std::string::npos) << r.out;
 }
 
 TEST(Cli, CsvBatchOneRowPerCase) {

@@ -180,6 +180,7 @@ TEST_F(VibrationFormTest, AChangeAfterAVerdictGreysItOutInTheWindowAndTheReport)
         {"the same class again", "交通隧道",
          [this](VibrationForm& f) { f.select(kClassList, classIndex("交通隧道")); }},
         {"a new charge", "交通隧道", [](VibrationForm& f) { f.write(kCharge, "300"); }},
+        {"another band", "交通隧道", [](VibrationForm& f) { f.select(VibrationForm::kBandList, 2); }},
         {"a loaded file", "一般民用建筑物",
          [this](VibrationForm& f) {
              load(f, {{"1", "1"}, {"2", "100"}, {"3", "50"}, {"4", "200"}, {"5", "1.5"}});
@@ -210,6 +211,42 @@ TEST_F(VibrationFormTest, AChangeAfterAVerdictGreysItOutInTheWindowAndTheReport)
         EXPECT_NE(f.textColour(kEvaluation), kGrey);
         EXPECT_EQ(f.caption(), "计算");
     }
+}
+
+TEST_F(VibrationFormTest, TheBandSetsVAndTheReportSaysWhereItCameFrom) {
+    const auto value = [](const ReportRecipe& recipe, std::string_view placeholder) {
+        return std::ranges::find(recipe.values, placeholder, &ReportValue::text)->value;
+    };
+    for (const auto& [input, text] :
+         {std::pair{kCharge, "120"}, {kDistance, "30"}, {kCoefficient, "200"}, {kAttenuation, "1.5"}})
+        form.write(input, text);
+    form.select(kClassList, classIndex("交通隧道"));
+    // By default the band the class table is written for, and the report says it is the default.
+    EXPECT_EQ(form.band(), VibrationStandard::Band::Middle);
+    form.pressCalculate();
+    EXPECT_EQ(form.text(kEvaluation), kWithin);
+    EXPECT_NE(value(form.reportRecipe(), "计算书_振速取值说明").find("默认频段"), std::string::npos);
+
+    // Handed over from the site law: V, the range and the verdict follow, and the report names the source.
+    form.chooseBand(VibrationStandard::Band::Low, "按实测主振频率最低值所在频段");
+    EXPECT_EQ(form.text(kRange), "≤10～12cm/s");
+    EXPECT_EQ(form.caption(), "参数已修改，请重新计算！");
+    form.pressCalculate();
+    EXPECT_EQ(form.text(kEvaluation), kExceeds);
+    ReportRecipe recipe = form.reportRecipe();
+    EXPECT_EQ(value(recipe, "计算书_允许振速"), "12");
+    EXPECT_EQ(value(recipe, "规范临界值V"), "10～12 cm/s");
+    EXPECT_NE(
+        value(recipe, "计算书_振速取值说明").find("频段取自爆破振动规律分析：按实测主振频率最低值所在频段"),
+        std::string::npos);
+    EXPECT_NE(value(recipe, "计算书_结论").find("上限 12 cm/s"), std::string::npos);
+
+    // Chosen again by the user: the source no longer holds.
+    form.select(VibrationForm::kBandList, static_cast<int>(VibrationStandard::Band::High));
+    form.pressCalculate();
+    recipe = form.reportRecipe();
+    EXPECT_EQ(value(recipe, "计算书_允许振速"), "20");
+    EXPECT_NE(value(recipe, "计算书_振速取值说明").find("频段由计算人员选定"), std::string::npos);
 }
 
 TEST_F(VibrationFormTest, ReportTakesTheBoxesAsTheyStand) {

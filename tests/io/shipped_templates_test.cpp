@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include <unistd.h>
 
@@ -62,6 +63,14 @@ fs::path Fill(const Shipped& shipped, const Example& example) {
         [&](std::string_view control) { return example.texts.at(std::string(control)); }, output);
     EXPECT_FALSE(failure) << *failure;
     return output;
+}
+
+// A paragraph running onto the next page comes back with the page's footer and the next page's header
+// (project, 文件编号, 版本) between its lines; they are taken out before comparing.
+std::string WithoutPageBreaks(const std::string& text) {
+    static const std::regex furniture(
+        "第[0-9]+页 共[0-9]+页\\s*\f[^\n]*\n\\s*文件编号：[^\n]*\n\\s*版本：[^\n]*\n");
+    return std::regex_replace(text, furniture, "");
 }
 
 // Without white space, ASCII letters in lower case.
@@ -130,7 +139,7 @@ TEST(ShippedTemplates, FilledWithTheWorkedExamplesOpenInLibreOffice) {
         const fs::path txt = fs::path(pdf).replace_extension(".txt");
         ASSERT_EQ(std::system(("pdftotext '" + PathText(pdf) + "' '" + PathText(txt) + "'").c_str()), 0);
         // Text as a PDF gives it back: lines broken anywhere, so compared without white space.
-        const std::string text = Comparable(ReadFile(txt));
+        const std::string text = Comparable(WithoutPageBreaks(ReadFile(txt)));
         const Example example = WorkedExample(shipped);
         for (const Placeholder& row : example.recipe.placeholders) {
             EXPECT_EQ(text.find(Comparable(row.text)), std::string::npos)

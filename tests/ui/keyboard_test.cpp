@@ -3,6 +3,7 @@
 #include "calc/ventilation_calculator.h"
 #include "calc/vibration_calculator.h"
 #include "forms/ventilation_form.h"
+#include "forms/vibration_form.h"
 #include "test_windows.h"
 #include "ui/start_window.h"
 
@@ -80,8 +81,8 @@ TEST_F(KeyboardTest, TabWalksTheInputsInReadingOrderAndComesBackToTheFirst) {
                 B::kBurden, B::kPerimeterConcentration, B::kFloorSpacing, B::kFloorConcentration,
                 B::kDecoupling, B::kHoleDiameter, "按钮1"})},
         {Calculator::Vibration,
-         Names({V::kClassList, V::kCharge, V::kDistance, V::kCoefficient, V::kAttenuation, "按钮3",
-                "按钮1_爆破影响导出", "按钮_振动规律分析", "按钮1"})},
+         Names({V::kClassList, VibrationForm::kBandList, V::kCharge, V::kDistance, V::kCoefficient,
+                V::kAttenuation, "按钮3", "按钮1_爆破影响导出", "按钮_振动规律分析", "按钮1"})},
         {Calculator::Ventilation,
          Names({W::kArea, W::kAdvance, W::kPersons, W::kDuctLength, W::kReserveFactor, W::kAirPerPerson,
                 W::kSpecificCharge, W::kMinimumSpeed, W::kClearingTime, W::kSmokeLength, W::kDuctDiameter,

@@ -9,6 +9,7 @@
 #include "../support/temp_folder.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -112,6 +113,10 @@ TEST_F(SiteLawWindowTest, UseForVibrationFillsTheEquivalentKAndAlpha) {
     // The design point the equivalent K holds at goes with it.
     EXPECT_EQ(vibration->form().text(VibrationCalculator::kDistance), "60");
     EXPECT_EQ(vibration->form().text(VibrationCalculator::kCharge), "250");
+    // And the band the law was assessed in, shown in the vibration window's band list.
+    EXPECT_EQ(vibration->form().band(), window->form().band());
+    EXPECT_EQ(vibration->findChild<QComboBox*>(ToQString(VibrationForm::kBandList))->currentIndex(),
+              static_cast<int>(window->form().band()));
     EXPECT_EQ(vibration->findChild<QLineEdit*>(ToQString(VibrationCalculator::kCoefficient))->text(),
               ToQString(k));
     EXPECT_TRUE(control<QLineEdit>(F::kEquivalentK)->toolTip().contains(QStringLiteral("用于振速计算")));
