@@ -174,17 +174,23 @@ std::string CheckNames(const Form& form, const std::vector<std::string>& names) 
     return {};
 }
 
-// The given inputs in key-table order, each control with the position of its value among the names
-// (the last of a name given twice), worked out once so that a batch's rows write by position.
+// The given inputs in key-table order, then the controls the parameter file does not keep (a list such as
+// the vibration check's band) in the order given; each control with the position of its value among the
+// names (the last of a name given twice), worked out once so that a batch's rows write by position.
 using InputOrder = std::vector<std::pair<std::string_view, std::size_t>>;
 InputOrder OrderInputs(const Form& form, const std::vector<std::string>& names) {
     InputOrder order;
+    const auto last = [&names](std::string_view control) {
+        std::size_t i = names.size();
+        while (i-- > 0 && names[i] != control) {
+        }
+        return i;
+    };
     for (std::string_view control : form.keyTable())
-        for (std::size_t i = names.size(); i-- > 0;)
-            if (names[i] == control) {
-                order.emplace_back(control, i);
-                break;
-            }
+        if (const std::size_t i = last(control); i < names.size()) order.emplace_back(control, i);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (std::ranges::find(form.keyTable(), names[i]) == form.keyTable().end() && last(names[i]) == i)
+            order.emplace_back(names[i], i);
     return order;
 }
 

@@ -225,6 +225,7 @@ TEST(Cli, VibrationChoosesTheClassAsTheUserWouldAndPrintsTheVerdict) {
         const char* choice;
         const char* range;
         const char* evaluation;
+        const char* band = "组合框5_频段=1";
     } cases[] = {
         {"组合框5=6", R"("编辑框5_规范临界值":"≤12～15cm/s")",
          R"("evaluation":{"text":"振速符合要求，验算通过！","textColour":[0,255,0],"background":[0,0,255]})"},
@@ -234,11 +235,17 @@ TEST(Cli, VibrationChoosesTheClassAsTheUserWouldAndPrintsTheVerdict) {
          R"("textColour":[255,0,0],"background":[0,0,0]})"},
         {"组合框5=-7", R"("编辑框5_规范临界值":"")",
          R"("evaluation":{"text":"","textColour":[0,0,0],"background":[192,192,192]})"},
+        // The band, kept by no parameter file, is applied too: 5.66 cm/s passes above 50 Hz only.
+        {"组合框5=10", R"("编辑框5_规范临界值":"≤4.0～5.0cm/s")",
+         R"("textColour":[255,0,0],"background":[0,0,0]})"},
+        {"组合框5=10", R"("编辑框5_规范临界值":"≤5.0～7.0cm/s")",
+         R"("evaluation":{"text":"振速符合要求，验算通过！","textColour":[0,255,0],"background":[0,0,255]})",
+         "组合框5_频段=2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
         const Result r = RunTool({"vibration", "编辑框5_炸药总量=100", "编辑框5_距离R=50",
-                                  "编辑框5_系数K=200", "编辑框5_衰减系数=1.5", c.choice});
+                                  "编辑框5_系数K=200", "编辑框5_衰减系数=1.5", c.choice, c.band});
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string out = Squeezed(r.out);
         for (const char* expected : {R"("编辑框5_求振动速度":"5.66")", c.range, c.evaluation})
@@ -251,7 +258,8 @@ TEST(Cli, VibrationWithoutInputsAsksForThem) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(Squeezed(r.out).find(R"("text":"请输入爆破参数！","textColour":[0,0,0])"), std::string::npos)
         << r.out;
-    EXPECT_NE(Squeezed(r.out).find(R"("selections":{"组合框5":-1,"组合框5_频段":1})"), std::string::npos) << r.out;
+    EXPECT_NE(Squeezed(r.out).find(R"("selections":{"组合框5":-1,"组合框5_频段":1})"), std::string::npos)
+        << r.out;
 }
 
 TEST(Cli, CsvBatchOneRowPerCase) {
