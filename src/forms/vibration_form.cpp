@@ -87,6 +87,15 @@ VibrationStandard::Band VibrationForm::band() const {
     return static_cast<VibrationStandard::Band>(std::max(0, selection(kBandList)));
 }
 
+std::optional<double> VibrationForm::maxCharge() const {
+    const BuildingClass* chosen = FindClass(selectedText(kClassList));
+    if (!chosen) return std::nullopt;
+    const auto charge = SiteLaw::MaxCharge(number(kCoefficient), number(kAttenuation),
+                                           PermissibleIn(*chosen, band()), number(kDistance));
+    if (!charge || !std::isfinite(*charge) || *charge <= 0) return std::nullopt;
+    return charge;
+}
+
 void VibrationForm::chooseBand(VibrationStandard::Band band, std::string source) {
     if (band != this->band()) select(kBandList, static_cast<int>(band));
     m_bandSource = std::move(source);
@@ -112,11 +121,8 @@ ReportRecipe VibrationForm::reportRecipe() const {
     const BuildingClass* chosen = FindClass(selectedText(kClassList));
     const auto bandIndex = static_cast<std::size_t>(band());
     std::string maxCharge;
-    if (chosen) {
-        const auto charge = SiteLaw::MaxCharge(number(kCoefficient), number(kAttenuation),
-                                               PermissibleIn(*chosen, band()), number(kDistance));
-        maxCharge = reportNumber({kDistance, kCoefficient, kAttenuation}, charge.value_or(NAN), 2);
-    }
+    if (chosen)
+        maxCharge = reportNumber({kDistance, kCoefficient, kAttenuation}, this->maxCharge().value_or(NAN), 2);
     // The range as the standard prints it, without the window's "≤" before it, and the V taken from it.
     std::string range = "—", permissible = "—", choosing;
     if (chosen) {

@@ -3,6 +3,7 @@
 #include "calc/vibration_calculator.h"
 #include "forms/form.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ public:
     VibrationStandard::Band band() const;
     // A band handed over, with the statement of where it came from (the site law's reasoning).
     void chooseBand(VibrationStandard::Band band, std::string source);
+
+    // Q_max = R³ (V / K)^(3/α): the largest charge per delay that keeps v within V of the chosen class and
+    // band at R; nothing without a class, or when K, α and R give no positive finite charge.
+    std::optional<double> maxCharge() const;
+    // Why there is no Q_max, for the message when it is asked for.
+    static constexpr std::string_view kNoMaxCharge =
+        "请先选择保护对象类别，并输入距离R、系数K和衰减指数α（均为正数），再计算最大单段药量";
 
 private:
     class Window;

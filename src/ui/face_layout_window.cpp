@@ -535,3 +535,20 @@ void FaceLayoutWindow::refresh() {
     for (FaceDrawingCanvas* drawing : m_drawings)
         drawing->update();
 }
+
+void OfferAllowedCharge(WindowManager& windows, double charge) {
+    auto* pattern = windows.find<FaceLayoutWindow>();
+    if (!pattern) {
+        windows.context().messages.show("请先在光面爆破设计中计算并打开炮眼布置图", Buttons::Ok,
+                                        kDefaultCaption);
+        return;
+    }
+    // To the hundredth, or to three figures when smaller.
+    const int decimals = std::max(2, 2 - static_cast<int>(std::floor(std::log10(charge))));
+    const double scale = std::pow(10.0, decimals);
+    pattern->form().setFiring(FaceLayoutForm::kAllowed,
+                              ToText(Round(std::floor(charge * scale) / scale, decimals)));
+    pattern->show();
+    pattern->raise();
+    pattern->activateWindow();
+}

@@ -93,3 +93,8 @@ private:
     QPushButton* m_vibration;
     std::vector<std::string> m_groupKeys; // the groups the delay table shows now
 };
+
+// Hands a largest safe charge per delay (the vibration check's or the site law's Q_max) to the open drawing
+// as its Q允许, rounded down so never above the figure it came from, and brings the drawing forward; says
+// so when no drawing is open.
+void OfferAllowedCharge(WindowManager& windows, double charge);

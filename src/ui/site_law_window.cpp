@@ -336,19 +336,7 @@ void SiteLawWindow::useForPattern() {
                       Buttons::Ok, kDefaultCaption);
         return;
     }
-    auto* pattern = m_windows.find<FaceLayoutWindow>();
-    if (!pattern) {
-        messages.show("请先在光面爆破设计中计算并打开炮眼布置图", Buttons::Ok, kDefaultCaption);
-        return;
-    }
-    // Rounded down, never above the law's figure: to the hundredth, or to three figures when smaller.
-    const int decimals = std::max(2, 2 - static_cast<int>(std::floor(std::log10(*limit.charge))));
-    const double scale = std::pow(10.0, decimals);
-    pattern->form().setFiring(FaceLayoutForm::kAllowed,
-                              ToText(Round(std::floor(*limit.charge * scale) / scale, decimals)));
-    pattern->show();
-    pattern->raise();
-    pattern->activateWindow();
+    OfferAllowedCharge(m_windows, *limit.charge);
 }
 
 std::optional<std::string> SiteLawWindow::saveChart(const std::string& path) {

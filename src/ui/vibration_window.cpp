@@ -2,6 +2,7 @@
 
 #include "paint/qt_types.h"
 #include "ui/appearance.h"
+#include "ui/face_layout_window.h"
 #include "ui/product.h"
 #include "ui/reference_windows.h"
 #include "ui/site_law_window.h"
@@ -69,6 +70,8 @@ constexpr LayoutItem kControls[] = {
 
     {Control::Button, "按钮3", {634, 256, 112, 36}, "计算", "选择夹1"},
     {Control::Button, "按钮1_爆破影响导出", {634, 299, 112, 36}, "生成计算书", "选择夹1"},
+    // Q_max of the class at R goes to the drill pattern as its safe charge per delay.
+    {Control::Button, "按钮_用于炮眼布置", {510, 386, 112, 36}, "用于炮眼布置", "选择夹1"},
     // Below the evaluation group, in the free part of the tab.
     {Control::Button, "按钮_振动规律分析", {634, 386, 112, 36}, "振动规律分析", "选择夹1"},
 };
@@ -78,9 +81,17 @@ constexpr LayoutItem kControls[] = {
 constexpr std::string_view kHints[] = {"标签46", "标签49", "标签51"};
 
 // Tab follows the work: the class, the four inputs, then straight to the calculate button.
-constexpr std::string_view kTabOrder[] = {
-    kClassList,           VibrationForm::kBandList, kCharge, kDistance, kCoefficient, kAttenuation, "按钮3",
-    "按钮1_爆破影响导出", "按钮_振动规律分析",      "按钮1"};
+constexpr std::string_view kTabOrder[] = {kClassList,
+                                          VibrationForm::kBandList,
+                                          kCharge,
+                                          kDistance,
+                                          kCoefficient,
+                                          kAttenuation,
+                                          "按钮3",
+                                          "按钮1_爆破影响导出",
+                                          "按钮_用于炮眼布置",
+                                          "按钮_振动规律分析",
+                                          "按钮1"};
 } // namespace
 
 VibrationWindow::VibrationWindow(WindowManager& windows) : CalculatorWindow(windows) {
@@ -117,6 +128,16 @@ VibrationWindow::VibrationWindow(WindowManager& windows) : CalculatorWindow(wind
     connect(layout().get<QPushButton>("按钮1"), &QPushButton::clicked, this,
             [this] { this->windows().open<VibrationStandardWindow>(); });
     binding().onClick(layout().get<QPushButton>("按钮1_爆破影响导出"), [this] { form().exportReport(); });
+    auto* pattern = layout().get<QPushButton>("按钮_用于炮眼布置");
+    pattern->setToolTip(
+        QStringLiteral("把所选保护对象类别在距离R处的最大单段药量Qmax作为炮眼布置图的允许单段药量Q允许"));
+    connect(pattern, &QPushButton::clicked, this, [this] {
+        if (const auto charge = form().maxCharge())
+            OfferAllowedCharge(this->windows(), *charge);
+        else
+            this->windows().context().messages.show(std::string(VibrationForm::kNoMaxCharge), Buttons::Ok,
+                                                    kDefaultCaption);
+    });
     connect(layout().get<QPushButton>("按钮_振动规律分析"), &QPushButton::clicked, this,
             [this] { this->windows().open<SiteLawWindow>(); });
 

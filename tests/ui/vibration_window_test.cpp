@@ -1,4 +1,6 @@
+#include "../support/blasting_example.h"
 #include "test_windows.h"
+#include "ui/face_layout_window.h"
 #include "ui/number_field.h"
 #include "ui/reference_windows.h"
 #include "ui/result_field.h"
@@ -55,13 +57,13 @@ protected:
         type(kAttenuation, alpha);
     }
     // The user picks a class from the drop-down list with the keyboard: Home, then Down to it.
-    void choose(int index) {
-        QComboBox* list = control<QComboBox>(kClassList);
+    void choose(int index, std::string_view name = kClassList) {
+        QComboBox* list = control<QComboBox>(name);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Home);
         for (int i = 0; i < index; ++i)
             QTest::keyClick(list, Qt::Key_Down);
-        ASSERT_EQ(window->form().selection(kClassList), index);
+        ASSERT_EQ(window->form().selection(name), index);
     }
     void pressWithMouse() { QTest::mousePress(calculateButton(), Qt::LeftButton); }
     void releaseMouse() { QTest::mouseRelease(calculateButton(), Qt::LeftButton); }
@@ -252,6 +254,26 @@ TEST_F(VibrationWindowTest, LookUpOpensTheStandardsAndTheOtherButtonExports) {
     control<QPushButton>("按钮1_爆破影响导出")->click();
     ASSERT_EQ(services.messages.shown().size(), 1U);
     EXPECT_NE(services.messages.shown().front().text.find("yinx.dotx"), std::string::npos);
+}
+
+TEST_F(VibrationWindowTest, UseForPatternHandsQmaxToTheDrawingAsItsSafeCharge) {
+    const auto use = [this] { control<QPushButton>("按钮_用于炮眼布置")->click(); };
+    typeInputs("100", "50", "200", "1.5");
+    use(); // no class yet
+    EXPECT_EQ(services.messages.texts().back(), VibrationForm::kNoMaxCharge);
+    choose(6); // 交通隧道: V = 15 cm/s in the default band
+    use();
+    EXPECT_EQ(services.messages.texts().back(), "请先在光面爆破设计中计算并打开炮眼布置图");
+
+    auto* pattern = windows.open<FaceLayoutWindow>();
+    pattern->follow(FaceLayout::ReadInputs(BlastingWorkedExample()));
+    use();
+    // Q_max = R³ (V / K)^(3/α) = 125000 × 0.075² = 703.125 kg, rounded down.
+    EXPECT_EQ(pattern->form().firingText(FaceLayoutForm::kAllowed), "703.12");
+    // Another band gives another V and so another Q_max: 20 cm/s above 50 Hz.
+    choose(2, VibrationForm::kBandList);
+    use();
+    EXPECT_EQ(pattern->form().firingText(FaceLayoutForm::kAllowed), "1250");
 }
 
 TEST(VibrationWindowRegistration, StartWindowButtonAndMenuOpenIt) {
