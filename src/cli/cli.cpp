@@ -516,7 +516,10 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         if (auto problem = RunFanCheck(static_cast<VentilationForm&>(*run.form), options.fans))
             return Misuse(err, *problem);
     if (auto* blasting = dynamic_cast<BlastingForm*>(run.form.get()))
-        blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen) { ChooseLayout(options, chosen); });
+        blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen, FaceFiring::Settings& firing) {
+            ChooseLayout(options, chosen);
+            firing = options.firing;
+        });
     // What the outputs must not replace: the files read, and those of the program.
     std::vector<std::filesystem::path> kept = ProgramFiles(programDir);
     if (options.ini) kept.push_back(Utf8Path(*options.ini));

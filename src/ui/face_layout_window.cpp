@@ -99,11 +99,6 @@ NumberField* FieldRow(QGridLayout* grid, int row, const FaceLayoutForm::DesignFi
 }
 
 // Each hole labelled as the design fires it: its segment, or its time for electronic detonators.
-void FiringLabels(const FaceFiring::Plan& plan, FaceView& view) {
-    view.times = plan.system == FaceFiring::System::Electronic;
-    view.firing = view.times ? plan.times : plan.segments;
-}
-
 QWidget* Page(std::initializer_list<QWidget*> widgets, int stretchAt) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
