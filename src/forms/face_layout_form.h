@@ -151,8 +151,9 @@ public:
     static int LargestFiringRow(const FaceFiring::Plan& plan);
     static std::string FiringSummary(const FaceFiring::Plan& plan, const FaceFiring::Settings& firing);
     static std::vector<std::string> FiringWarnings(const FaceFiring::Plan& plan);
-    // "Q允许 = 12 kg（来源）", or that none is given.
+    // "Q允许 = 12 kg（来源）", or that none is given; the source alone ("设计输入" when typed).
     static std::string AllowedText(const FaceFiring::Settings& firing);
+    static std::string AllowedSource(const FaceFiring::Settings& firing);
     // Said once after a calculation that reset edited delays; empty otherwise.
     const std::string& notice() const { return m_notice; }
 

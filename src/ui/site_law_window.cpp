@@ -338,14 +338,11 @@ void SiteLawWindow::useForPattern() {
         messages.show("请先在光面爆破设计中计算并打开炮眼布置图", Buttons::Ok, kDefaultCaption);
         return;
     }
-    // Rounded down, never above the law's figure: to the hundredth, or to three figures when smaller.
-    const int decimals = std::max(2, 2 - static_cast<int>(std::floor(std::log10(*limit.charge))));
-    const double scale = std::pow(10.0, decimals);
     // The report names where Q允许 came from.
     const std::string source =
         "爆破振动规律分析：" + std::string(limit.structure) + "，V = " + ToText(limit.permissible) +
         " cm/s，R = " + m_form.text(SiteLawForm::kDistance) + " m" + (limit.extrapolated ? "，外推" : "");
-    pattern->form().takeAllowed(ToText(Round(std::floor(*limit.charge * scale) / scale, decimals)), source);
+    pattern->form().takeAllowed(ToText(SiteLaw::RoundedDown(*limit.charge)), source);
     pattern->show();
     pattern->raise();
     pattern->activateWindow();
