@@ -216,6 +216,12 @@ std::optional<double> MaxCharge(double k, double alpha, double permissible, doub
     return distance * distance * distance * std::pow(permissible / k, 3 / alpha);
 }
 
+double RoundedDown(double charge) {
+    const int decimals = std::max(2, 2 - static_cast<int>(std::floor(std::log10(charge))));
+    const double scale = std::pow(10.0, decimals);
+    return Round(std::floor(charge * scale) / scale, decimals);
+}
+
 double EquivalentK(const Fit& fit, Line line, double charge, double distance) {
     const double x = ScaledLog(charge, distance);
     return std::exp((line == Line::Bound ? fit.lnBound(x) : fit.lnMean(x)) - fit.alpha * x);

@@ -121,6 +121,10 @@ double MinDistance(const Inversion& inversion, double charge);
 // distance has no largest charge.
 std::optional<double> MaxCharge(double k, double alpha, double permissible, double distance);
 
+// A largest charge as it is handed on as a design's safe charge per delay: rounded down, never above the
+// law's figure, to the hundredth, or to three figures when smaller.
+double RoundedDown(double charge);
+
 // The K of the plain law v = K (Q^(1/3)/R)^α that gives the line's velocity at the design point (Q, R).
 double EquivalentK(const Fit& fit, Line line, double charge, double distance);
 

@@ -74,6 +74,18 @@ inline constexpr std::array<BuildingClass, 12> kClasses = {{
 inline std::size_t ClassIndex(const BuildingClass& c) {
     return static_cast<std::size_t>(&c - kClasses.data());
 }
+// The site factors K (cm/s) and α of the three rock kinds, each a range, as the window's hints give them.
+struct RockKind {
+    std::string_view name;
+    double kLow, kHigh;
+    double alphaLow, alphaHigh;
+};
+inline constexpr std::array<RockKind, 3> kRockKinds = {{
+    {"坚硬岩石", 50, 150, 1.3, 1.5},
+    {"中硬岩石", 150, 250, 1.5, 1.8},
+    {"软岩石", 250, 350, 1.8, 2.0},
+}};
+
 // The class with exactly this text; nothing for any other text.
 const BuildingClass* FindClass(std::string_view classText);
 // The range text of the class with exactly this text in the band; nothing for any other text. The middle

@@ -2,6 +2,7 @@
 
 #include "calc/numeric.h"
 #include "calc/utf8.h"
+#include "cli/allowed_option.h"
 #include "cli/calculators.h"
 #include "cli/csv.h"
 #include "cli/face_layout_json.h"
@@ -39,6 +40,7 @@ constexpr std::string_view kUsage =
   tunnelcalc-cli blasting [...] [--layout 文件.dxf] [--cut wedge|parallel] [--delays 组=段别,...]
                  [--empty-holes N] [--empty-diameter MM] [--wedge-angle 度] [--profile 断面]
                  [--initiation ms|electronic] [--window 毫秒] [--allowed 千克]
+                 [--class N --distance 米 [--K K] [--alpha α] [--rock hard|medium|soft]]
                  [--profile example|three-centre:R1=…,theta1=…,R2=…,wallHeight=…|轮廓.dxf]
   tunnelcalc-cli ventilation [...] --fans 风机库.csv [--fan 名称] [--state 状态] [--series N]
                  [--speed 转速比] [--duct-rating Pa]
@@ -80,8 +82,14 @@ constexpr std::string_view kUsage =
 单位 mm 或 m，底部须有水平底板线）。起爆：--initiation ms（默认，毫秒导爆管雷管，每段为一个
 时间窗）或 electronic（数码电子雷管，逐孔起爆：掏槽逐孔，再由内向外各圈逐孔，然后周边眼、底板眼）；
 --window 毫秒（默认 8）内起爆的药量合计为一段；--allowed 千克 为允许单段药量：毫秒雷管把超过它的
-炮眼组分成最少的连续分区，依次占用后续段别，电子雷管取使每个时间窗不超过它的最短孔间隔。JSON 的
-"layout" 另给 initiation、window、allowed、各孔 time（毫秒雷管另给 segment）、windows（起始时间、
+炮眼组分成最少的连续分区，依次占用后续段别，电子雷管取使每个时间窗不超过它的最短孔间隔。
+--class N --distance 米 代替 --allowed，按爆破振动验算的萨道夫斯基公式求允许单段药量：
+Q允许 = R³(V/K)^(3/α)，V 为第 N 类保护对象（1～12，顺序同振速计算的下拉列表）的安全允许振速（取值
+范围上限），R 为爆心距；--K 场地系数（cm/s）与 --alpha 衰减指数为本场地的值，未给出时按 --rock
+hard（坚硬岩石 K 50～150、α 1.3～1.5）、medium（默认，中硬岩石 K 150～250、α 1.5～1.8）或 soft（软岩石
+K 250～350、α 1.8～2.0）取偏于安全的一端（K 取上限、α 取下限）；结果向下取到 0.01 kg（较小时取三位
+有效数字）。计算书写明其来源。JSON 的
+"layout" 另给 initiation、window、allowed、allowedSource（Q允许 的来源：设计输入或所用的类别、距离、K、α）、各孔 time（毫秒雷管另给 segment）、windows（起始时间、
 孔数、药量）、maxWindowCharge（最大单段药量）、totalTime、sectors 和 sequenceWarnings（起爆顺序
 检查：掏槽先爆，由内向外，周边眼在辅助眼之后，底板眼最后）。--layout 文件 另把布置图存为 CAD 用的 DXF 图。无法绘制时在
 提示中给出原因，不存图，退出码 1。
@@ -149,7 +157,8 @@ struct Options {
     std::map<std::string, int, std::less<>> delays;
     FaceLayout::Inputs design; // the cut's own inputs (empty holes, wedge angle) and the profile
     FaceFiring::Settings firing;
-    FanOptions fans; // the ventilation run's fan check
+    VibrationLimitOptions limit; // Q允许 from the vibration law
+    FanOptions fans;             // the ventilation run's fan check
     PicturePainter* pictures = nullptr;
 };
 
@@ -484,6 +493,13 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             }
             continue;
         }
+        bool limitOption = false;
+        if (auto problem = TakeVibrationLimitOption(args, i, options.limit, limitOption))
+            return Misuse(err, *problem);
+        if (limitOption) {
+            options.layout = true;
+            continue;
+        }
         bool fanOption = false;
         if (auto problem = TakeFanOption(args, i, options.fans, fanOption)) return Misuse(err, *problem);
         if (fanOption) continue;
@@ -492,6 +508,7 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         if (equals == std::string::npos) return Misuse(err, arg + " 中缺少“=”（应为 字段名=文字）");
         options.inputs.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
     }
+    if (auto problem = ApplyVibrationLimit(options.limit, options.firing)) return Misuse(err, *problem);
     if (options.layout && options.calculator->name != "blasting")
         return Misuse(err, "--layout、--cut、--delays、--profile、起爆及掏槽选项只用于 blasting（光面爆破）");
     if (options.fans.given() && (options.calculator->name != "ventilation" || options.csv))
@@ -522,7 +539,10 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
         if (auto problem = RunFanCheck(static_cast<VentilationForm&>(*run.form), options.fans))
             return Misuse(err, *problem);
     if (auto* blasting = dynamic_cast<BlastingForm*>(run.form.get()))
-        blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen) { ChooseLayout(options, chosen); });
+        blasting->setLayoutChoice([&options](FaceLayout::Inputs& chosen, FaceFiring::Settings& firing) {
+            ChooseLayout(options, chosen);
+            firing = options.firing;
+        });
     // What the outputs must not replace: the files read, and those of the program.
     std::vector<std::filesystem::path> kept = ProgramFiles(programDir);
     if (options.ini) kept.push_back(Utf8Path(*options.ini));

@@ -2,6 +2,7 @@
 
 #include "calc/face/parameters.h"
 #include "calc/face/section.h"
+#include "forms/face_layout_form.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -88,6 +89,11 @@ void WriteFiring(const FaceFiring::Plan& plan, const FaceFiring::Settings& firin
     json.value(firing.windowMs);
     json.key("allowed");
     json.value(firing.allowed.value_or(std::nan(""))); // null without one
+    json.key("allowedSource");
+    if (firing.allowed)
+        json.value(FaceLayoutForm::AllowedSource(firing));
+    else
+        json.value(std::nan(""));
     if (electronic) {
         json.key("holeInterval");
         json.value(plan.holeIntervalMs);

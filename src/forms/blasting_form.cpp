@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace BlastingCalculator;
 
@@ -158,26 +159,31 @@ ReportRecipe BlastingForm::reportRecipe() const {
                                    kFloorCharge,
                                    kTotalCharge})
         recipe.placeholders.push_back({std::string(field), std::string(field)});
-    const FaceLayout::Inputs inputs = layoutInputs();
+    FaceFiring::Settings firing;
+    const FaceLayout::Inputs inputs = layoutInputs(firing);
     const FaceLayout::Layout layout = FaceLayout::Build(inputs);
+    const FaceFiring::Plan plan = layout.drawable() ? FaceFiring::Design(layout, firing) : FaceFiring::Plan{};
     const bool calculated = !text(kAuxCharge).empty() && !text(kAuxHoles).empty();
     const std::vector<std::string> failed = calculated ? failedChecks(layout) : std::vector<std::string>{};
+    std::vector<std::string> weighed = failed;
+    if (calculated) std::ranges::copy(FailedFiring(plan), std::back_inserter(weighed));
     recipe.values = {{"计算书_炮眼总数", textWithoutUnit(kTotalHoles, "个")},
                      {"计算书_炮眼直径", text(kHoleDiameter)},
                      {"计算书_不耦合系数", text(kDecoupling)},
                      {"计算书_药卷直径", textWithoutUnit(kCartridgeDiameter, "mm")},
-                     {"计算书_结论", Conclusion(calculated, failed)},
+                     {"计算书_结论", Conclusion(calculated, weighed)},
                      {"〔装药量对比〕", calculated ? chargeComparison(layout) : ""},
                      {"〔周边眼装药长度〕", calculated ? perimeterChargeLength() : ""}};
     recipe.pictures.push_back(chartPicture("〔图：炮眼数量及装药量柱状图〕", m_chart.visible(), reportChart(),
                                            {15, 7}, "各类炮眼数量及装药量柱状图"));
-    addLayout(recipe, inputs, layout, !failed.empty());
+    addLayout(recipe, inputs, layout, plan, !failed.empty());
+    addFiring(recipe, layout, firing, plan, !failed.empty());
     return recipe;
 }
 
-FaceLayout::Inputs BlastingForm::layoutInputs() const {
+FaceLayout::Inputs BlastingForm::layoutInputs(FaceFiring::Settings& firing) const {
     FaceLayout::Inputs inputs = m_layoutSource.value_or(FaceLayout::ReadInputs(*this));
-    if (m_layoutChoice) m_layoutChoice(inputs);
+    if (m_layoutChoice) m_layoutChoice(inputs, firing);
     return inputs;
 }
 
@@ -185,23 +191,24 @@ FaceLayout::Inputs BlastingForm::layoutInputs() const {
 // the reason in their place. Results that fail a check make the pattern a sketch: it says so on each of
 // its parts and offers no largest charge per delay to the vibration check.
 void BlastingForm::addLayout(ReportRecipe& recipe, const FaceLayout::Inputs& inputs,
-                             const FaceLayout::Layout& layout, bool failed) const {
+                             const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                             bool failed) const {
     constexpr std::string_view kLead = "〔炮眼布置说明〕", kPicture = "〔炮眼布置图〕",
-                               kPictureCaption = "〔炮眼布置图题〕", kTableCaption = "〔分段装药表题〕",
-                               kTable = "〔分段装药表〕", kNote = "〔分段装药注〕";
+                               kPictureCaption = "〔炮眼布置图题〕";
     const auto text = [&recipe](std::string_view placeholder, std::string value) {
         recipe.values.push_back({std::string(placeholder), std::move(value)});
     };
     if (!layout.drawable()) {
         text(kLead, "未能绘制炮眼布置图：" + layout.error + "。请核对断面参数后重新计算。");
-        for (std::string_view gone : {kPicture, kPictureCaption, kTableCaption, kTable, kNote})
+        for (std::string_view gone : {kPicture, kPictureCaption})
             text(gone, "");
         return;
     }
     const std::string banner = failed ? std::string(kSketchBanner) : "";
     const std::string_view cut = FaceLayoutForm::kCutNames[inputs.cut == FaceLayout::CutType::Parallel];
     std::string lead = (failed ? banner + "。" : "") + "按上述计算成果在开挖断面上布置炮眼（" +
-                       std::string(cut) + "），各组炮眼的位置及起爆段别见图2，各段的炮眼数及装药量见表3。";
+                       std::string(cut) +
+                       "），各组炮眼的位置及起爆段别（或起爆时间）见图2，起爆设计见表3和图3。";
     if (!layout.warnings.empty()) {
         lead += "布置提示：";
         for (std::size_t i = 0; i < layout.warnings.size(); ++i)
@@ -211,29 +218,112 @@ void BlastingForm::addLayout(ReportRecipe& recipe, const FaceLayout::Inputs& inp
     text(kLead, lead);
     const std::string sketch = failed ? "（" + banner + "）" : "";
     text(kPictureCaption, "图2  炮眼布置图" + sketch);
-    text(kTableCaption, "表3  分段装药表" + sketch);
-    std::vector<std::vector<std::string>> rows;
-    const FaceLayout::DelayCharge* largest = nullptr;
-    for (const FaceLayout::DelayCharge& d : layout.delays) {
-        rows.push_back(
-            {std::to_string(d.delay), std::to_string(d.timeMs), std::to_string(d.holes), ToText(d.charge)});
-        if (!largest || d.charge > largest->charge) largest = &d;
-    }
-    recipe.tables.push_back(
-        {std::string(kTable), ReportTableOf({"段别", "时间（ms）", "炮眼数（个）", "药量（kg）"}, rows)});
-    if (failed) {
-        text(kNote, "注：" + banner + "，各段药量不作为爆破振动验算的最大单段药量。");
-    } else {
-        std::string note = "注：";
-        if (largest)
-            note += "最大单段药量为第" + std::to_string(largest->delay) + "段的 " +
-                    ToText(layout.maxDelayCharge) + " kg。";
-        text(kNote, note + std::string(FaceLayoutForm::kNote));
-    }
     constexpr PictureSize kSize{15, 9};
     ReportPicture picture{std::string(kPicture), {{}, kSize.widthCm, kSize.heightCm, "炮眼布置图"}};
-    if (context().pictures) picture.picture.png = context().pictures->faceLayout(layout, kSize);
+    if (context().pictures) picture.picture.png = context().pictures->faceLayout(layout, plan, kSize);
     recipe.pictures.push_back(std::move(picture));
+}
+
+// How the face is fired, after the pattern: the firing table as 表3 with its largest row, the method and
+// Q允许 with its source, the timeline as 图3, and the checks of the order and of the charges.
+void BlastingForm::addFiring(ReportRecipe& recipe, const FaceLayout::Layout& layout,
+                             const FaceFiring::Settings& firing, const FaceFiring::Plan& plan,
+                             bool failed) const {
+    constexpr std::string_view kTableCaption = "〔分段装药表题〕", kTable = "〔分段装药表〕",
+                               kTableNote = "〔起爆表注〕", kMethod = "〔起爆设计说明〕",
+                               kPicture = "〔起爆时序图〕", kPictureCaption = "〔起爆时序图题〕",
+                               kChecks = "〔分段装药注〕";
+    const auto text = [&recipe](std::string_view placeholder, std::string value) {
+        recipe.values.push_back({std::string(placeholder), std::move(value)});
+    };
+    if (!layout.drawable()) {
+        for (std::string_view gone :
+             {kTableCaption, kTable, kTableNote, kMethod, kPicture, kPictureCaption, kChecks})
+            text(gone, "");
+        return;
+    }
+    using FaceFiring::System;
+    const bool electronic = plan.system == System::Electronic;
+    const std::string banner = failed ? std::string(kSketchBanner) : "";
+    const std::string sketch = failed ? "（" + banner + "）" : "";
+    const std::string window = ToText(firing.windowMs);
+    text(kTableCaption, (electronic ? "表3  各时间窗药量表（数码电子雷管，Δt = " + window + " ms）"
+                                    : std::string("表3  分段起爆药量表（毫秒导爆管雷管）")) +
+                            sketch);
+    recipe.tables.push_back({std::string(kTable), ReportTableOf(FaceLayoutForm::FiringHeader(plan),
+                                                                FaceLayoutForm::FiringRows(plan, layout))});
+
+    const std::string largest = ToText(plan.maxCharge);
+    if (failed) {
+        text(kTableNote, "注：" + banner + "，各段药量不作为爆破振动验算的最大单段药量。");
+    } else {
+        std::string note = "注：";
+        if (const int row = FaceLayoutForm::LargestFiringRow(plan); row >= 0 && electronic) {
+            const FaceFiring::Window& w = plan.windows[static_cast<std::size_t>(row)];
+            note += "最大单段药量为起爆时间 " + ToText(w.startMs) + " ms 起 " + window + " ms 内 " +
+                    ToText(w.holes) + " 个炮眼的 " + largest + " kg。";
+        } else if (row >= 0) {
+            const FaceFiring::Sector& s = plan.sectors[static_cast<std::size_t>(row)];
+            note += "最大单段药量为第" + ToText(s.segment) + "段（" +
+                    FaceLayout::GroupName(layout.groups[s.group]) +
+                    (s.parts > 1 ? "第" + ToText(s.part) + "/" + ToText(s.parts) + "分区" : "") + "）的 " +
+                    largest + " kg。";
+        }
+        text(kTableNote, note + std::string(FaceLayoutForm::kNote));
+    }
+
+    std::string method = electronic ? "起爆采用数码电子雷管逐孔起爆：掏槽眼逐孔，再由内向外各圈辅助眼逐孔，然"
+                                      "后周边眼、底板眼；孔间延时 " +
+                                          ToText(plan.holeIntervalMs) + " ms" +
+                                          (firing.allowed ? "（按允许单段药量选定）" : "") + "，排间延时 " +
+                                          ToText(firing.rowIntervalMs) + " ms，总起爆时间 " +
+                                          ToText(plan.totalMs) + " ms。"
+                                    : "起爆采用毫秒导爆管雷管，各炮眼组按表3的段别及名义延期时间起爆。";
+    method +=
+        "最大单段药量按时间窗计（《爆破安全规程》GB 6722—2014 按最大单段药量验算爆破振动）：起爆时间相差不足 "
+        "Δt = " +
+        window +
+        " ms 的炮眼药量合为一段，毫秒导爆管雷管每段为一个时间窗，最大的时间窗药量即最大单段药量，"
+        "本设计为 " +
+        largest + " kg。";
+    if (firing.allowed) {
+        const double margin = Round(*firing.allowed - plan.maxCharge, 6);
+        method += "允许单段药量 " + FaceLayoutForm::AllowedText(firing) + "，最大单段药量" +
+                  (margin >= 0 ? "比其小 " + ToText(Round(margin, 2)) + " kg"
+                               : "超出 " + ToText(Round(-margin, 2)) + " kg") +
+                  (electronic ? "。" : "；超过 Q允许 的炮眼组分为最少的连续分区，依次占用后续段别。");
+    } else {
+        method += "允许单段药量 Q允许 未给定，未按允许单段药量分区或选定延时。";
+    }
+    text(kMethod, method + "各时间窗的药量见图3。");
+    text(kPictureCaption, "图3  起爆时序图（各时间窗药量）" + sketch);
+    constexpr PictureSize kSize{15, 7};
+    ReportPicture picture{std::string(kPicture), {{}, kSize.widthCm, kSize.heightCm, "起爆时序图"}};
+    if (context().pictures)
+        picture.picture.png = context().pictures->firingTimeline(plan.windows, firing.allowed, kSize);
+    recipe.pictures.push_back(std::move(picture));
+
+    const std::vector<std::string> problems = FailedFiring(plan);
+    if (problems.empty()) {
+        text(kChecks,
+             "注：已按掏槽眼先爆、辅助眼由内向外、周边眼在辅助眼之后、底板眼最后的顺序检查各炮眼组的" +
+                 std::string(electronic ? "起爆时间" : "起爆段别") + "，起爆顺序成立" +
+                 (firing.allowed ? "；各时间窗药量均不超过允许单段药量" : "") + "。");
+    } else {
+        std::string checks = "注：起爆检查不满足：";
+        for (std::size_t i = 0; i < problems.size(); ++i)
+            checks += (i ? "；" : "") + problems[i];
+        text(kChecks, checks + "。");
+    }
+}
+
+std::vector<std::string> BlastingForm::FailedFiring(const FaceFiring::Plan& plan) {
+    std::vector<std::string> failed;
+    for (const std::string& warning : plan.warnings)
+        failed.push_back("起爆设计：" + warning);
+    for (const std::string& warning : plan.sequenceWarnings)
+        failed.push_back("起爆顺序：" + warning);
+    return failed;
 }
 
 namespace {
@@ -281,7 +371,8 @@ std::string BlastingForm::Conclusion(bool calculated, const std::vector<std::str
     if (!calculated) return "尚未计算，本计算书不作结论；请计算后再导出。";
     if (failed.empty())
         return "满足：辅助眼装药量和辅助眼数量均不小于 0，周边眼密集系数在 " + std::string(kRatioRange) +
-               " 之内，周边眼装药集中度在表1注的取值范围之内，炮眼布置无提示，各组炮眼的装药分配成立。";
+               " 之内，周边眼装药集中度在表1注的取值范围之内，炮眼布置及起爆设计无提示，各组炮眼的装药分配成"
+               "立。";
     std::string conclusion = "不满足：";
     for (std::size_t i = 0; i < failed.size(); ++i)
         conclusion += (i ? "；" : "") + failed[i];

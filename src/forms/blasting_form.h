@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/blasting_calculator.h"
+#include "calc/face/firing.h"
 #include "calc/face_layout.h"
 #include "forms/chart_model.h"
 #include "forms/form.h"
@@ -48,14 +49,18 @@ public:
     // Counts the calculations, so that a drawing knows when to follow.
     int calculations() const { return m_calculations; }
 
-    // The report's drill pattern takes the cut type and the delays the user chose for the drawing (in the
-    // drawing window while it is open, or on the command line); the choice sets them in the inputs given.
-    using LayoutChoice = std::function<void(FaceLayout::Inputs&)>;
+    // The report's drill pattern takes the cut type, the delays and the firing the user chose for the
+    // drawing (in the drawing window while it is open, or on the command line); the choice sets them in the
+    // inputs and the firing given.
+    using LayoutChoice = std::function<void(FaceLayout::Inputs&, FaceFiring::Settings&)>;
     void setLayoutChoice(LayoutChoice choice) { m_layoutChoice = std::move(choice); }
 
     // Every check the report weighs that fails, each named with its value; empty when all pass (calculated
     // results assumed). With any, the pattern is a sketch and offers no largest charge per delay.
     std::vector<std::string> failedChecks(const FaceLayout::Layout& layout) const;
+    // The firing's checks that fail: a window or a hole over Q允许, segments run out, holes out of order.
+    // They weigh in the conclusion; the pattern itself stands.
+    static std::vector<std::string> FailedFiring(const FaceFiring::Plan& plan);
 
 private:
     // The report's verdict: "满足" only when no check fails, else each failing one.
@@ -65,10 +70,12 @@ private:
     void calculate();
     void fillChart();
     // The drill pattern the report shows: the latest calculation (the fields before the first one) with the
-    // user's choice, else the default cut and delays.
-    FaceLayout::Inputs layoutInputs() const;
+    // user's choice, else the default cut, delays and firing.
+    FaceLayout::Inputs layoutInputs(FaceFiring::Settings& firing) const;
     void addLayout(ReportRecipe& recipe, const FaceLayout::Inputs& inputs, const FaceLayout::Layout& layout,
-                   bool failed) const;
+                   const FaceFiring::Plan& plan, bool failed) const;
+    void addFiring(ReportRecipe& recipe, const FaceLayout::Layout& layout, const FaceFiring::Settings& firing,
+                   const FaceFiring::Plan& plan, bool failed) const;
 
     auto own() { return std::tie(m_caption, m_wide, m_chart, m_layoutSource, m_calculations); }
     std::any ownState() override { return Keep(own()); }

@@ -99,6 +99,11 @@ void FaceLayoutForm::applyChoices(Inputs& inputs) const {
     KeepChoices(inputs, m_source);
 }
 
+void FaceLayoutForm::applyChoices(Inputs& inputs, FaceFiring::Settings& firing) const {
+    applyChoices(inputs);
+    firing = m_firing;
+}
+
 void FaceLayoutForm::chooseCut(CutType cut) {
     m_source.cut = cut;
     rebuild();
@@ -265,6 +270,14 @@ void FaceLayoutForm::chooseSystem(FaceFiring::System system) {
 }
 
 bool FaceLayoutForm::setFiring(FiringInput input, std::string_view text) {
+    return changeFiring(input, text, {});
+}
+
+bool FaceLayoutForm::takeAllowed(std::string_view text, std::string source) {
+    return changeFiring(kAllowed, text, std::move(source));
+}
+
+bool FaceLayoutForm::changeFiring(FiringInput input, std::string_view text, std::string source) {
     const bool blank = std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
     const double value = ToNumber(text);
     const auto refuse = [this](const std::string& why) {
@@ -281,10 +294,12 @@ bool FaceLayoutForm::setFiring(FiringInput input, std::string_view text) {
     case kAllowed:
         if (blank) {
             m_firing.allowed.reset();
+            m_firing.allowedSource.clear();
             break;
         }
         if (!(value > 0 && value <= 1e5)) return refuse(name + "须为正数（kg），留空则不限");
         m_firing.allowed = value;
+        m_firing.allowedSource = std::move(source);
         break;
     case kHoleInterval:
     case kRowInterval:
@@ -327,56 +342,64 @@ bool FaceLayoutForm::chosenInterval() const {
     return m_firing.system == FaceFiring::System::Electronic && m_firing.allowed && !m_plan.windows.empty();
 }
 
-std::vector<std::string> FaceLayoutForm::firingHeader() const {
-    if (m_plan.system == FaceFiring::System::Electronic)
-        return {"起爆时间(ms)", "Δt内炮眼数", "Δt内药量(kg)"};
+std::vector<std::string> FaceLayoutForm::FiringHeader(const FaceFiring::Plan& plan) {
+    if (plan.system == FaceFiring::System::Electronic) return {"起爆时间(ms)", "Δt内炮眼数", "Δt内药量(kg)"};
     return {"炮眼组", "分区", "段别", "时间(ms)", "炮眼数", "药量(kg)"};
 }
 
-std::vector<std::vector<std::string>> FaceLayoutForm::firingRows() const {
+std::vector<std::vector<std::string>> FaceLayoutForm::FiringRows(const FaceFiring::Plan& plan,
+                                                                 const Layout& layout) {
     std::vector<std::vector<std::string>> rows;
-    if (m_plan.system == FaceFiring::System::Electronic) {
-        for (const FaceFiring::Window& w : m_plan.windows)
+    if (plan.system == FaceFiring::System::Electronic) {
+        for (const FaceFiring::Window& w : plan.windows)
             rows.push_back({ToText(w.startMs), ToText(w.holes), ToText(w.charge)});
         return rows;
     }
-    for (const FaceFiring::Sector& s : m_plan.sectors)
-        rows.push_back({GroupName(m_layout.groups[s.group]),
+    for (const FaceFiring::Sector& s : plan.sectors)
+        rows.push_back({GroupName(layout.groups[s.group]),
                         s.parts > 1 ? std::to_string(s.part) + "/" + std::to_string(s.parts) : "—",
                         ToText(s.segment), ToText(DelayTime(s.segment)), ToText(s.holes), ToText(s.charge)});
     return rows;
 }
 
-int FaceLayoutForm::largestFiringRow() const {
-    const auto& windows = m_plan.windows;
-    const auto largest = std::find_if(windows.begin(), windows.end(), [this](const FaceFiring::Window& w) {
-        return w.charge == m_plan.maxCharge;
+int FaceLayoutForm::LargestFiringRow(const FaceFiring::Plan& plan) {
+    const auto& windows = plan.windows;
+    const auto largest = std::find_if(windows.begin(), windows.end(), [&plan](const FaceFiring::Window& w) {
+        return w.charge == plan.maxCharge;
     });
     if (largest == windows.end()) return -1;
-    if (m_plan.system == FaceFiring::System::Electronic) return static_cast<int>(largest - windows.begin());
+    if (plan.system == FaceFiring::System::Electronic) return static_cast<int>(largest - windows.begin());
     // On the series a window is a segment: the first sector fired on it.
-    for (std::size_t i = 0; i < m_plan.sectors.size(); ++i)
-        if (DelayTime(m_plan.sectors[i].segment) == largest->startMs) return static_cast<int>(i);
+    for (std::size_t i = 0; i < plan.sectors.size(); ++i)
+        if (DelayTime(plan.sectors[i].segment) == largest->startMs) return static_cast<int>(i);
     return -1;
 }
 
-std::string FaceLayoutForm::firingSummary() const {
-    if (m_plan.windows.empty()) return {};
-    std::string text = "最大单段药量：" + chargeForVibration() + " kg";
-    if (const auto& allowed = m_firing.allowed) {
-        const double margin = Round(*allowed - m_plan.maxCharge, 6);
-        text += "\nQ允许 = " + ToText(*allowed) + " kg，" +
+std::string FaceLayoutForm::AllowedSource(const FaceFiring::Settings& firing) {
+    return firing.allowedSource.empty() ? "设计输入" : firing.allowedSource;
+}
+
+std::string FaceLayoutForm::AllowedText(const FaceFiring::Settings& firing) {
+    if (!firing.allowed) return "允许单段药量Q允许未给定";
+    return "Q允许 = " + ToText(*firing.allowed) + " kg（" + AllowedSource(firing) + "）";
+}
+
+std::string FaceLayoutForm::FiringSummary(const FaceFiring::Plan& plan, const FaceFiring::Settings& firing) {
+    if (plan.windows.empty()) return {};
+    std::string text = "最大单段药量：" + ToText(plan.maxCharge) + " kg";
+    if (const auto& allowed = firing.allowed) {
+        const double margin = Round(*allowed - plan.maxCharge, 6);
+        text += "\n" + AllowedText(firing) + "，" +
                 (margin >= 0 ? "余量" + Kg(margin) + " kg" : "超出" + Kg(-margin) + " kg");
     }
-    if (m_plan.system == FaceFiring::System::Electronic)
-        text +=
-            "\n总起爆时间" + ToText(m_plan.totalMs) + " ms，孔间延时" + ToText(m_plan.holeIntervalMs) + " ms";
+    if (plan.system == FaceFiring::System::Electronic)
+        text += "\n总起爆时间" + ToText(plan.totalMs) + " ms，孔间延时" + ToText(plan.holeIntervalMs) + " ms";
     return text;
 }
 
-std::vector<std::string> FaceLayoutForm::firingWarnings() const {
-    std::vector<std::string> warnings = m_plan.warnings;
-    warnings.insert(warnings.end(), m_plan.sequenceWarnings.begin(), m_plan.sequenceWarnings.end());
+std::vector<std::string> FaceLayoutForm::FiringWarnings(const FaceFiring::Plan& plan) {
+    std::vector<std::string> warnings = plan.warnings;
+    warnings.insert(warnings.end(), plan.sequenceWarnings.begin(), plan.sequenceWarnings.end());
     return warnings;
 }
 

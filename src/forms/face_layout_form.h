@@ -121,8 +121,11 @@ public:
 
     void chooseSystem(FaceFiring::System system);
     // A firing input typed by the user: refused with a message when out of range, the previous value kept;
-    // Q允许 left empty means none. True when taken.
+    // Q允许 left empty means none, and a typed one has no other source. True when taken.
     bool setFiring(FiringInput input, std::string_view text);
+    // Q允许 handed over by another window, with where it came from (the class and distance it was computed
+    // for), which the summary and the report name.
+    bool takeAllowed(std::string_view text, std::string source);
     std::string firingText(FiringInput input) const;
     // The intervals between holes and rows matter to electronic detonators only; the one between holes is
     // the design's choice while Q允许 is given.
@@ -133,14 +136,24 @@ public:
     bool delaysApply() const;
     const FaceFiring::Plan& plan() const { return m_plan; }
     // The firing table: per sector on the millisecond series, per window of Δt for electronic detonators.
-    std::vector<std::string> firingHeader() const;
-    std::vector<std::vector<std::string>> firingRows() const;
+    std::vector<std::string> firingHeader() const { return FiringHeader(m_plan); }
+    std::vector<std::vector<std::string>> firingRows() const { return FiringRows(m_plan, m_layout); }
     // Row of the table that holds the largest windowed charge (the first of equals); -1 when there is none.
-    int largestFiringRow() const;
+    int largestFiringRow() const { return LargestFiringRow(m_plan); }
     // "最大单段药量：…", the margin to Q允许 and, for electronic detonators, the total time and interval.
-    std::string firingSummary() const;
+    std::string firingSummary() const { return FiringSummary(m_plan, m_firing); }
     // What the design warns of: charges over Q允许, segments run out, holes firing out of order.
-    std::vector<std::string> firingWarnings() const;
+    std::vector<std::string> firingWarnings() const { return FiringWarnings(m_plan); }
+    // The same for any plan of a layout (the report designs its own).
+    static std::vector<std::string> FiringHeader(const FaceFiring::Plan& plan);
+    static std::vector<std::vector<std::string>> FiringRows(const FaceFiring::Plan& plan,
+                                                            const FaceLayout::Layout& layout);
+    static int LargestFiringRow(const FaceFiring::Plan& plan);
+    static std::string FiringSummary(const FaceFiring::Plan& plan, const FaceFiring::Settings& firing);
+    static std::vector<std::string> FiringWarnings(const FaceFiring::Plan& plan);
+    // "Q允许 = 12 kg（来源）", or that none is given; the source alone ("设计输入" when typed).
+    static std::string AllowedText(const FaceFiring::Settings& firing);
+    static std::string AllowedSource(const FaceFiring::Settings& firing);
     // Said once after a calculation that reset edited delays; empty otherwise.
     const std::string& notice() const { return m_notice; }
 
@@ -148,8 +161,10 @@ public:
     FaceLayout::CutType cut() const { return m_source.cut; }
     // The delays the user set, by group key.
     const std::map<std::string, int, std::less<>>& chosenDelays() const { return m_source.delays; }
-    // The cut, the delays and the design inputs chosen here, given to other inputs (the report's pattern).
+    // The cut, the delays and the design inputs chosen here, given to other inputs (the report's pattern),
+    // and how it is fired.
     void applyChoices(FaceLayout::Inputs& inputs) const;
+    void applyChoices(FaceLayout::Inputs& inputs, FaceFiring::Settings& firing) const;
     double holeDiameterMm() const { return m_source.holeDiameterMm; }
     const FaceLayout::Inputs& source() const { return m_source; }
     // The parameter table of the pattern as drawn, one row per kind of hole.
@@ -176,6 +191,7 @@ public:
 private:
     void rebuild();
     bool refuseUndrawable();
+    bool changeFiring(FiringInput input, std::string_view text, std::string source);
     bool chosenInterval() const;
     void write(const std::filesystem::path& file, const std::string& bytes);
 

@@ -13,6 +13,10 @@ struct FanChart;
 namespace FaceLayout {
 struct Layout;
 }
+namespace FaceFiring {
+struct Plan;
+struct Window;
+} // namespace FaceFiring
 
 // The size of a report picture on the page.
 struct PictureSize {
@@ -27,8 +31,13 @@ public:
     virtual ~PicturePainter() = default;
     // A report's bar chart, one panel per quantity; empty when it cannot be painted.
     virtual std::string barChart(const ReportChart& chart, PictureSize size) = 0;
-    // The drill pattern as the window "炮眼布置图" draws it; a layout that cannot be drawn gives its reason.
-    virtual std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) = 0;
+    // The drill pattern as the window "炮眼布置图" draws it, each hole labelled with its segment or firing
+    // time in the plan; a layout that cannot be drawn gives its reason.
+    virtual std::string faceLayout(const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                                   PictureSize size) = 0;
+    // The charge of each window of time over the firing, with the Q允许 line when one is given.
+    virtual std::string firingTimeline(const std::vector<FaceFiring::Window>& windows,
+                                       std::optional<double> allowed, PictureSize size) = 0;
     // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.
     virtual std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                                      const std::vector<SiteLaw::Record>& records, PictureSize size) = 0;

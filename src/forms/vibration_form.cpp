@@ -96,6 +96,14 @@ std::optional<double> VibrationForm::maxCharge() const {
     return charge;
 }
 
+std::string VibrationForm::maxChargeSource() const {
+    const BuildingClass* chosen = FindClass(selectedText(kClassList));
+    if (!chosen) return {};
+    return "爆破振动验算：" + std::string(chosen->text) + "，V = " + ToText(PermissibleIn(*chosen, band())) +
+           " cm/s（主振频率 " + std::string(VibrationStandard::kBandNames[static_cast<std::size_t>(band())]) +
+           "），R = " + text(kDistance) + " m，K = " + text(kCoefficient) + "，α = " + text(kAttenuation);
+}
+
 void VibrationForm::chooseBand(VibrationStandard::Band band, std::string source) {
     if (band != this->band()) select(kBandList, static_cast<int>(band));
     m_bandSource = std::move(source);

@@ -37,6 +37,8 @@ public:
     // Q_max = R³ (V / K)^(3/α): the largest charge per delay that keeps v within V of the chosen class and
     // band at R; nothing without a class, or when K, α and R give no positive finite charge.
     std::optional<double> maxCharge() const;
+    // What Q_max was computed for, as the drill pattern's report names the source of its Q允许.
+    std::string maxChargeSource() const;
     // Why there is no Q_max, for the message when it is asked for.
     static constexpr std::string_view kNoMaxCharge =
         "请先选择保护对象类别，并输入距离R、系数K和衰减指数α（均为正数），再计算最大单段药量";

@@ -1,6 +1,7 @@
 #include "paint/firing_timeline.h"
 
 #include "calc/numeric.h"
+#include "paint/face_layout_painter.h"
 
 #include "paint/qt_types.h"
 
@@ -87,4 +88,9 @@ void PaintFiringTimeline(QPainter& painter, const std::vector<FaceFiring::Window
                          QStringLiteral("Q允许 = %1 kg").arg(ToQString(ToText(*allowed))));
     }
     painter.restore();
+}
+
+void FiringLabels(const FaceFiring::Plan& plan, FaceView& view) {
+    view.times = plan.system == FaceFiring::System::Electronic;
+    view.firing = view.times ? plan.times : plan.segments;
 }

@@ -3,6 +3,7 @@
 #include "paint/bar_chart_painter.h"
 #include "paint/face_layout_painter.h"
 #include "paint/fan_chart_painter.h"
+#include "paint/firing_timeline.h"
 #include "paint/png_encoder.h"
 #include "paint/qt_types.h"
 #include "paint/site_law_chart_painter.h"
@@ -72,9 +73,19 @@ std::string QtPicturePainter::barChart(const ReportChart& chart, PictureSize siz
     });
 }
 
-std::string QtPicturePainter::faceLayout(const FaceLayout::Layout& layout, PictureSize size) {
+std::string QtPicturePainter::faceLayout(const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                                         PictureSize size) {
     ensureApplication();
-    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, layout, area); });
+    FaceView view;
+    FiringLabels(plan, view);
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, layout, area, view); });
+}
+
+std::string QtPicturePainter::firingTimeline(const std::vector<FaceFiring::Window>& windows,
+                                             std::optional<double> allowed, PictureSize size) {
+    ensureApplication();
+    return ScreenPng(
+        size, [&](QPainter& p, const QRectF& area) { PaintFiringTimeline(p, windows, allowed, area); });
 }
 
 std::string QtPicturePainter::fanChart(const FanChart& chart, PictureSize size) {

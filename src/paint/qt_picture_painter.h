@@ -14,7 +14,10 @@ public:
     ~QtPicturePainter() override;
 
     std::string barChart(const ReportChart& chart, PictureSize size) override;
-    std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) override;
+    std::string faceLayout(const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                           PictureSize size) override;
+    std::string firingTimeline(const std::vector<FaceFiring::Window>& windows, std::optional<double> allowed,
+                               PictureSize size) override;
     std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                              const std::vector<SiteLaw::Record>& records, PictureSize size) override;
     std::string fanChart(const FanChart& chart, PictureSize size) override;

@@ -262,8 +262,9 @@ BlastingWindow::BlastingWindow(WindowManager& windows) : CalculatorWindow(window
     });
 
     // The report draws the pattern with the choices of the drawing window while it is open.
-    form().setLayoutChoice([this](FaceLayout::Inputs& inputs) {
-        if (auto* pattern = this->windows().find<FaceLayoutWindow>()) pattern->form().applyChoices(inputs);
+    form().setLayoutChoice([this](FaceLayout::Inputs& inputs, FaceFiring::Settings& firing) {
+        if (auto* pattern = this->windows().find<FaceLayoutWindow>())
+            pattern->form().applyChoices(inputs, firing);
     });
 
     auto* results = layout().get<QGroupBox>(kResultPanel);

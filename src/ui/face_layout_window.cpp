@@ -1,6 +1,7 @@
 #include "ui/face_layout_window.h"
 
 #include "calc/face/parameter_text.h"
+#include "calc/site_law.h"
 #include "calc/vibration_calculator.h"
 #include "paint/firing_timeline.h"
 #include "paint/qt_types.h"
@@ -99,11 +100,6 @@ NumberField* FieldRow(QGridLayout* grid, int row, const FaceLayoutForm::DesignFi
 }
 
 // Each hole labelled as the design fires it: its segment, or its time for electronic detonators.
-void FiringLabels(const FaceFiring::Plan& plan, FaceView& view) {
-    view.times = plan.system == FaceFiring::System::Electronic;
-    view.firing = view.times ? plan.times : plan.segments;
-}
-
 QWidget* Page(std::initializer_list<QWidget*> widgets, int stretchAt) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -536,18 +532,14 @@ void FaceLayoutWindow::refresh() {
         drawing->update();
 }
 
-void OfferAllowedCharge(WindowManager& windows, double charge) {
+void OfferAllowedCharge(WindowManager& windows, double charge, const std::string& source) {
     auto* pattern = windows.find<FaceLayoutWindow>();
     if (!pattern) {
         windows.context().messages.show("请先在光面爆破设计中计算并打开炮眼布置图", Buttons::Ok,
                                         kDefaultCaption);
         return;
     }
-    // To the hundredth, or to three figures when smaller.
-    const int decimals = std::max(2, 2 - static_cast<int>(std::floor(std::log10(charge))));
-    const double scale = std::pow(10.0, decimals);
-    pattern->form().setFiring(FaceLayoutForm::kAllowed,
-                              ToText(Round(std::floor(charge * scale) / scale, decimals)));
+    pattern->form().takeAllowed(ToText(SiteLaw::RoundedDown(charge)), source);
     pattern->show();
     pattern->raise();
     pattern->activateWindow();

@@ -95,6 +95,6 @@ private:
 };
 
 // Hands a largest safe charge per delay (the vibration check's or the site law's Q_max) to the open drawing
-// as its Q允许, rounded down so never above the figure it came from, and brings the drawing forward; says
-// so when no drawing is open.
-void OfferAllowedCharge(WindowManager& windows, double charge);
+// as its Q允许, rounded down so never above the figure it came from, with where it came from for the report,
+// and brings the drawing forward; says so when no drawing is open.
+void OfferAllowedCharge(WindowManager& windows, double charge, const std::string& source);

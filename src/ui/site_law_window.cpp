@@ -336,7 +336,11 @@ void SiteLawWindow::useForPattern() {
                       Buttons::Ok, kDefaultCaption);
         return;
     }
-    OfferAllowedCharge(m_windows, *limit.charge);
+    // The report names where Q允许 came from.
+    const std::string source =
+        "爆破振动规律分析：" + std::string(limit.structure) + "，V = " + ToText(limit.permissible) +
+        " cm/s，R = " + m_form.text(SiteLawForm::kDistance) + " m" + (limit.extrapolated ? "，外推" : "");
+    OfferAllowedCharge(m_windows, *limit.charge, source);
 }
 
 std::optional<std::string> SiteLawWindow::saveChart(const std::string& path) {

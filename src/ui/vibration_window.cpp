@@ -133,7 +133,7 @@ VibrationWindow::VibrationWindow(WindowManager& windows) : CalculatorWindow(wind
         QStringLiteral("把所选保护对象类别在距离R处的最大单段药量Qmax作为炮眼布置图的允许单段药量Q允许"));
     connect(pattern, &QPushButton::clicked, this, [this] {
         if (const auto charge = form().maxCharge())
-            OfferAllowedCharge(this->windows(), *charge);
+            OfferAllowedCharge(this->windows(), *charge, form().maxChargeSource());
         else
             this->windows().context().messages.show(std::string(VibrationForm::kNoMaxCharge), Buttons::Ok,
                                                     kDefaultCaption);

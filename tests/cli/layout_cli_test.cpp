@@ -4,11 +4,13 @@
 
 #include "run_tool.h"
 
+#include "../io/fixtures.h"
 #include "../support/blasting_example.h"
 #include "../support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -123,6 +125,22 @@ TEST(CliLayout, OnlyAskedForAndOnlyForBlasting) {
         WorkedExample({"--allowed"}),
         {"vibration", "--allowed", "10"},
         {"blasting", "--csv", "-", "--initiation", "electronic"},
+        WorkedExample({"--class", "0", "--distance", "50"}),
+        WorkedExample({"--class", "13", "--distance", "50"}),
+        WorkedExample({"--class", "2.5", "--distance", "50"}),
+        WorkedExample({"--class", "2", "--distance", "0"}),
+        WorkedExample({"--class", "2", "--distance", "-50"}),
+        WorkedExample({"--class", "2", "--distance", "50m"}),
+        WorkedExample({"--class", "2"}),
+        WorkedExample({"--distance", "50"}),
+        WorkedExample({"--K", "200"}),
+        WorkedExample({"--class", "2", "--distance", "50", "--allowed", "10"}),
+        WorkedExample({"--allowed", "10", "--class", "2", "--distance", "50"}),
+        WorkedExample({"--class", "2", "--distance", "50", "--rock", "granite"}),
+        WorkedExample({"--class", "2", "--distance", "50", "--K", "0"}),
+        WorkedExample({"--class", "2", "--distance", "50", "--alpha", "-1.5"}),
+        WorkedExample({"--class", "2", "--distance"}),
+        {"vibration", "--class", "2", "--distance", "50"},
     };
     for (const auto& args : misuses) {
         const Result r = RunTool(args);
@@ -189,6 +207,61 @@ TEST(CliLayout, FiringMeetsTheAllowedChargeAndChecksTheOrder) {
             EXPECT_EQ(r.out.find(c.absent), std::string::npos);
         }
     }
+}
+
+// Q允许 from the vibration law: Q = R³ (V/K)^(3/α) with the class's V, rounded down to the hundredth (three
+// figures when smaller), K and α the site's or the rock kind's safe end; its source goes with it.
+TEST(CliLayout, AllowedChargeFromTheStructureClassAndDistance) {
+    struct Case {
+        std::vector<std::string> options;
+        double allowed;
+        std::string source;
+    };
+    const Case cases[] = {
+        // 50³ × (2.5 / 250)^(3/1.5) = 12.5: medium rock's largest K and smallest α.
+        {{"--class", "2", "--distance", "50"},
+         12.5,
+         "\"爆破振动验算：第2类 一般民用建筑物，V = 2.5 cm/s，R = 50 m，K = 250，α = "
+         "1.5（K、α按中硬岩石取值范围中偏于"
+         "安全的一端）\""},
+        // 43.3258 down to the hundredth; the site's own K and α, no note.
+        {{"--class", "2", "--distance", "50", "--K", "200", "--alpha", "1.65"},
+         43.32,
+         "R = 50 m，K = 200，α = 1.65\""},
+        // 0.20138 to three figures; hard rock, V 0.9 of the first class.
+        {{"--class", "1", "--distance", "30", "--rock", "hard"}, 0.201, "K = 150，α = 1.3（K、α按坚硬岩石"},
+        // 41.988: the soft rock's α with the given K.
+        {{"--class", "7", "--distance", "20", "--K", "350", "--rock", "soft"}, 41.98, "α = 1.8（α按软岩石"},
+        {{"--allowed", "12"}, 12, "\"allowedSource\": \"设计输入\""},
+        {{"--cut", "wedge"}, std::nan(""), "\"allowedSource\": null"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(WorkedExample(c.options));
+        SCOPED_TRACE(c.options.back());
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::vector<double> allowed = Numbers(r.out, "allowed");
+        ASSERT_EQ(allowed.size(), 1u);
+        if (std::isnan(c.allowed))
+            EXPECT_NE(r.out.find("\"allowed\": null"), std::string::npos);
+        else
+            EXPECT_EQ(allowed.front(), c.allowed);
+        EXPECT_NE(r.out.find(c.source), std::string::npos) << r.out.substr(r.out.find("\"allowed\""), 400);
+    }
+}
+
+// The blasting report takes the command line's firing, Q允许 from the class and distance with its source.
+TEST(CliLayout, ReportNamesWhereTheAllowedChargeCameFrom) {
+    TempFolder folder;
+    const std::filesystem::path file = folder.path() / "bpo.docx";
+    std::vector<std::string> args = WorkedExample(
+        {"--initiation", "electronic", "--class", "2", "--distance", "50", "--report", PathText(file)});
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli(args, in, out, err, TC_PROGRAM_DIR), 0) << err.str();
+    const std::string text = fixture::Text(fixture::Body(fixture::ReadFile(file)));
+    for (const std::string shown :
+         {"起爆采用数码电子雷管逐孔起爆", "Q允许 = 12.5 kg（爆破振动验算：第2类 一般民用建筑物"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
 }
 
 // The sections along the axis come with the pattern: two views, the empty hole at its diameter in mm as on

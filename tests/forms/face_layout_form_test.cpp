@@ -408,6 +408,25 @@ TEST_F(FaceLayoutFormTest, FiringInputsStayForTheNextCalculation) {
     EXPECT_EQ(form.firingText(FaceLayoutForm::kHoleInterval), "25");
 }
 
+// A Q允许 handed over keeps where it came from, shown in the summary and given with the firing to the report;
+// typed over, or refused, it is the user's again or stays as it was.
+TEST_F(FaceLayoutFormTest, HandedOverAllowedChargeKeepsItsSource) {
+    const std::string source = "爆破振动规律分析：一般民用建筑物，V = 2.5 cm/s，R = 60 m";
+    ASSERT_TRUE(form.takeAllowed("12", source));
+    EXPECT_NE(form.firingSummary().find("Q允许 = 12 kg（" + source + "）"), std::string::npos)
+        << form.firingSummary();
+    Inputs inputs;
+    FaceFiring::Settings firing;
+    form.applyChoices(inputs, firing);
+    EXPECT_EQ(firing.allowed, 12);
+    EXPECT_EQ(firing.allowedSource, source);
+    EXPECT_FALSE(form.takeAllowed("-1", "elsewhere"));
+    EXPECT_EQ(form.firing().allowedSource, source);
+    ASSERT_TRUE(form.setFiring(FaceLayoutForm::kAllowed, "10"));
+    EXPECT_EQ(form.firing().allowedSource, "");
+    EXPECT_NE(form.firingSummary().find("Q允许 = 10 kg（设计输入）"), std::string::npos);
+}
+
 // What "用于振速计算" hands on is the largest charge of any window of Δt, under Q允许 when the design meets
 // it, and the table shows the design: sectors on the series, windows for electronic detonators.
 TEST_F(FaceLayoutFormTest, HandsOnTheLargestWindowedChargeOfTheDesign) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <unistd.h>
@@ -31,8 +32,15 @@ class FakePainter : public PicturePainter {
 public:
     static constexpr std::string_view kPng = "\x89PNG picture";
     std::string barChart(const ReportChart&, PictureSize) override { return std::string(kPng); }
-    std::string faceLayout(const FaceLayout::Layout& layout, PictureSize) override {
+    std::string faceLayout(const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                           PictureSize) override {
         layouts.push_back(layout);
+        labels.push_back(plan.system == FaceFiring::System::Electronic ? plan.times : plan.segments);
+        return std::string(kPng);
+    }
+    std::string firingTimeline(const std::vector<FaceFiring::Window>& windows, std::optional<double> allowed,
+                               PictureSize) override {
+        timelines.emplace_back(windows, allowed);
         return std::string(kPng);
     }
     std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit, const std::vector<SiteLaw::Record>&,
@@ -42,6 +50,8 @@ public:
     }
     std::string fanChart(const FanChart&, PictureSize) override { return std::string(kPng); }
     std::vector<FaceLayout::Layout> layouts;
+    std::vector<std::vector<int>> labels; // per pattern, each hole's segment or time
+    std::vector<std::pair<std::vector<FaceFiring::Window>, std::optional<double>>> timelines;
     std::vector<bool> charted; // whether each chart had a fit
 };
 
@@ -250,13 +260,13 @@ void EnterBlastingExample(BlastingForm& form, const char* arcLength = "18", cons
     form.pressCalculate();
 }
 
-TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDelay) {
+TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndItsFiring) {
     fs::copy_file(fs::path(TC_PROGRAM_DIR) / "mban" / "bpo.dotx", TemplateDir(programDir) / "bpo.dotx");
     BlastingForm form(context);
     EnterBlastingExample(form, "18", "55");
     // As the drawing window chooses them: a parallel cut with the perimeter on its own delay (no group's
     // default).
-    form.setLayoutChoice([](FaceLayout::Inputs& inputs) {
+    form.setLayoutChoice([](FaceLayout::Inputs& inputs, FaceFiring::Settings&) {
         inputs.cut = FaceLayout::CutType::Parallel;
         inputs.delays = {{"perimeter", 19}};
     });
@@ -266,27 +276,96 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDe
     ASSERT_EQ(painter.layouts.size(), 1u);
     const FaceLayout::Layout& drawn = painter.layouts.front();
     EXPECT_FALSE(drawn.emptyHoles.empty()) << "the parallel cut's empty holes";
-    std::vector<std::vector<std::string>> rows;
-    bool perimeterOn19 = false;
-    for (const FaceLayout::DelayCharge& d : drawn.delays) {
-        rows.push_back(
-            {std::to_string(d.delay), std::to_string(d.timeMs), std::to_string(d.holes), ToText(d.charge)});
-        perimeterOn19 = perimeterOn19 || (d.delay == 19 && d.holes == 37);
-    }
-    EXPECT_TRUE(perimeterOn19);
-    const auto largest = std::ranges::max_element(drawn.delays, {}, &FaceLayout::DelayCharge::charge);
+    const FaceFiring::Plan plan = FaceFiring::Design(drawn, {});
+    // The drawing labels each hole with the segment the table gives it.
+    EXPECT_EQ(painter.labels.front(), plan.segments);
+    EXPECT_EQ(std::ranges::count(plan.segments, 19), 37);
+    ASSERT_EQ(painter.timelines.size(), 1u);
+    EXPECT_EQ(painter.timelines.front().first.size(), plan.windows.size());
+    EXPECT_FALSE(painter.timelines.front().second);
 
     const std::string report = ReadFile(file);
-    EXPECT_EQ(Count(Body(report), "<w:drawing>"), 2u); // the bar chart and the pattern
+    EXPECT_EQ(Count(Body(report), "<w:drawing>"), 3u); // the bar chart, the pattern and the timeline
     EXPECT_EQ(Part(report, "word/media/image2.png"), FakePainter::kPng);
     const std::string text = Text(Body(report));
+    const int largest = FaceLayoutForm::LargestFiringRow(plan);
+    const FaceFiring::Sector& top = plan.sectors[static_cast<std::size_t>(largest)];
     for (const std::string& shown :
-         {std::string("直眼掏槽"), std::string("图2  炮眼布置图"), std::string("表3  分段装药表"),
-          "段别时间（ms）炮眼数（个）药量（kg）" + RowsText(rows),
-          "注：最大单段药量为第" + std::to_string(largest->delay) + "段的 " + ToText(drawn.maxDelayCharge) +
-              " kg。" + std::string(FaceLayoutForm::kNote)})
+         {std::string("直眼掏槽"), std::string("图2  炮眼布置图"),
+          std::string("表3  分段起爆药量表（毫秒导爆管雷管）"),
+          "炮眼组分区段别时间(ms)炮眼数药量(kg)" + RowsText(FaceLayoutForm::FiringRows(plan, drawn)),
+          "注：最大单段药量为第" + ToText(top.segment) + "段（" +
+              FaceLayout::GroupName(drawn.groups[top.group]) + "）的 " + ToText(plan.maxCharge) + " kg。" +
+              std::string(FaceLayoutForm::kNote),
+          std::string("起爆采用毫秒导爆管雷管"), std::string("GB 6722—2014"),
+          std::string("允许单段药量 Q允许 未给定"), std::string("图3  起爆时序图"),
+          std::string("起爆顺序成立。")})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(text.find("〔"), std::string::npos) << text;
+}
+
+// The firing chosen for the drawing reaches the report: its system, Q允许 with where it came from, and the
+// checks of the firing, each failing one named in the section and weighed in the conclusion.
+TEST_F(FormReportTest, BlastingReportWeighsTheChosenFiring) {
+    fs::copy_file(fs::path(TC_PROGRAM_DIR) / "mban" / "bpo.dotx", TemplateDir(programDir) / "bpo.dotx");
+    const std::string source = "爆破振动规律分析：一般民用建筑物，R = 60 m";
+    const struct {
+        const char* name;
+        FaceFiring::System system;
+        std::optional<double> allowed;
+        std::map<std::string, int, std::less<>> delays;
+        std::vector<std::string> shown;
+        std::string failed; // what the conclusion names; empty when it is "满足"
+    } cases[] = {
+        {"electronic within a handed-over Q允许",
+         FaceFiring::System::Electronic,
+         12,
+         {},
+         {"表3  各时间窗药量表（数码电子雷管，Δt = 8 ms）", "起爆采用数码电子雷管逐孔起爆",
+          "允许单段药量 Q允许 = 12 kg（" + source + "）", "（按允许单段药量选定）",
+          "起爆顺序成立；各时间窗药量均不超过允许单段药量。"},
+         ""},
+        // The cut last and every other group on segment 1.
+        {"delays out of order",
+         FaceFiring::System::Millisecond,
+         std::nullopt,
+         {{"cut", 9}, {"auxiliary", 1}, {"perimeter", 1}, {"floor", 1}},
+         {"注：起爆检查不满足：起爆顺序："},
+         "起爆顺序："},
+        {"a hole over Q允许",
+         FaceFiring::System::Millisecond,
+         0.1,
+         {},
+         {"注：起爆检查不满足：起爆设计：单孔装药量0.7 kg已超过允许单段药量0.1 kg"},
+         "起爆设计：单孔装药量0.7 kg已超过允许单段药量0.1 kg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        painter.timelines.clear();
+        painter.labels.clear();
+        BlastingForm form(context);
+        EnterBlastingExample(form, "18", "55");
+        form.setLayoutChoice([&](FaceLayout::Inputs& inputs, FaceFiring::Settings& firing) {
+            inputs.delays = c.delays;
+            firing.system = c.system;
+            firing.allowed = c.allowed;
+            firing.allowedSource = source;
+        });
+        const fs::path file = programDir / "bpo.docx";
+        ASSERT_FALSE(form.writeReport(file));
+        const std::string text = Text(Body(ReadFile(file)));
+        for (const std::string& shown : c.shown)
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+        ASSERT_EQ(painter.timelines.size(), 1u);
+        EXPECT_EQ(painter.timelines.front().second, c.allowed);
+        const std::size_t verdict = text.find("满足：辅助眼装药量");
+        EXPECT_EQ(verdict != std::string::npos, c.failed.empty()) << text;
+        if (!c.failed.empty()) {
+            const std::size_t conclusion = text.find("不满足：");
+            ASSERT_NE(conclusion, std::string::npos) << text;
+            EXPECT_NE(text.find(c.failed, conclusion), std::string::npos) << text.substr(conclusion);
+        }
+    }
 }
 
 TEST_F(FormReportTest, BlastingReportSaysWhyThePatternCannotBeDrawn) {
@@ -302,7 +381,7 @@ TEST_F(FormReportTest, BlastingReportSaysWhyThePatternCannotBeDrawn) {
     EXPECT_NE(text.find("未能绘制炮眼布置图：开挖面外弧长应大于底板长，无法绘制断面轮廓。"),
               std::string::npos)
         << text;
-    for (const char* gone : {"〔", "分段装药表", "图2"})
+    for (const char* gone : {"〔", "药量表", "图2", "图3"})
         EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
 
@@ -320,7 +399,7 @@ TEST_F(FormReportTest, BlastingReportMarksThePatternOfFailedResultsAsASketch) {
         ASSERT_FALSE(form.writeReport(file));
         const std::string text = Text(Body(ReadFile(file)));
         for (const std::string& part : {banner + "。按上述计算成果", "图2  炮眼布置图（" + banner + "）",
-                                        "表3  分段装药表（" + banner + "）",
+                                        "表3  分段起爆药量表（毫秒导爆管雷管）（" + banner + "）",
                                         "注：" + banner + "，各段药量不作为爆破振动验算的最大单段药量。"})
             EXPECT_EQ(text.find(part) != std::string::npos, failed) << part << "\n" << text;
         EXPECT_EQ(text.find("最大单段药量为第") != std::string::npos, !failed) << text;
@@ -439,7 +518,7 @@ TEST_F(FormReportTest, BlastingReportConcludesOnEveryCheckAndNamesTheFailingOnes
     useTemplate(BlastingForm(context), Paragraph("计算书_炮眼总数|计算书_结论"));
     const std::string passed =
         "满足：辅助眼装药量和辅助眼数量均不小于 0，周边眼密集系数在 0.8～1.0 之内，周边眼装药"
-        "集中度在表1注的取值范围之内，炮眼布置无提示，各组炮眼的装药分配成立。";
+        "集中度在表1注的取值范围之内，炮眼布置及起爆设计无提示，各组炮眼的装药分配成立。";
     const struct {
         const char* name;
         std::vector<std::pair<std::string_view, const char*>> inputs; // over the worked example's

@@ -27,8 +27,11 @@ struct Settings {
     System system = System::Millisecond;
     double windowMs = 8;           // Δt: charges less than this apart count as one delay
     std::optional<double> allowed; // Q允许, kg per delay
-    int holeIntervalMs = 25;       // electronic: between the holes of a group; chosen when Q允许 is given
-    int rowIntervalMs = 50;        // electronic: between groups, and at least this between the cut's holes
+    // Where Q允许 came from, as a report names it (the class, distance, K and α it was computed for); empty
+    // when it was typed.
+    std::string allowedSource;
+    int holeIntervalMs = 25; // electronic: between the holes of a group; chosen when Q允许 is given
+    int rowIntervalMs = 50;  // electronic: between groups, and at least this between the cut's holes
 };
 
 // A window of time and what fires in it.
