@@ -93,12 +93,20 @@ struct Document::Impl {
     std::string body, p, pPr, r, rPr, t, tab, br, cr, lastRenderedPageBreak, del, moveFrom, txbxContent;
     std::string fallback;
 
-    std::vector<Paragraph> paragraphs;
+    // A story's paragraphs, searched in order.
+    struct Story {
+        std::vector<Paragraph> paragraphs;
+        // The last search that found nothing; the same search finds nothing again until the text changes,
+        // so the many passes of a report over a missing placeholder cost nothing.
+        std::optional<std::string> lastMiss;
+    };
+    Story story; // the main document's
+    // The page headers, read when first filled or searched: our templates repeat a few of the title
+    // block's placeholders there, and an edited template splits them over runs as the body's.
+    std::vector<std::pair<pugi::xml_document*, Story>> headers;
+    bool headersRead = false;
     // The run content the engine wrote (text, tabs and breaks of values and table cells).
     std::set<pugi::xml_node> inserted;
-    // The last search that found nothing; the same search finds nothing again until the text changes, so
-    // the many passes of a report over a missing placeholder cost nothing.
-    std::optional<std::string> lastMiss;
     unsigned nextDrawingId = 0; // 0 until the drawings of the template were counted
 
     std::optional<Error> load();
@@ -107,15 +115,16 @@ struct Document::Impl {
         const std::string_view name = element.name();
         return name == del || name == moveFrom || name == txbxContent || name == fallback || name == pPr;
     }
-    void index();
+    void index(pugi::xml_node root, Story& into) const;
+    std::vector<std::pair<pugi::xml_document*, Story>>& readHeaders();
     Paragraph readParagraph(pugi::xml_node node) const;
     struct Match {
         std::size_t paragraph;
         std::size_t at;
         std::size_t length;
     };
-    std::optional<Match> locate(std::string_view find);
-    void replace(std::size_t paragraph, std::size_t at, std::size_t length, std::string_view value);
+    std::optional<Match> locate(Story& in, std::string_view find) const;
+    void replace(Story& in, const Match& match, std::string_view value);
     void writeText(pugi::xml_node piece, std::string_view lead, std::string_view value,
                    std::string_view tail);
     void restructured();
@@ -151,7 +160,7 @@ std::optional<Error> Document::Impl::load() {
         if (pugi::xml_attribute encoding = declaration.attribute("encoding");
             encoding && !EqualsIgnoringCase(encoding.value(), "UTF-8"))
             encoding.set_value("UTF-8");
-    index();
+    index(main.document_element().child(body.c_str()), story);
     return std::nullopt;
 }
 
@@ -176,14 +185,32 @@ void Document::Impl::nameElements(std::string_view word, std::string_view compat
 
 // The main story is the body's paragraphs, also inside tables and content controls; text boxes are stories
 // of their own, deleted text is not text, and of alternative contents only the chosen one counts.
-void Document::Impl::index() {
-    paragraphs.clear();
-    Walk(main.document_element().child(body.c_str()), [&](pugi::xml_node element) {
+void Document::Impl::index(pugi::xml_node root, Story& into) const {
+    into.paragraphs.clear();
+    Walk(root, [&](pugi::xml_node element) {
         if (skipped(element)) return false;
         if (element.name() != p) return true;
-        paragraphs.push_back(readParagraph(element));
+        into.paragraphs.push_back(readParagraph(element));
         return false;
     });
+}
+
+// A header is read with the main document's names for the elements: one that binds the Word namespace to
+// another prefix (no program we know writes one) is left as it is.
+std::vector<std::pair<pugi::xml_document*, Document::Impl::Story>>& Document::Impl::readHeaders() {
+    if (headersRead) return headers;
+    headersRead = true;
+    for (pugi::xml_document* header : package.headers()) {
+        const pugi::xml_node root = header->document_element();
+        const std::string_view declared =
+            root.attribute(w.empty() ? "xmlns" : ("xmlns:" + w.substr(0, w.size() - 1)).c_str()).value();
+        if (std::find(std::begin(kWordNamespaces), std::end(kWordNamespaces), declared) ==
+            std::end(kWordNamespaces))
+            continue;
+        headers.emplace_back(header, Story{});
+        index(root, headers.back().second);
+    }
+    return headers;
 }
 
 Document::Impl::Paragraph Document::Impl::readParagraph(pugi::xml_node node) const {
@@ -236,9 +263,10 @@ void Document::Impl::removeFromRun(pugi::xml_node content) {
     run.parent().remove_child(run);
 }
 
-void Document::Impl::replace(std::size_t index, std::size_t at, std::size_t length, std::string_view value) {
-    Paragraph& paragraph = paragraphs[index];
-    const std::size_t end = at + length;
+void Document::Impl::replace(Story& in, const Match& match, std::string_view value) {
+    Paragraph& paragraph = in.paragraphs[match.paragraph];
+    const std::size_t at = match.at;
+    const std::size_t end = at + match.length;
     bool first = true;
     for (const Atom& atom : paragraph.atoms) {
         const std::size_t atomEnd = atom.begin + atom.length;
@@ -265,7 +293,7 @@ void Document::Impl::replace(std::size_t index, std::size_t at, std::size_t leng
     const pugi::xml_node node = paragraph.node;
     paragraph = {};
     paragraph = readParagraph(node);
-    mainChanged = true;
+    in.lastMiss.reset();
 }
 
 // Fills `piece`, an empty text element of a run, with lead + value + tail, the value in pieces of its own
@@ -304,22 +332,22 @@ void Document::Impl::writeText(pugi::xml_node piece, std::string_view lead, std:
         if (!*made.child_value()) removeFromRun(made);
 }
 
-std::optional<Document::Impl::Match> Document::Impl::locate(std::string_view find) {
+std::optional<Document::Impl::Match> Document::Impl::locate(Story& in, std::string_view find) const {
     const std::string needle = Folded(ValidUtf8(find));
-    if (needle.empty() || lastMiss == needle) return std::nullopt;
-    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    if (needle.empty() || in.lastMiss == needle) return std::nullopt;
+    for (std::size_t i = 0; i < in.paragraphs.size(); ++i) {
         // A match of valid UTF-8 in valid UTF-8 starts and ends on character boundaries.
-        const std::size_t at = paragraphs[i].folded.find(needle);
+        const std::size_t at = in.paragraphs[i].folded.find(needle);
         if (at != std::string::npos) return Match{i, at, needle.size()};
     }
-    lastMiss = needle;
+    in.lastMiss = needle;
     return std::nullopt;
 }
 
 // After paragraphs came or went: the index is read again, and an earlier miss may now be found.
 void Document::Impl::restructured() {
-    index();
-    lastMiss.reset();
+    index(main.document_element().child(body.c_str()), story);
+    story.lastMiss.reset();
     mainChanged = true;
 }
 
@@ -446,21 +474,24 @@ std::variant<Document, Error> Document::Open(std::string_view bytes) {
 }
 
 bool Document::replaceFirst(std::string_view find, std::string_view value) {
-    const auto match = m->locate(find);
+    const auto match = m->locate(m->story, find);
     if (!match) return false;
-    m->replace(match->paragraph, match->at, match->length, value);
-    m->lastMiss.reset();
+    m->replace(m->story, *match, value);
+    m->mainChanged = true;
     return true;
 }
 
 bool Document::contains(std::string_view find) {
-    return m->locate(find).has_value();
+    if (m->locate(m->story, find)) return true;
+    for (auto& [header, story] : m->readHeaders())
+        if (m->locate(story, find)) return true;
+    return false;
 }
 
 bool Document::insertPicture(std::string_view placeholder, const Picture& picture) {
-    const auto match = m->locate(placeholder);
+    const auto match = m->locate(m->story, placeholder);
     if (!match) return false;
-    pugi::xml_node paragraph = m->paragraphs[match->paragraph].node;
+    pugi::xml_node paragraph = m->story.paragraphs[match->paragraph].node;
     const std::string relationship = m->package.addPicture(picture.png);
     m->clearParagraph(paragraph);
     m->appendDrawing(paragraph.append_child(m->r.c_str()), relationship, picture);
@@ -469,10 +500,10 @@ bool Document::insertPicture(std::string_view placeholder, const Picture& pictur
 }
 
 bool Document::insertTable(std::string_view placeholder, const Table& table) {
-    const auto match = m->locate(placeholder);
+    const auto match = m->locate(m->story, placeholder);
     if (!match) return false;
     const std::string& w = m->w;
-    pugi::xml_node paragraph = m->paragraphs[match->paragraph].node;
+    pugi::xml_node paragraph = m->story.paragraphs[match->paragraph].node;
     const std::size_t columns = std::max<std::size_t>(table.header.size(), 1);
     std::vector<long> widths;
     for (std::size_t i = 0; i < columns; ++i)
@@ -531,7 +562,16 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
 }
 
 bool Document::replaceInHeaders(std::string_view find, std::string_view value) {
-    return m->package.replaceInHeaders(find, value);
+    bool any = false;
+    for (auto& [header, story] : m->readHeaders()) {
+        // The value's text is marked as inserted, so it is never found again: every occurrence goes.
+        while (const auto match = m->locate(story, find)) {
+            m->replace(story, *match, value);
+            m->package.headerChanged(header);
+            any = true;
+        }
+    }
+    return any;
 }
 
 void Document::setDates(std::chrono::system_clock::time_point when) {

@@ -48,7 +48,7 @@ public:
     // occurrence was found.
     bool replaceFirst(std::string_view find, std::string_view value);
 
-    // Whether `find` stands in the main document story, matched as replaceFirst matches it.
+    // Whether `find` stands in the main document story or a page header, matched as replaceFirst matches it.
     bool contains(std::string_view find);
 
     // The first paragraph of the main story that holds `placeholder` (matched as replaceFirst matches it)
@@ -59,7 +59,8 @@ public:
     bool insertTable(std::string_view placeholder, const Table& table);
 
     // replaceFirst's value put in for every `find` in the page headers, where our templates repeat a few
-    // of the title block's placeholders. Returns whether one was found.
+    // of the title block's placeholders; found as replaceFirst finds it, also over several runs. Returns
+    // whether one was found.
     bool replaceInHeaders(std::string_view find, std::string_view value);
 
     // The document's creation and modification dates in its core properties.
