@@ -134,6 +134,7 @@ struct Document::Impl {
     long textWidth(pugi::xml_node paragraph) const;
     void appendCell(pugi::xml_node row, long width, std::string_view style, std::string_view value);
     void setText(pugi::xml_node element, std::string_view text) const;
+    void setScript(pugi::xml_node run, char script) const;
     void removeFromRun(pugi::xml_node content);
 };
 
@@ -298,15 +299,29 @@ void Document::Impl::replace(Story& in, const Match& match, std::string_view val
 
 // Fills `piece`, an empty text element of a run, with lead + value + tail, the value in pieces of its own
 // marked as inserted. Tabs and line breaks of the value become run content of their own between pieces of
-// text; pieces left empty go.
+// text, its subscripts and superscripts runs of their own after the run; pieces and runs left empty go.
 void Document::Impl::writeText(pugi::xml_node piece, std::string_view lead, std::string_view value,
                                std::string_view tail) {
-    pugi::xml_node run = piece.parent();
+    const pugi::xml_node original = piece.parent();
+    pugi::xml_node run = original;
+    char script = kBaseline;
     std::vector<pugi::xml_node> pieces{piece};
     setText(piece, lead);
     const auto append = [&](const std::string& name) {
         piece = run.insert_child_after(name.c_str(), piece);
         inserted.insert(piece);
+    };
+    // The rest of the run goes on in a new run of the original formatting, lowered or raised as asked.
+    const auto restyle = [&](char to) {
+        pugi::xml_node next = run.parent().insert_child_after(r.c_str(), run);
+        if (const pugi::xml_node properties = original.child(rPr.c_str())) next.append_copy(properties);
+        if (to != kBaseline) setScript(next, to);
+        while (const pugi::xml_node after = piece.next_sibling())
+            next.append_move(after);
+        run = next;
+        piece = run.append_child(t.c_str());
+        inserted.insert(piece);
+        script = to;
     };
     append(t);
     pieces.push_back(piece);
@@ -321,15 +336,45 @@ void Document::Impl::writeText(pugi::xml_node piece, std::string_view lead, std:
             append(c == U'\t' ? tab : br);
             append(t);
             pieces.push_back(piece);
+        } else if (c == char32_t(kSubscript) || c == char32_t(kSuperscript) || c == char32_t(kBaseline)) {
+            if (static_cast<char>(c) == script) continue;
+            setText(piece, pending);
+            pending.clear();
+            restyle(static_cast<char>(c));
+            pieces.push_back(piece);
         } else if ((c >= 0x20 && c < 0xD800) || (c > 0xDFFF && c < 0xFFFE) || (c > 0xFFFF && c <= 0x10FFFF)) {
             AppendUtf8(pending, c);
         } // other control characters cannot be stored in XML: they are left out
     }
     setText(piece, pending);
-    pieces.push_back(run.insert_child_after(t.c_str(), piece));
-    setText(pieces.back(), tail);
+    if (script != kBaseline) {
+        restyle(kBaseline);
+        pieces.push_back(piece);
+        inserted.erase(piece);
+        setText(piece, tail);
+    } else {
+        pieces.push_back(run.insert_child_after(t.c_str(), piece));
+        setText(pieces.back(), tail);
+    }
     for (pugi::xml_node made : pieces)
         if (!*made.child_value()) removeFromRun(made);
+}
+
+// Lowers or raises a run: its vertAlign, in the place the schema's order of run properties gives it.
+void Document::Impl::setScript(pugi::xml_node run, char script) const {
+    pugi::xml_node properties = run.child(rPr.c_str());
+    if (!properties) properties = run.prepend_child(rPr.c_str());
+    const std::string vertAlign = w + "vertAlign";
+    properties.remove_child(vertAlign.c_str());
+    pugi::xml_node before = properties.first_child();
+    constexpr std::string_view kLater[] = {"rtl",        "cs",    "em",       "lang", "eastAsianLayout",
+                                           "specVanish", "oMath", "rPrChange"};
+    while (before &&
+           std::find(std::begin(kLater), std::end(kLater), LocalName(before.name())) == std::end(kLater))
+        before = before.next_sibling();
+    pugi::xml_node made = before ? properties.insert_child_before(vertAlign.c_str(), before)
+                                 : properties.append_child(vertAlign.c_str());
+    made.append_attribute((w + "val").c_str()).set_value(script == kSubscript ? "subscript" : "superscript");
 }
 
 std::optional<Document::Impl::Match> Document::Impl::locate(Story& in, std::string_view find) const {

@@ -22,6 +22,18 @@ struct Picture {
     std::string description; // what the picture shows, for readers who cannot see it
 };
 
+// A value may lower or raise part of its text, for the symbols of formulas (Q周1, m³ are written so): the
+// characters between kSubscript or kSuperscript and kBaseline become a run of their own in the value's
+// formatting, lowered or raised. These control characters cannot stand in XML text, so no typed text
+// holds them.
+inline constexpr char kSubscript = '\x0E', kSuperscript = '\x0F', kBaseline = '\x10';
+inline std::string Subscript(std::string_view text) {
+    return kSubscript + std::string(text) + kBaseline;
+}
+inline std::string Superscript(std::string_view text) {
+    return kSuperscript + std::string(text) + kBaseline;
+}
+
 // A table of plain texts: a header row, repeated at the top of every page the table runs over, and one row
 // per record. Styles are the template's style ids; an empty one leaves the template's default.
 struct Table {
@@ -44,7 +56,8 @@ public:
     // One pass of Word's Find and Replace over the main document story: the first occurrence of `find`,
     // searched from the start, is replaced by `value`. The occurrence may run over several runs; the value
     // takes the formatting of the run where it starts. Latin letters match regardless of case, everything
-    // else exactly. The value is plain text: a tab becomes a tab, a line break a break. Returns whether an
+    // else exactly. The value is plain text: a tab becomes a tab, a line break a break, and its subscripts
+    // and superscripts (kSubscript) runs of their own. Returns whether an
     // occurrence was found.
     bool replaceFirst(std::string_view find, std::string_view value);
 
