@@ -132,7 +132,8 @@ struct Document::Impl {
     unsigned drawingId();
     void appendDrawing(pugi::xml_node run, const std::string& relationship, const Picture& picture);
     long textWidth(pugi::xml_node paragraph) const;
-    void appendCell(pugi::xml_node row, long width, std::string_view style, std::string_view value);
+    void appendCell(pugi::xml_node row, long width, std::string_view style, std::string_view value,
+                    bool keep);
     void setText(pugi::xml_node element, std::string_view text) const;
     void setScript(pugi::xml_node run, char script) const;
     void removeFromRun(pugi::xml_node content);
@@ -491,17 +492,20 @@ long Document::Impl::textWidth(pugi::xml_node paragraph) const {
 }
 
 void Document::Impl::appendCell(pugi::xml_node row, long width, std::string_view style,
-                                std::string_view value) {
+                                std::string_view value, bool keep) {
     pugi::xml_node cell = row.append_child((w + "tc").c_str());
     pugi::xml_node cellWidth = cell.append_child((w + "tcPr").c_str()).append_child((w + "tcW").c_str());
     cellWidth.append_attribute((w + "w").c_str()).set_value(width);
     cellWidth.append_attribute((w + "type").c_str()).set_value("dxa");
     pugi::xml_node paragraph = cell.append_child(p.c_str());
-    if (!style.empty())
-        paragraph.append_child(pPr.c_str())
-            .append_child((w + "pStyle").c_str())
-            .append_attribute((w + "val").c_str())
-            .set_value(std::string(style).c_str());
+    if (!style.empty() || keep) {
+        pugi::xml_node properties = paragraph.append_child(pPr.c_str());
+        if (!style.empty())
+            properties.append_child((w + "pStyle").c_str())
+                .append_attribute((w + "val").c_str())
+                .set_value(std::string(style).c_str());
+        if (keep) properties.append_child((w + "keepNext").c_str());
+    }
     writeText(paragraph.append_child(r.c_str()).append_child(t.c_str()), {}, value, {});
 }
 
@@ -581,7 +585,15 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
     for (long width : widths)
         grid.append_child((w + "gridCol").c_str()).append_attribute((w + "w").c_str()).set_value(width);
 
-    const auto appendRow = [&](const std::vector<std::string>& cells, bool header) {
+    // A table read over a page break keeps at least two rows on each side, so no row stands alone: every
+    // row keeps with the next, which moves a table that fits a page as one block; the last keeps with the
+    // table's note.
+    const pugi::xml_node after = paragraph.next_sibling(m->p.c_str());
+    const bool noted = !table.noteStyle.empty() && std::string_view(after.child(m->pPr.c_str())
+                                                                        .child((w + "pStyle").c_str())
+                                                                        .attribute((w + "val").c_str())
+                                                                        .value()) == table.noteStyle;
+    const auto appendRow = [&](const std::vector<std::string>& cells, bool header, bool keep) {
         pugi::xml_node row = made.append_child((w + "tr").c_str());
         pugi::xml_node rowProperties = row.append_child((w + "trPr").c_str());
         // A record is never split over two pages; the header comes again at the top of each.
@@ -589,11 +601,11 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
         if (header) rowProperties.append_child((w + "tblHeader").c_str());
         for (std::size_t i = 0; i < columns; ++i)
             m->appendCell(row, widths[i], header ? table.headerStyle : table.cellStyle,
-                          i < cells.size() ? cells[i] : std::string());
+                          i < cells.size() ? cells[i] : std::string(), keep);
     };
-    appendRow(table.header, true);
-    for (const auto& row : table.rows)
-        appendRow(row, false);
+    appendRow(table.header, true, !table.rows.empty() || noted);
+    for (std::size_t i = 0; i < table.rows.size(); ++i)
+        appendRow(table.rows[i], false, i + 1 < table.rows.size() || noted);
 
     // A cell ends with a paragraph, and a paragraph holding the section's properties keeps them: such a
     // paragraph stays, empty, after the table.

@@ -35,7 +35,8 @@ inline std::string Superscript(std::string_view text) {
 }
 
 // A table of plain texts: a header row, repeated at the top of every page the table runs over, and one row
-// per record. Styles are the template's style ids; an empty one leaves the template's default.
+// per record; no row splits, and every row keeps with the next. Styles are the template's style ids; an empty
+// one leaves the template's default.
 struct Table {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows; // as many cells as the header; missing cells stay empty
@@ -43,6 +44,7 @@ struct Table {
     std::string tableStyle;
     std::string headerStyle; // paragraph style of the header cells
     std::string cellStyle;   // paragraph style of the other cells
+    std::string noteStyle;   // a paragraph of this style right after the table is its note, kept with it
 };
 
 class Document {
