@@ -121,7 +121,10 @@ def layout_faults(package):
         if not text and not has_picture(block) or following is None:
             continue
         heading = styles.paragraph(block, "outlineLvl")
-        leads = text.endswith(("：", ":"))
+        # A lead-in ends with a colon, or introduces the table or picture whose caption follows it.
+        introduced = following.tag == W + "p" and CAPTION.match(text_of(following)) and i + 2 < len(blocks) and (
+            blocks[i + 2].tag == W + "tbl" or has_picture(blocks[i + 2]))
+        leads = text.endswith(("：", ":")) or introduced and not CAPTION.match(text) and not has_picture(block)
         caption_above = CAPTION.match(text) and (following.tag == W + "tbl" or has_picture(following))
         picture_above_caption = has_picture(block) and CAPTION.match(text_of(following))
         if (heading or leads or caption_above or picture_above_caption) and not keeps(block):
