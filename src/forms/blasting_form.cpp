@@ -327,6 +327,11 @@ std::vector<std::string> BlastingForm::FailedFiring(const FaceFiring::Plan& plan
 }
 
 namespace {
+// A formula's symbol with its index lowered, as the report prints it: Q周1.
+std::string Symbol(std::string_view letter, std::string_view index) {
+    return std::string(letter) + ooxml::Subscript(index);
+}
+
 // The smooth-blasting range of the spacing ratio m = E / W.
 constexpr double kRatioLow = 0.8, kRatioHigh = 1.0;
 constexpr std::string_view kRatioRange = "0.8～1.0";
@@ -348,17 +353,19 @@ std::vector<std::string> BlastingForm::failedChecks(const FaceLayout::Layout& la
         failed.push_back("辅助眼装药量或数量无法计算，请核对为 0 或未填写的输入参数");
     // The limit case: the other three groups use up the whole charge of the cycle.
     else if (charge < -kTolerance)
-        failed.push_back("辅助眼装药量 Q辅 = " + text(kAuxCharge) + " kg、数量 N辅 = " + text(kAuxHoles) +
+        failed.push_back("辅助眼装药量 " + Symbol("Q", "辅") + " = " + text(kAuxCharge) + " kg、数量 " +
+                         Symbol("N", "辅") + " = " + text(kAuxHoles) +
                          " 个，不应为负（周边眼、底板眼和掏槽眼已用尽循环总装药量），应增大开挖断面面积或调整"
                          "单位体积岩体的耗药量");
     else if (holes < -kTolerance)
-        failed.push_back("辅助眼数量 N辅 = " + text(kAuxHoles) + " 个，不应为负，请核对辅助眼装药集中度");
+        failed.push_back("辅助眼数量 " + Symbol("N", "辅") + " = " + text(kAuxHoles) +
+                         " 个，不应为负，请核对辅助眼装药集中度");
     if (!Within(number(kSpacingRatio), kRatioLow, kRatioHigh))
         failed.push_back("周边眼密集系数 m = " + text(kSpacingRatio) + "，不在 " + std::string(kRatioRange) +
                          " 之内");
     const RangeHint& q = HintOf(kPerimeterConcentration);
     if (!Within(number(kPerimeterConcentration), q.low, q.high))
-        failed.push_back("周边眼装药集中度 q周 = " + text(kPerimeterConcentration) +
+        failed.push_back("周边眼装药集中度 " + Symbol("q", "周") + " = " + text(kPerimeterConcentration) +
                          " kg/m，不在表1注的取值范围 " + ToText(q.low) + "～" + ToText(q.high) +
                          " kg/m 之内");
     if (!layout.drawable()) failed.push_back("炮眼布置图未能绘制（" + layout.error + "）");
@@ -413,14 +420,15 @@ std::string BlastingForm::chargeComparison(const FaceLayout::Layout& layout) con
 std::string BlastingForm::perimeterChargeLength() const {
     constexpr double kChargedLength = 2;
     const double round = number(kAdvance);
-    std::string line = "（4）周边眼单孔装药量 Q周1 = 0.4 q周 / 0.2 = " + text(kPerimeterHoleCharge) +
-                       " kg，按装药长度 " + ToText(kChargedLength) + " m 计算；";
+    std::string line = "（4）周边眼单孔装药量 " + Symbol("Q", "周1") + " = 0.4 " + Symbol("q", "周") +
+                       " / 0.2 = " + text(kPerimeterHoleCharge) + " kg，按装药长度 " +
+                       ToText(kChargedLength) + " m 计算；";
     if (std::abs(round - kChargedLength) <= kTolerance)
         return line + "与本循环进尺 L = " + text(kAdvance) + " m 相同。";
     return line + "注意：本循环进尺 L = " + text(kAdvance) +
-           " m 与之不同，按循环进尺装药时单孔装药量为 L × q周 = " +
-           ToText(Round(round * number(kPerimeterConcentration), 3)) +
-           " kg，本计算书仍按 Q周1 计算，实际装药长度及周边眼装药量应现场复核。";
+           " m 与之不同，按循环进尺装药时单孔装药量为 L × " + Symbol("q", "周") + " = " +
+           ToText(Round(round * number(kPerimeterConcentration), 3)) + " kg，本计算书仍按 " +
+           Symbol("Q", "周1") + " 计算，实际装药长度及周边眼装药量应现场复核。";
 }
 
 void BlastingForm::pressCalculate() {

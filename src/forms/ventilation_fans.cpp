@@ -260,7 +260,7 @@ void VentilationForm::addFanReport(ReportRecipe& recipe) const {
         {"工作点风量", "m³/min", figure(d.volume, 0)},
         {"工作点全压", "Pa", figure(d.pressure, 0)},
         {"工作面风量", "m³/min", figure(d.faceVolume, 0)},
-        {"需风量Q需", "m³/min", Rounded(c.demand, 0)},
+        {"需风量Q" + ooxml::Subscript("需"), "m³/min", Rounded(c.demand, 0)},
         {"风量富余", "%", figure(d.margin, 1)},
         {"风机轴功率", "kW", figure(d.power, 1)},
         {"风机效率", "%", figure(d.efficiency, 1)},
@@ -306,6 +306,7 @@ void VentilationForm::addFanReport(ReportRecipe& recipe) const {
     say("〔风机选型表题〕", "表4  风机选型表");
     say("〔风机选型表注〕",
         "注：选型表列出风机库中每台风机的每个运行状态在额定转速、单台运行时的工作点，按风量富余从大到小排列；"
-        "最大通风长度为工作面仍能得到需风量Q需的最大风管长度。风机特性曲线来自风机库，应与厂家样本核对。");
+        "最大通风长度为工作面仍能得到需风量Q" +
+            ooxml::Subscript("需") + "的最大风管长度。风机特性曲线来自风机库，应与厂家样本核对。");
     say("〔风机结论〕", "拟选风机" + c.fan.name + "（" + c.curve.state + "）验算" + c.check.conclusion);
 }

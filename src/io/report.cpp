@@ -128,7 +128,7 @@ std::vector<std::string_view> ReportPlaceholders(const ReportRecipe& recipe) {
 }
 
 ooxml::Table ReportTableOf(std::vector<std::string> header, std::vector<std::vector<std::string>> rows) {
-    return {std::move(header), std::move(rows), {}, "ReportTable", "TableHead", "TableText"};
+    return {std::move(header), std::move(rows), {}, "ReportTable", "TableHead", "TableText", "Note"};
 }
 
 int ReplacePlaceholder(ooxml::Document& document, std::string_view placeholder, std::string_view value,

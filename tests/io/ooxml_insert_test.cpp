@@ -23,7 +23,8 @@ ooxml::Table Table() {
             {},
             "ReportTable",
             "TableHead",
-            "TableText"};
+            "TableText",
+            "Note"};
 }
 
 pugi::xml_document Xml(const std::string& bytes) {
@@ -153,6 +154,31 @@ TEST(OoxmlInsert, TableWithRepeatedHeaderInTheTemplatesStyles) {
     EXPECT_EQ(headers, (std::vector<bool>{true, false, false}));
     // A tab in a value is a tab in the cell.
     EXPECT_NE(Body(saved).find("<w:t xml:space=\"preserve\">1.8</w:t><w:tab/>"), std::string::npos);
+}
+
+TEST(OoxmlInsert, EveryRowKeepsWithTheNextAndTheLastWithTheTablesNote) {
+    const struct {
+        std::string after;
+        std::vector<bool> kept;
+    } cases[] = {{Paragraph("后"), {true, true, false}},
+                 {R"(<w:p><w:pPr><w:pStyle w:val="Note"/></w:pPr><w:r><w:t>注：</w:t></w:r></w:p>)",
+                  {true, true, true}},
+                 {R"(<w:p><w:pPr><w:pStyle w:val="Caption"/></w:pPr></w:p>)", {true, true, false}},
+                 {"", {true, true, false}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        ooxml::Document document = Open(Template(Paragraph("〔表〕") + c.after));
+        ASSERT_TRUE(document.insertTable("〔表〕", Table()));
+        const pugi::xml_document main = Xml(Part(document.saveAsDocument(), "word/document.xml"));
+        std::vector<bool> kept;
+        for (pugi::xml_node row : main.child("w:document").child("w:body").child("w:tbl").children("w:tr")) {
+            bool all = true;
+            for (pugi::xml_node cell : row.children("w:tc"))
+                all = all && cell.child("w:p").child("w:pPr").child("w:keepNext");
+            kept.push_back(all);
+        }
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 TEST(OoxmlInsert, PlaceholderInATableCell) {

@@ -145,6 +145,30 @@ TEST(OoxmlReplace, ValueIsTextWithTabsAndLineBreaks) {
         R"(<w:t xml:space="preserve">b</w:t><w:br/><w:t xml:space="preserve">c&lt;w:br/&gt;</w:t></w:r></w:p>)");
 }
 
+TEST(OoxmlReplace, SubscriptsAndSuperscriptsOfAValueAreRunsOfTheirOwnInItsFormatting) {
+    // The run's own properties go with each piece; vertAlign takes its place before lang. The rest of the
+    // placeholder's run, a later placeholder in it, stays in the run's formatting and is found again.
+    const std::string body =
+        R"(<w:p><w:r><w:rPr><w:b/><w:lang w:val="zh-CN"/></w:rPr><w:t>[P]；P2</w:t></w:r></w:p>)";
+    ooxml::Document document = Open(Template(body));
+    EXPECT_TRUE(document.replaceFirst("P", "Q" + ooxml::Subscript("周1") + " = 1 m" +
+                                               ooxml::Superscript("3") + "	" + ooxml::Subscript("x")));
+    EXPECT_TRUE(document.replaceFirst("P2", "y"));
+    const std::string bold = R"(<w:rPr><w:b/><w:lang w:val="zh-CN"/></w:rPr>)";
+    const auto lowered = [](const char* how) {
+        return std::string(R"(<w:rPr><w:b/><w:vertAlign w:val=")") + how +
+               R"("/><w:lang w:val="zh-CN"/></w:rPr>)";
+    };
+    EXPECT_EQ(Body(document.saveAsDocument()),
+              "<w:p><w:r>" + bold +
+                  R"(<w:t xml:space="preserve">[</w:t><w:t xml:space="preserve">Q</w:t></w:r>)" + "<w:r>" +
+                  lowered("subscript") + R"(<w:t xml:space="preserve">周1</w:t></w:r>)" + "<w:r>" + bold +
+                  R"(<w:t xml:space="preserve"> = 1 m</w:t></w:r>)" + "<w:r>" + lowered("superscript") +
+                  R"(<w:t xml:space="preserve">3</w:t></w:r>)" + "<w:r>" + bold + "<w:tab/></w:r><w:r>" +
+                  lowered("subscript") + R"(<w:t xml:space="preserve">x</w:t></w:r>)" + "<w:r>" + bold +
+                  R"(<w:t xml:space="preserve">]；</w:t><w:t xml:space="preserve">y</w:t></w:r></w:p>)");
+}
+
 TEST(OoxmlReplace, EmptyValueRemovesThePlaceholderAndEmptiedRuns) {
     EXPECT_EQ(Text(Replaced(Paragraph("前P后"), "P", "")), "前后");
     EXPECT_EQ(Replaced(R"(<w:p><w:r><w:t>a</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>P</w:t></w:r></w:p>)",

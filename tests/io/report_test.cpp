@@ -146,6 +146,31 @@ TEST_F(ReportExportTest, ATemplateLackingAPlaceholderOfItsRecipeIsRefusedAndName
     }
 }
 
+// Word splits a placeholder over runs when the template is edited, in the page header as in the body.
+TEST_F(ReportExportTest, APlaceholderSplitOverRunsInThePageHeaderIsFilledAndCountsAsHeld) {
+    const std::string header =
+        R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p>)"
+        R"(<w:r><w:t>项目：工程</w:t></w:r><w:proofErr w:type="spellStart"/>)"
+        R"(<w:r><w:rPr><w:b/></w:rPr><w:t>名称_x</w:t></w:r><w:r><w:t>|工程名称_X</w:t></w:r></w:p></w:hdr>)";
+    auto withHeader = [&](std::string_view body) {
+        return ooxml::WritePackage({{"[Content_Types].xml", ContentTypes(kTemplateType)},
+                                    {"_rels/.rels", Relationships()},
+                                    {"word/document.xml", DocumentXml(body)},
+                                    {"word/header1.xml", header}});
+    };
+    addRow("工程名称_X", "隧道");
+    WriteFile(templatePath, withHeader(Paragraph("工程名称_X")));
+    exportReport();
+    ASSERT_EQ(messages.shown().back().text, "自动生成计算书成功！");
+    EXPECT_EQ(Text(Part(ReadFile(output), "word/header1.xml")), "项目：隧道|隧道");
+    // A placeholder that stands only in the header is held by the template.
+    messages.clear();
+    WriteFile(templatePath, withHeader(Paragraph("正文")));
+    exportReport();
+    ASSERT_EQ(messages.shown().back().text, "自动生成计算书成功！");
+    EXPECT_EQ(Text(Part(ReadFile(output), "word/header1.xml")), "项目：隧道|隧道");
+}
+
 // A mistyped output path must not turn a template, the parameter file or the run's input into a report:
 // every later report would carry this one's figures.
 TEST_F(ReportExportTest, AReportNeverReplacesItsTemplateAFileOfTheProgramOrAnInput) {

@@ -93,12 +93,20 @@ struct Document::Impl {
     std::string body, p, pPr, r, rPr, t, tab, br, cr, lastRenderedPageBreak, del, moveFrom, txbxContent;
     std::string fallback;
 
-    std::vector<Paragraph> paragraphs;
+    // A story's paragraphs, searched in order.
+    struct Story {
+        std::vector<Paragraph> paragraphs;
+        // The last search that found nothing; the same search finds nothing again until the text changes,
+        // so the many passes of a report over a missing placeholder cost nothing.
+        std::optional<std::string> lastMiss;
+    };
+    Story story; // the main document's
+    // The page headers, read when first filled or searched: our templates repeat a few of the title
+    // block's placeholders there, and an edited template splits them over runs as the body's.
+    std::vector<std::pair<pugi::xml_document*, Story>> headers;
+    bool headersRead = false;
     // The run content the engine wrote (text, tabs and breaks of values and table cells).
     std::set<pugi::xml_node> inserted;
-    // The last search that found nothing; the same search finds nothing again until the text changes, so
-    // the many passes of a report over a missing placeholder cost nothing.
-    std::optional<std::string> lastMiss;
     unsigned nextDrawingId = 0; // 0 until the drawings of the template were counted
 
     std::optional<Error> load();
@@ -107,15 +115,16 @@ struct Document::Impl {
         const std::string_view name = element.name();
         return name == del || name == moveFrom || name == txbxContent || name == fallback || name == pPr;
     }
-    void index();
+    void index(pugi::xml_node root, Story& into) const;
+    std::vector<std::pair<pugi::xml_document*, Story>>& readHeaders();
     Paragraph readParagraph(pugi::xml_node node) const;
     struct Match {
         std::size_t paragraph;
         std::size_t at;
         std::size_t length;
     };
-    std::optional<Match> locate(std::string_view find);
-    void replace(std::size_t paragraph, std::size_t at, std::size_t length, std::string_view value);
+    std::optional<Match> locate(Story& in, std::string_view find) const;
+    void replace(Story& in, const Match& match, std::string_view value);
     void writeText(pugi::xml_node piece, std::string_view lead, std::string_view value,
                    std::string_view tail);
     void restructured();
@@ -123,8 +132,10 @@ struct Document::Impl {
     unsigned drawingId();
     void appendDrawing(pugi::xml_node run, const std::string& relationship, const Picture& picture);
     long textWidth(pugi::xml_node paragraph) const;
-    void appendCell(pugi::xml_node row, long width, std::string_view style, std::string_view value);
+    void appendCell(pugi::xml_node row, long width, std::string_view style, std::string_view value,
+                    bool keep);
     void setText(pugi::xml_node element, std::string_view text) const;
+    void setScript(pugi::xml_node run, char script) const;
     void removeFromRun(pugi::xml_node content);
 };
 
@@ -151,7 +162,7 @@ std::optional<Error> Document::Impl::load() {
         if (pugi::xml_attribute encoding = declaration.attribute("encoding");
             encoding && !EqualsIgnoringCase(encoding.value(), "UTF-8"))
             encoding.set_value("UTF-8");
-    index();
+    index(main.document_element().child(body.c_str()), story);
     return std::nullopt;
 }
 
@@ -176,14 +187,32 @@ void Document::Impl::nameElements(std::string_view word, std::string_view compat
 
 // The main story is the body's paragraphs, also inside tables and content controls; text boxes are stories
 // of their own, deleted text is not text, and of alternative contents only the chosen one counts.
-void Document::Impl::index() {
-    paragraphs.clear();
-    Walk(main.document_element().child(body.c_str()), [&](pugi::xml_node element) {
+void Document::Impl::index(pugi::xml_node root, Story& into) const {
+    into.paragraphs.clear();
+    Walk(root, [&](pugi::xml_node element) {
         if (skipped(element)) return false;
         if (element.name() != p) return true;
-        paragraphs.push_back(readParagraph(element));
+        into.paragraphs.push_back(readParagraph(element));
         return false;
     });
+}
+
+// A header is read with the main document's names for the elements: one that binds the Word namespace to
+// another prefix (no program we know writes one) is left as it is.
+std::vector<std::pair<pugi::xml_document*, Document::Impl::Story>>& Document::Impl::readHeaders() {
+    if (headersRead) return headers;
+    headersRead = true;
+    for (pugi::xml_document* header : package.headers()) {
+        const pugi::xml_node root = header->document_element();
+        const std::string_view declared =
+            root.attribute(w.empty() ? "xmlns" : ("xmlns:" + w.substr(0, w.size() - 1)).c_str()).value();
+        if (std::find(std::begin(kWordNamespaces), std::end(kWordNamespaces), declared) ==
+            std::end(kWordNamespaces))
+            continue;
+        headers.emplace_back(header, Story{});
+        index(root, headers.back().second);
+    }
+    return headers;
 }
 
 Document::Impl::Paragraph Document::Impl::readParagraph(pugi::xml_node node) const {
@@ -236,9 +265,10 @@ void Document::Impl::removeFromRun(pugi::xml_node content) {
     run.parent().remove_child(run);
 }
 
-void Document::Impl::replace(std::size_t index, std::size_t at, std::size_t length, std::string_view value) {
-    Paragraph& paragraph = paragraphs[index];
-    const std::size_t end = at + length;
+void Document::Impl::replace(Story& in, const Match& match, std::string_view value) {
+    Paragraph& paragraph = in.paragraphs[match.paragraph];
+    const std::size_t at = match.at;
+    const std::size_t end = at + match.length;
     bool first = true;
     for (const Atom& atom : paragraph.atoms) {
         const std::size_t atomEnd = atom.begin + atom.length;
@@ -265,20 +295,34 @@ void Document::Impl::replace(std::size_t index, std::size_t at, std::size_t leng
     const pugi::xml_node node = paragraph.node;
     paragraph = {};
     paragraph = readParagraph(node);
-    mainChanged = true;
+    in.lastMiss.reset();
 }
 
 // Fills `piece`, an empty text element of a run, with lead + value + tail, the value in pieces of its own
 // marked as inserted. Tabs and line breaks of the value become run content of their own between pieces of
-// text; pieces left empty go.
+// text, its subscripts and superscripts runs of their own after the run; pieces and runs left empty go.
 void Document::Impl::writeText(pugi::xml_node piece, std::string_view lead, std::string_view value,
                                std::string_view tail) {
-    pugi::xml_node run = piece.parent();
+    const pugi::xml_node original = piece.parent();
+    pugi::xml_node run = original;
+    char script = kBaseline;
     std::vector<pugi::xml_node> pieces{piece};
     setText(piece, lead);
     const auto append = [&](const std::string& name) {
         piece = run.insert_child_after(name.c_str(), piece);
         inserted.insert(piece);
+    };
+    // The rest of the run goes on in a new run of the original formatting, lowered or raised as asked.
+    const auto restyle = [&](char to) {
+        pugi::xml_node next = run.parent().insert_child_after(r.c_str(), run);
+        if (const pugi::xml_node properties = original.child(rPr.c_str())) next.append_copy(properties);
+        if (to != kBaseline) setScript(next, to);
+        while (const pugi::xml_node after = piece.next_sibling())
+            next.append_move(after);
+        run = next;
+        piece = run.append_child(t.c_str());
+        inserted.insert(piece);
+        script = to;
     };
     append(t);
     pieces.push_back(piece);
@@ -293,33 +337,63 @@ void Document::Impl::writeText(pugi::xml_node piece, std::string_view lead, std:
             append(c == U'\t' ? tab : br);
             append(t);
             pieces.push_back(piece);
+        } else if (c == char32_t(kSubscript) || c == char32_t(kSuperscript) || c == char32_t(kBaseline)) {
+            if (static_cast<char>(c) == script) continue;
+            setText(piece, pending);
+            pending.clear();
+            restyle(static_cast<char>(c));
+            pieces.push_back(piece);
         } else if ((c >= 0x20 && c < 0xD800) || (c > 0xDFFF && c < 0xFFFE) || (c > 0xFFFF && c <= 0x10FFFF)) {
             AppendUtf8(pending, c);
         } // other control characters cannot be stored in XML: they are left out
     }
     setText(piece, pending);
-    pieces.push_back(run.insert_child_after(t.c_str(), piece));
-    setText(pieces.back(), tail);
+    if (script != kBaseline) {
+        restyle(kBaseline);
+        pieces.push_back(piece);
+        inserted.erase(piece);
+        setText(piece, tail);
+    } else {
+        pieces.push_back(run.insert_child_after(t.c_str(), piece));
+        setText(pieces.back(), tail);
+    }
     for (pugi::xml_node made : pieces)
         if (!*made.child_value()) removeFromRun(made);
 }
 
-std::optional<Document::Impl::Match> Document::Impl::locate(std::string_view find) {
+// Lowers or raises a run: its vertAlign, in the place the schema's order of run properties gives it.
+void Document::Impl::setScript(pugi::xml_node run, char script) const {
+    pugi::xml_node properties = run.child(rPr.c_str());
+    if (!properties) properties = run.prepend_child(rPr.c_str());
+    const std::string vertAlign = w + "vertAlign";
+    properties.remove_child(vertAlign.c_str());
+    pugi::xml_node before = properties.first_child();
+    constexpr std::string_view kLater[] = {"rtl",        "cs",    "em",       "lang", "eastAsianLayout",
+                                           "specVanish", "oMath", "rPrChange"};
+    while (before &&
+           std::find(std::begin(kLater), std::end(kLater), LocalName(before.name())) == std::end(kLater))
+        before = before.next_sibling();
+    pugi::xml_node made = before ? properties.insert_child_before(vertAlign.c_str(), before)
+                                 : properties.append_child(vertAlign.c_str());
+    made.append_attribute((w + "val").c_str()).set_value(script == kSubscript ? "subscript" : "superscript");
+}
+
+std::optional<Document::Impl::Match> Document::Impl::locate(Story& in, std::string_view find) const {
     const std::string needle = Folded(ValidUtf8(find));
-    if (needle.empty() || lastMiss == needle) return std::nullopt;
-    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    if (needle.empty() || in.lastMiss == needle) return std::nullopt;
+    for (std::size_t i = 0; i < in.paragraphs.size(); ++i) {
         // A match of valid UTF-8 in valid UTF-8 starts and ends on character boundaries.
-        const std::size_t at = paragraphs[i].folded.find(needle);
+        const std::size_t at = in.paragraphs[i].folded.find(needle);
         if (at != std::string::npos) return Match{i, at, needle.size()};
     }
-    lastMiss = needle;
+    in.lastMiss = needle;
     return std::nullopt;
 }
 
 // After paragraphs came or went: the index is read again, and an earlier miss may now be found.
 void Document::Impl::restructured() {
-    index();
-    lastMiss.reset();
+    index(main.document_element().child(body.c_str()), story);
+    story.lastMiss.reset();
     mainChanged = true;
 }
 
@@ -418,17 +492,20 @@ long Document::Impl::textWidth(pugi::xml_node paragraph) const {
 }
 
 void Document::Impl::appendCell(pugi::xml_node row, long width, std::string_view style,
-                                std::string_view value) {
+                                std::string_view value, bool keep) {
     pugi::xml_node cell = row.append_child((w + "tc").c_str());
     pugi::xml_node cellWidth = cell.append_child((w + "tcPr").c_str()).append_child((w + "tcW").c_str());
     cellWidth.append_attribute((w + "w").c_str()).set_value(width);
     cellWidth.append_attribute((w + "type").c_str()).set_value("dxa");
     pugi::xml_node paragraph = cell.append_child(p.c_str());
-    if (!style.empty())
-        paragraph.append_child(pPr.c_str())
-            .append_child((w + "pStyle").c_str())
-            .append_attribute((w + "val").c_str())
-            .set_value(std::string(style).c_str());
+    if (!style.empty() || keep) {
+        pugi::xml_node properties = paragraph.append_child(pPr.c_str());
+        if (!style.empty())
+            properties.append_child((w + "pStyle").c_str())
+                .append_attribute((w + "val").c_str())
+                .set_value(std::string(style).c_str());
+        if (keep) properties.append_child((w + "keepNext").c_str());
+    }
     writeText(paragraph.append_child(r.c_str()).append_child(t.c_str()), {}, value, {});
 }
 
@@ -446,21 +523,24 @@ std::variant<Document, Error> Document::Open(std::string_view bytes) {
 }
 
 bool Document::replaceFirst(std::string_view find, std::string_view value) {
-    const auto match = m->locate(find);
+    const auto match = m->locate(m->story, find);
     if (!match) return false;
-    m->replace(match->paragraph, match->at, match->length, value);
-    m->lastMiss.reset();
+    m->replace(m->story, *match, value);
+    m->mainChanged = true;
     return true;
 }
 
 bool Document::contains(std::string_view find) {
-    return m->locate(find).has_value();
+    if (m->locate(m->story, find)) return true;
+    for (auto& [header, story] : m->readHeaders())
+        if (m->locate(story, find)) return true;
+    return false;
 }
 
 bool Document::insertPicture(std::string_view placeholder, const Picture& picture) {
-    const auto match = m->locate(placeholder);
+    const auto match = m->locate(m->story, placeholder);
     if (!match) return false;
-    pugi::xml_node paragraph = m->paragraphs[match->paragraph].node;
+    pugi::xml_node paragraph = m->story.paragraphs[match->paragraph].node;
     const std::string relationship = m->package.addPicture(picture.png);
     m->clearParagraph(paragraph);
     m->appendDrawing(paragraph.append_child(m->r.c_str()), relationship, picture);
@@ -469,10 +549,10 @@ bool Document::insertPicture(std::string_view placeholder, const Picture& pictur
 }
 
 bool Document::insertTable(std::string_view placeholder, const Table& table) {
-    const auto match = m->locate(placeholder);
+    const auto match = m->locate(m->story, placeholder);
     if (!match) return false;
     const std::string& w = m->w;
-    pugi::xml_node paragraph = m->paragraphs[match->paragraph].node;
+    pugi::xml_node paragraph = m->story.paragraphs[match->paragraph].node;
     const std::size_t columns = std::max<std::size_t>(table.header.size(), 1);
     std::vector<long> widths;
     for (std::size_t i = 0; i < columns; ++i)
@@ -505,7 +585,15 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
     for (long width : widths)
         grid.append_child((w + "gridCol").c_str()).append_attribute((w + "w").c_str()).set_value(width);
 
-    const auto appendRow = [&](const std::vector<std::string>& cells, bool header) {
+    // A table read over a page break keeps at least two rows on each side, so no row stands alone: every
+    // row keeps with the next, which moves a table that fits a page as one block; the last keeps with the
+    // table's note.
+    const pugi::xml_node after = paragraph.next_sibling(m->p.c_str());
+    const bool noted = !table.noteStyle.empty() && std::string_view(after.child(m->pPr.c_str())
+                                                                        .child((w + "pStyle").c_str())
+                                                                        .attribute((w + "val").c_str())
+                                                                        .value()) == table.noteStyle;
+    const auto appendRow = [&](const std::vector<std::string>& cells, bool header, bool keep) {
         pugi::xml_node row = made.append_child((w + "tr").c_str());
         pugi::xml_node rowProperties = row.append_child((w + "trPr").c_str());
         // A record is never split over two pages; the header comes again at the top of each.
@@ -513,11 +601,11 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
         if (header) rowProperties.append_child((w + "tblHeader").c_str());
         for (std::size_t i = 0; i < columns; ++i)
             m->appendCell(row, widths[i], header ? table.headerStyle : table.cellStyle,
-                          i < cells.size() ? cells[i] : std::string());
+                          i < cells.size() ? cells[i] : std::string(), keep);
     };
-    appendRow(table.header, true);
-    for (const auto& row : table.rows)
-        appendRow(row, false);
+    appendRow(table.header, true, !table.rows.empty() || noted);
+    for (std::size_t i = 0; i < table.rows.size(); ++i)
+        appendRow(table.rows[i], false, i + 1 < table.rows.size() || noted);
 
     // A cell ends with a paragraph, and a paragraph holding the section's properties keeps them: such a
     // paragraph stays, empty, after the table.
@@ -531,7 +619,16 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
 }
 
 bool Document::replaceInHeaders(std::string_view find, std::string_view value) {
-    return m->package.replaceInHeaders(find, value);
+    bool any = false;
+    for (auto& [header, story] : m->readHeaders()) {
+        // The value's text is marked as inserted, so it is never found again: every occurrence goes.
+        while (const auto match = m->locate(story, find)) {
+            m->replace(story, *match, value);
+            m->package.headerChanged(header);
+            any = true;
+        }
+    }
+    return any;
 }
 
 void Document::setDates(std::chrono::system_clock::time_point when) {

@@ -454,7 +454,7 @@ void WordPackage::setDates(std::chrono::system_clock::time_point when) {
     core->changed = true;
 }
 
-bool WordPackage::replaceInHeaders(std::string_view find, std::string_view value) {
+std::vector<pugi::xml_document*> WordPackage::headers() {
     if (!m->headersRead) {
         m->headersRead = true;
         for (std::size_t i = 0; i < m->parts.size(); ++i) {
@@ -464,24 +464,15 @@ bool WordPackage::replaceInHeaders(std::string_view find, std::string_view value
             if (!m->read(header, i)) m->headers.push_back(std::move(header));
         }
     }
-    if (find.empty()) return false;
-    bool any = false;
+    std::vector<pugi::xml_document*> trees;
     for (XmlPart& header : m->headers)
-        for (const pugi::xpath_node& found : header.xml.select_nodes("//*[local-name()='t']")) {
-            pugi::xml_node text = found.node();
-            std::string content = text.text().get();
-            bool changed = false;
-            for (std::size_t at = content.find(find); at != std::string::npos;
-                 at = content.find(find, at + value.size())) {
-                content.replace(at, find.size(), value);
-                changed = true;
-            }
-            if (!changed) continue;
-            text.text().set(content.c_str());
-            if (!text.attribute("xml:space")) text.append_attribute("xml:space") = "preserve";
-            header.changed = any = true;
-        }
-    return any;
+        trees.push_back(&header.xml);
+    return trees;
+}
+
+void WordPackage::headerChanged(const pugi::xml_document* header) {
+    for (XmlPart& part : m->headers)
+        if (&part.xml == header) part.changed = true;
 }
 
 std::string WordPackage::saveAsDocument(std::optional<std::string_view> main) const {

@@ -9,6 +9,10 @@
 #include <variant>
 #include <vector>
 
+namespace pugi {
+class xml_document;
+}
+
 // The package side of Word files held in memory: the zip archive, its content types and relationships, and
 // the main document part found through them. The text engine (io/ooxml/document.h) edits the main part.
 namespace ooxml {
@@ -67,10 +71,11 @@ public:
     // Adds a PNG picture as a media part of the main document, with its content type and a relationship
     // from the main document; returns the relationship's id.
     std::string addPicture(std::string png);
-    // Replaces every `find` by `value` in the text elements of the page headers (word/header*.xml). Only a
-    // placeholder within one text element is found: our templates keep each in one run. Returns whether
-    // one was found.
-    bool replaceInHeaders(std::string_view find, std::string_view value);
+    // The page headers (word/header*.xml) as XML trees, read when first asked for; one that is no XML is
+    // left out, and stays as it is. The text engine fills them as it fills the main document.
+    std::vector<pugi::xml_document*> headers();
+    // A header the text engine changed is written back; the others keep their bytes.
+    void headerChanged(const pugi::xml_document* header);
     // Dates the document's core properties (created and modified) to `when`, in UTC to the second; a
     // package without core properties gets them.
     void setDates(std::chrono::system_clock::time_point when);
