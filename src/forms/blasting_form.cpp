@@ -250,8 +250,11 @@ void BlastingForm::addFiring(ReportRecipe& recipe, const FaceLayout::Layout& lay
     text(kTableCaption, (electronic ? "表3  各时间窗药量表（数码电子雷管，Δt = " + window + " ms）"
                                     : std::string("表3  分段起爆药量表（毫秒导爆管雷管）")) +
                             sketch);
-    recipe.tables.push_back({std::string(kTable), ReportTableOf(FaceLayoutForm::FiringHeader(plan),
-                                                                FaceLayoutForm::FiringRows(plan, layout))});
+    ooxml::Table table =
+        ReportTableOf(FaceLayoutForm::FiringHeader(plan), FaceLayoutForm::FiringRows(plan, layout));
+    // The group's name on one line; the text is 14.65 cm wide.
+    if (!electronic) table.columnWidthsCm = {3.4, 1.9, 1.9, 2.5, 2.4, 2.55};
+    recipe.tables.push_back({std::string(kTable), std::move(table)});
 
     const std::string largest = ToText(plan.maxCharge);
     if (failed) {
