@@ -1,5 +1,7 @@
 #include "cli/allowed_option.h"
 
+#include "cli/option_value.h"
+
 #include "calc/numeric.h"
 #include "calc/site_law.h"
 #include "calc/vibration_calculator.h"
@@ -24,20 +26,12 @@ std::optional<double> Within(const std::string& value, double low, double high) 
 
 std::optional<std::string> TakeVibrationLimitOption(const std::vector<std::string>& args, std::size_t& i,
                                                     VibrationLimitOptions& options, bool& taken) {
-    const std::pair<std::string_view, std::optional<std::string>*> known[] = {
-        {"--class", &options.structureClass},
-        {"--distance", &options.distance},
-        {"--K", &options.k},
-        {"--alpha", &options.alpha},
-        {"--rock", &options.rock}};
-    taken = false;
-    for (const auto& [name, value] : known) {
-        if (args[i] != name) continue;
-        taken = true;
-        if (i + 1 >= args.size()) return std::string(name) + " 需要一个值";
-        *value = args[++i];
-    }
-    return std::nullopt;
+    const ValueOption known[] = {{"--class", &options.structureClass},
+                                 {"--distance", &options.distance},
+                                 {"--K", &options.k},
+                                 {"--alpha", &options.alpha},
+                                 {"--rock", &options.rock}};
+    return TakeValueOption(args, i, known, taken);
 }
 
 std::optional<std::string> ApplyVibrationLimit(const VibrationLimitOptions& options,

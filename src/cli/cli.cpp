@@ -39,7 +39,7 @@ constexpr std::string_view kUsage =
   tunnelcalc-cli 计算器 [--ini 文件] [字段名=文字 ...] [--report 文件 [--project 项名=文字 ...]]
   tunnelcalc-cli blasting [...] [--layout 文件.dxf] [--cut wedge|parallel] [--delays 组=段别,...]
                  [--empty-holes N] [--empty-diameter MM] [--wedge-angle 度] [--profile 断面]
-                 [--initiation ms|electronic] [--window 毫秒] [--allowed 千克]
+                 [--initiation ms|electronic] [--window 毫秒] [--allowed 千克] [--min-interval 毫秒]
                  [--class N --distance 米 [--K K] [--alpha α] [--rock hard|medium|soft]]
                  [--profile example|three-centre:R1=…,theta1=…,R2=…,wallHeight=…|轮廓.dxf]
   tunnelcalc-cli ventilation [...] --fans 风机库.csv [--fan 名称] [--state 状态] [--series N]
@@ -82,7 +82,9 @@ constexpr std::string_view kUsage =
 单位 mm 或 m，底部须有水平底板线）。起爆：--initiation ms（默认，毫秒导爆管雷管，每段为一个
 时间窗）或 electronic（数码电子雷管，逐孔起爆：掏槽逐孔，再由内向外各圈逐孔，然后周边眼、底板眼）；
 --window 毫秒（默认 8）内起爆的药量合计为一段；--allowed 千克 为允许单段药量：毫秒雷管把超过它的
-炮眼组分成最少的连续分区，依次占用后续段别，电子雷管取使每个时间窗不超过它的最短孔间隔。
+炮眼组分成最少的连续分区，依次占用后续段别，电子雷管取使每个时间窗不超过它的最短孔间隔，但不短于
+--min-interval 毫秒（最小孔间延时，默认 4：振动叠加的时间窗随地质与距离约在 4～40 ms 之间，据 MAXAM
+RIOTRONIC X+ 电子雷管使用手册 9.2.5 节；更短时相邻炮孔总合为一段，且可能互相压死）。
 --class N --distance 米 代替 --allowed，按爆破振动验算的萨道夫斯基公式求允许单段药量：
 Q允许 = R³(V/K)^(3/α)，V 为第 N 类保护对象（1～12，顺序同振速计算的下拉列表）的安全允许振速（取值
 范围上限），R 为爆心距；--K 场地系数（cm/s）与 --alpha 衰减指数为本场地的值，未给出时按 --rock
@@ -464,6 +466,17 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
                 options.firing.windowMs = number;
             else
                 options.firing.allowed = number;
+            continue;
+        }
+        if (arg == "--min-interval") {
+            if (i + 1 >= args.size()) return Misuse(err, arg + " 需要一个值");
+            const std::string& value = args[++i];
+            options.layout = true;
+            const double number = ToNumber(value);
+            if (value.empty() || ToText(number) != value || !(number >= 1 && number <= 1000) ||
+                number != std::floor(number))
+                return Misuse(err, "--min-interval 应为 1～1000 的整毫秒数，而不是 " + value);
+            options.firing.minHoleIntervalMs = static_cast<int>(number);
             continue;
         }
         if (arg == "--profile") {

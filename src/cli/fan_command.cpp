@@ -1,5 +1,7 @@
 #include "cli/fan_command.h"
 
+#include "cli/option_value.h"
+
 #include "forms/ventilation_form.h"
 #include "io/fan_library.h"
 #include "io/program_paths.h"
@@ -39,17 +41,10 @@ void Duty(JsonWriter& json, const Fan::Duty& d) {
 
 std::optional<std::string> TakeFanOption(const std::vector<std::string>& args, std::size_t& i,
                                          FanOptions& options, bool& taken) {
-    const std::pair<std::string_view, std::optional<std::string>*> known[] = {
-        {"--fans", &options.file},     {"--fan", &options.fan},     {"--state", &options.state},
-        {"--series", &options.series}, {"--speed", &options.speed}, {"--duct-rating", &options.rating}};
-    taken = false;
-    for (const auto& [name, value] : known) {
-        if (args[i] != name) continue;
-        taken = true;
-        if (i + 1 >= args.size()) return std::string(name) + " 需要一个值";
-        *value = args[++i];
-    }
-    return std::nullopt;
+    const ValueOption known[] = {{"--fans", &options.file},   {"--fan", &options.fan},
+                                 {"--state", &options.state}, {"--series", &options.series},
+                                 {"--speed", &options.speed}, {"--duct-rating", &options.rating}};
+    return TakeValueOption(args, i, known, taken);
 }
 
 std::optional<std::string> RunFanCheck(VentilationForm& form, const FanOptions& options) {

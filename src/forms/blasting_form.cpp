@@ -250,8 +250,11 @@ void BlastingForm::addFiring(ReportRecipe& recipe, const FaceLayout::Layout& lay
     text(kTableCaption, (electronic ? "表3  各时间窗药量表（数码电子雷管，Δt = " + window + " ms）"
                                     : std::string("表3  分段起爆药量表（毫秒导爆管雷管）")) +
                             sketch);
-    recipe.tables.push_back({std::string(kTable), ReportTableOf(FaceLayoutForm::FiringHeader(plan),
-                                                                FaceLayoutForm::FiringRows(plan, layout))});
+    ooxml::Table table =
+        ReportTableOf(FaceLayoutForm::FiringHeader(plan), FaceLayoutForm::FiringRows(plan, layout));
+    // The group's name on one line; the text is 14.65 cm wide.
+    if (!electronic) table.columnWidthsCm = {3.4, 1.9, 1.9, 2.5, 2.4, 2.55};
+    recipe.tables.push_back({std::string(kTable), std::move(table)});
 
     const std::string largest = ToText(plan.maxCharge);
     if (failed) {
@@ -275,8 +278,10 @@ void BlastingForm::addFiring(ReportRecipe& recipe, const FaceLayout::Layout& lay
     std::string method = electronic ? "起爆采用数码电子雷管逐孔起爆：掏槽眼逐孔，再由内向外各圈辅助眼逐孔，然"
                                       "后周边眼、底板眼；孔间延时 " +
                                           ToText(plan.holeIntervalMs) + " ms" +
-                                          (firing.allowed ? "（按允许单段药量选定）" : "") + "，排间延时 " +
-                                          ToText(firing.rowIntervalMs) + " ms，总起爆时间 " +
+                                          (firing.allowed ? "（按允许单段药量选定，不短于最小孔间延时 " +
+                                                                ToText(firing.minHoleIntervalMs) + " ms）"
+                                                          : "") +
+                                          "，排间延时 " + ToText(firing.rowIntervalMs) + " ms，总起爆时间 " +
                                           ToText(plan.totalMs) + " ms。"
                                     : "起爆采用毫秒导爆管雷管，各炮眼组按表3的段别及名义延期时间起爆。";
     method +=

@@ -302,10 +302,13 @@ bool FaceLayoutForm::changeFiring(FiringInput input, std::string_view text, std:
         m_firing.allowedSource = std::move(source);
         break;
     case kHoleInterval:
+    case kMinHoleInterval:
     case kRowInterval:
         if (!(value >= 1 && value <= 1000 && value == std::floor(value)))
             return refuse(name + "须为1～1000 ms的整数");
-        (input == kHoleInterval ? m_firing.holeIntervalMs : m_firing.rowIntervalMs) = static_cast<int>(value);
+        (input == kHoleInterval      ? m_firing.holeIntervalMs
+         : input == kMinHoleInterval ? m_firing.minHoleIntervalMs
+                                     : m_firing.rowIntervalMs) = static_cast<int>(value);
         break;
     }
     rebuild();
@@ -321,6 +324,8 @@ std::string FaceLayoutForm::firingText(FiringInput input) const {
     case kHoleInterval:
         // Chosen by the design while Q允许 is given: the field shows what it chose.
         return ToText(chosenInterval() ? m_plan.holeIntervalMs : m_firing.holeIntervalMs);
+    case kMinHoleInterval:
+        return ToText(m_firing.minHoleIntervalMs);
     case kRowInterval:
         return ToText(m_firing.rowIntervalMs);
     }
@@ -393,7 +398,9 @@ std::string FaceLayoutForm::FiringSummary(const FaceFiring::Plan& plan, const Fa
                 (margin >= 0 ? "余量" + Kg(margin) + " kg" : "超出" + Kg(-margin) + " kg");
     }
     if (plan.system == FaceFiring::System::Electronic)
-        text += "\n总起爆时间" + ToText(plan.totalMs) + " ms，孔间延时" + ToText(plan.holeIntervalMs) + " ms";
+        text += "\n总起爆时间" + ToText(plan.totalMs) + " ms，孔间延时" + ToText(plan.holeIntervalMs) +
+                " ms" +
+                (firing.allowed && plan.holeIntervalMs == firing.minHoleIntervalMs ? "（最小孔间延时）" : "");
     return text;
 }
 

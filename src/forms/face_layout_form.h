@@ -65,16 +65,22 @@ public:
 
     // How the face is fired: the initiation system and its inputs, kept across calculations like the cut.
     static constexpr std::array<std::string_view, 2> kSystemNames = {"毫秒导爆管雷管", "数码电子雷管"};
-    enum FiringInput { kWindow, kAllowed, kHoleInterval, kRowInterval };
-    static constexpr std::array<DesignField, 4> kFiringFields = {
-        {{"时间窗Δt", "ms"}, {"允许单段药量Q允许", "kg"}, {"孔间延时", "ms"}, {"排间延时", "ms"}}};
+    enum FiringInput { kWindow, kAllowed, kHoleInterval, kMinHoleInterval, kRowInterval };
+    static constexpr std::array<DesignField, 5> kFiringFields = {{{"时间窗Δt", "ms"},
+                                                                  {"允许单段药量Q允许", "kg"},
+                                                                  {"孔间延时", "ms"},
+                                                                  {"最小孔间延时", "ms"},
+                                                                  {"排间延时", "ms"}}};
     static constexpr std::string_view kRegrouped = "炮眼分组已变化，段别已恢复默认";
     static constexpr std::string_view kFiringHelp =
         "单段药量按时间窗计：起爆时间相差不足Δt的炮眼药量合为一段（毫秒导爆管雷管每段为一个时间窗），最大"
         "的时间窗药量即最大单段药量。允许单段药量Q允许按GB 6722场地经验公式（萨道夫斯基公式）由允许振速、"
         "距离及场地系数K、α求得：Q允许 = R³(v/K)^(3/α)；留空则不限。给定Q允许时，毫秒雷管将超量的炮眼组"
-        "分为最少的连续扇区依次起爆，数码电子雷管选用使各时间窗药量不超过Q允许的孔间延时。起爆顺序须为掏槽、"
-        "辅助眼由内向外、周边眼、底板眼。";
+        "分为最少的连续扇区依次起爆，数码电子雷管选用使各时间窗药量不超过Q允许的最短孔间延时，但不短于最小孔"
+        "间"
+        "延时。最小孔间延时默认4 ms：振动叠加的时间窗随地质条件和距离约在4～40 ms之间（MAXAM RIOTRONIC X+ "
+        "电子雷管使用手册9.2.5节），孔间延时更短时相邻炮孔在任何时间窗内都合为一段，先爆孔还可能把邻孔压死；"
+        "请按现场振动监测及雷管厂家的规定修改。起爆顺序须为掏槽、辅助眼由内向外、周边眼、底板眼。";
 
     // One row of the comparison of the pattern with the calculator: the calculator's figures are absent for
     // a group it does not count.

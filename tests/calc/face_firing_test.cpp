@@ -133,6 +133,7 @@ TEST(FaceFiring, ElectronicTimingKeepsEveryWindowUnderTheAllowedCharge) {
             EXPECT_TRUE(plan.sequenceWarnings.empty()) << plan.sequenceWarnings.front();
             if (system == System::Electronic) {
                 EXPECT_LE(plan.totalMs, kMaxElectronicMs);
+                EXPECT_GE(plan.holeIntervalMs, kMinHoleIntervalMs);
             }
         }
     }
@@ -147,6 +148,42 @@ TEST(FaceFiring, ElectronicTimingKeepsEveryWindowUnderTheAllowedCharge) {
     EXPECT_NE(plan.warnings.front().find("已超过允许单段药量0.1 kg"), std::string::npos)
         << plan.warnings.front();
     EXPECT_EQ(plan.warnings.front().rfind("单孔装药量", 0), 0u) << plan.warnings.front();
+}
+
+// The interval between holes never goes below the minimum: chosen for Q允许 from it upwards, and a shorter
+// one typed is raised to it and said.
+TEST(FaceFiring, ElectronicIntervalKeepsTheMinimum) {
+    const Layout layout = WorkedLayout();
+    const struct {
+        std::optional<double> allowed;
+        int hole, minimum;
+        int used;
+        std::string warned; // empty: none
+    } cases[] = {
+        {40, 25, 4, 4, ""}, // a generous Q允许 would do with 1 ms
+        {40, 25, 6, 6, ""},
+        {1.5, 25, 1, 4, ""}, // what Q允许 needs, above a minimum of 1 ms
+        {1.5, 25, 5, 5, ""},
+        {std::nullopt, 2, 4, 4, "孔间延时2 ms小于最小孔间延时4 ms，按4 ms设计"},
+        {std::nullopt, 25, 4, 25, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hole) + " / " + std::to_string(c.minimum));
+        Settings settings;
+        settings.system = System::Electronic;
+        settings.allowed = c.allowed;
+        settings.holeIntervalMs = c.hole;
+        settings.minHoleIntervalMs = c.minimum;
+        const Plan plan = Design(layout, settings);
+        EXPECT_EQ(plan.holeIntervalMs, c.used);
+        EXPECT_EQ(Mentions(plan.warnings, "最小孔间延时"), !c.warned.empty());
+        if (!c.warned.empty()) {
+            EXPECT_TRUE(Mentions(plan.warnings, c.warned));
+        }
+        if (c.allowed) {
+            EXPECT_LE(plan.maxCharge, *c.allowed);
+        }
+    }
 }
 
 // Edited delays that fire a ring before the cut, or the perimeter before its ring, are named.

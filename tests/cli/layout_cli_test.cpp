@@ -141,6 +141,8 @@ TEST(CliLayout, OnlyAskedForAndOnlyForBlasting) {
         WorkedExample({"--class", "2", "--distance", "50", "--alpha", "-1.5"}),
         WorkedExample({"--class", "2", "--distance"}),
         {"vibration", "--class", "2", "--distance", "50"},
+        WorkedExample({"--min-interval", "0"}),
+        WorkedExample({"--min-interval", "2.5"}),
     };
     for (const auto& args : misuses) {
         const Result r = RunTool(args);
@@ -189,6 +191,10 @@ TEST(CliLayout, FiringMeetsTheAllowedChargeAndChecksTheOrder) {
         {{"--cut", "wedge"}, 1000, "\"initiation\": \"ms\"", "先于"},
         {{"--allowed", "15"}, 15, "\"parts\": 2", "先于"},
         {{"--initiation", "electronic", "--allowed", "3"}, 3, "\"holeInterval\": ", "先于"},
+        {{"--initiation", "electronic", "--allowed", "40", "--min-interval", "7"},
+         40,
+         "\"holeInterval\": 7,",
+         ""},
         {{"--initiation", "electronic", "--allowed", "0.5", "--window", "20"},
          1000,
          "已超过允许单段药量0.5 kg",

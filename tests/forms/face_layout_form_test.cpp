@@ -374,6 +374,8 @@ TEST_F(FaceLayoutFormTest, FiringInputsRefuseWhatCannotBeFiredAndKeepTheirValue)
         {FaceLayoutForm::kAllowed, " ", true, ""},
         {FaceLayoutForm::kHoleInterval, "2.5", false, "25"},
         {FaceLayoutForm::kHoleInterval, "9", true, "9"},
+        {FaceLayoutForm::kMinHoleInterval, "0", false, "4"},
+        {FaceLayoutForm::kMinHoleInterval, "6", true, "6"},
         {FaceLayoutForm::kRowInterval, "0", false, "50"},
         {FaceLayoutForm::kRowInterval, "120", true, "120"},
     };

@@ -322,7 +322,7 @@ TEST_F(FormReportTest, BlastingReportWeighsTheChosenFiring) {
          12,
          {},
          {"表3  各时间窗药量表（数码电子雷管，Δt = 8 ms）", "起爆采用数码电子雷管逐孔起爆",
-          "允许单段药量 Q允许 = 12 kg（" + source + "）", "（按允许单段药量选定）",
+          "允许单段药量 Q允许 = 12 kg（" + source + "）", "（按允许单段药量选定，不短于最小孔间延时 4 ms）",
           "起爆顺序成立；各时间窗药量均不超过允许单段药量。"},
          ""},
         // The cut last and every other group on segment 1.

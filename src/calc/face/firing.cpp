@@ -158,18 +158,26 @@ std::vector<int> ElectronicTimes(const Layout& layout, const std::vector<Shot>& 
 
 void Electronic(Plan& plan, const Layout& layout, const std::vector<Shot>& shots, const Settings& settings) {
     const int row = std::max(settings.rowIntervalMs, 1);
+    const int shortest = std::max(settings.minHoleIntervalMs, 1);
     plan.holeIntervalMs = std::max(settings.holeIntervalMs, 1);
     if (settings.allowed) {
-        // The shortest interval that keeps every window within Q允许: beyond Δt a window holds one hole.
+        // The shortest interval, not below the minimum, that keeps every window within Q允许: from Δt on a
+        // window holds one hole.
         const double limit = std::max(*settings.allowed, LargestHole(shots));
-        const int longest = std::max(1, static_cast<int>(std::ceil(settings.windowMs)));
-        for (int hole = 1; hole <= longest; ++hole) {
+        const int longest = std::max(shortest, static_cast<int>(std::ceil(settings.windowMs)));
+        for (int hole = shortest; hole <= longest; ++hole) {
             plan.holeIntervalMs = hole;
             plan.times = ElectronicTimes(layout, shots, hole, std::max(row, hole));
             Windows(plan, shots, settings.windowMs);
             if (plan.maxCharge <= limit * (1 + 1e-12)) break;
         }
     } else {
+        if (plan.holeIntervalMs < shortest) {
+            plan.warnings.push_back("孔间延时" + std::to_string(plan.holeIntervalMs) + " ms小于最小孔间延时" +
+                                    std::to_string(shortest) + " ms，按" + std::to_string(shortest) +
+                                    " ms设计");
+            plan.holeIntervalMs = shortest;
+        }
         plan.times = ElectronicTimes(layout, shots, plan.holeIntervalMs, row);
         Windows(plan, shots, settings.windowMs);
     }

@@ -14,6 +14,7 @@ namespace FaceFiring {
 enum class System { Millisecond, Electronic };
 
 inline constexpr int kMaxElectronicMs = 16000; // the longest time an electronic detonator is set to
+inline constexpr int kMinHoleIntervalMs = 4;   // the default shortest interval between holes
 
 // A charged hole as the firing sees it: its group (an index into the layout's groups, which are in the order
 // they must break: the cut's steps, the rings from the inside out, the perimeter, the floor).
@@ -31,7 +32,11 @@ struct Settings {
     // when it was typed.
     std::string allowedSource;
     int holeIntervalMs = 25; // electronic: between the holes of a group; chosen when Q允许 is given
-    int rowIntervalMs = 50;  // electronic: between groups, and at least this between the cut's holes
+    // Electronic: the shortest interval between holes. Shorter, neighbouring holes fire as one in any
+    // window a site measures (4 to 40 ms by ground and distance), and the first can press the next's charge
+    // dead.
+    int minHoleIntervalMs = kMinHoleIntervalMs;
+    int rowIntervalMs = 50; // electronic: between groups, and at least this between the cut's holes
 };
 
 // A window of time and what fires in it.
