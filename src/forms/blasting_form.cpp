@@ -47,6 +47,16 @@ constexpr ResultNeeds kNeeds[] = {
     {kSpacingRatio, kRatioNeeds}, {kPerimeterHoles, kPerimeterNeeds},    {kFloorHoles, kFloorNeeds},
     {kAuxHoles, kAuxNeeds},       {kCartridgeDiameter, kCartridgeNeeds},
 };
+
+// The report prints Q允许 with its index lowered; the window's texts, shared with it, write it plainly.
+std::string WithAllowedLowered(std::string text) {
+    constexpr std::string_view kPlain = "Q允许";
+    const std::string lowered = "Q" + ooxml::Subscript("允许");
+    for (std::size_t at = text.find(kPlain); at != std::string::npos;
+         at = text.find(kPlain, at + lowered.size()))
+        text.replace(at, kPlain.size(), lowered);
+    return text;
+}
 } // namespace
 
 BlastingForm::BlastingForm(const FormContext& context) : Form(context) {
@@ -300,7 +310,7 @@ void BlastingForm::addFiring(ReportRecipe& recipe, const FaceLayout::Layout& lay
     } else {
         method += "允许单段药量 Q允许 未给定，未按允许单段药量分区或选定延时。";
     }
-    text(kMethod, method + "各时间窗的药量见图3。");
+    text(kMethod, WithAllowedLowered(method + "各时间窗的药量见图3。"));
     text(kPictureCaption, "图3  起爆时序图（各时间窗药量）" + sketch);
     constexpr PictureSize kSize{15, 7};
     ReportPicture picture{std::string(kPicture), {{}, kSize.widthCm, kSize.heightCm, "起爆时序图"}};
