@@ -172,6 +172,7 @@ ReportRecipe BlastingForm::reportRecipe() const {
     recipe.pictures.push_back(chartPicture("〔图：炮眼数量及装药量柱状图〕", m_chart.visible(), reportChart(),
                                            {15, 7}, "各类炮眼数量及装药量柱状图"));
     addLayout(recipe, inputs, layout, !failed.empty());
+    addPatternDrawings(recipe, layout, !failed.empty());
     return recipe;
 }
 
@@ -230,9 +231,38 @@ void BlastingForm::addLayout(ReportRecipe& recipe, const FaceLayout::Inputs& inp
                     ToText(layout.maxDelayCharge) + " kg。";
         text(kNote, note + std::string(FaceLayoutForm::kNote));
     }
-    constexpr PictureSize kSize{15, 9};
-    ReportPicture picture{std::string(kPicture), {{}, kSize.widthCm, kSize.heightCm, "炮眼布置图"}};
-    if (context().pictures) picture.picture.png = context().pictures->faceLayout(layout, kSize);
+    ReportPicture picture{std::string(kPicture),
+                          {{}, kPatternSize.widthCm, kPatternSize.heightCm, "炮眼布置图"}};
+    if (context().pictures) picture.picture.png = context().pictures->faceLayout(layout, kPatternSize);
+    recipe.pictures.push_back(std::move(picture));
+}
+
+// Each drawing with its lead and caption; when the pattern cannot be drawn, the first lead says so and the
+// rest stay empty, as do the drawings a pattern does not have (no cut, no detail).
+void BlastingForm::addPatternDrawings(ReportRecipe& recipe, const FaceLayout::Layout& layout,
+                                      bool failed) const {
+    constexpr std::string_view kCutLead = "〔掏槽大样说明〕", kCutPicture = "〔掏槽大样图〕",
+                               kCutCaption = "〔掏槽大样图题〕";
+    const auto text = [&recipe](std::string_view placeholder, std::string value) {
+        recipe.values.push_back({std::string(placeholder), std::move(value)});
+    };
+    const bool cut = std::any_of(layout.holes.begin(), layout.holes.end(), [](const FaceLayout::Hole& h) {
+        return h.type == FaceLayout::HoleType::Cut;
+    });
+    if (!layout.drawable() || !cut) {
+        text(kCutLead, layout.drawable() ? "本布置无掏槽眼，不绘掏槽区大样图。"
+                                         : "炮眼布置图未能绘制，掏槽区大样图从略。");
+        text(kCutCaption, "");
+        recipe.pictures.push_back({std::string(kCutPicture), {}});
+        return;
+    }
+    const std::string sketch = failed ? "（" + std::string(kSketchBanner) + "）" : "";
+    text(kCutLead, "掏槽区炮眼较密，放大绘于图4，图中数字为各炮眼的雷管段别" +
+                       std::string(layout.emptyHoles.empty() ? "" : "，空孔按其直径绘出") + "。");
+    text(kCutCaption, "图4  掏槽区大样图" + sketch);
+    ReportPicture picture{std::string(kCutPicture),
+                          {{}, kPatternSize.widthCm, kPatternSize.heightCm, "掏槽区大样图"}};
+    if (context().pictures) picture.picture.png = context().pictures->cutDetail(layout, kPatternSize);
     recipe.pictures.push_back(std::move(picture));
 }
 

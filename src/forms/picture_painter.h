@@ -29,6 +29,8 @@ public:
     virtual std::string barChart(const ReportChart& chart, PictureSize size) = 0;
     // The drill pattern as the window "炮眼布置图" draws it; a layout that cannot be drawn gives its reason.
     virtual std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) = 0;
+    // Its cut and the holes round it at a larger scale, every cut hole labelled.
+    virtual std::string cutDetail(const FaceLayout::Layout& layout, PictureSize size) = 0;
     // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.
     virtual std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                                      const std::vector<SiteLaw::Record>& records, PictureSize size) = 0;

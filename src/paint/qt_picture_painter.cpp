@@ -74,7 +74,16 @@ std::string QtPicturePainter::barChart(const ReportChart& chart, PictureSize siz
 
 std::string QtPicturePainter::faceLayout(const FaceLayout::Layout& layout, PictureSize size) {
     ensureApplication();
-    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, layout, area); });
+    FaceView view;
+    view.print = true;
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, layout, area, view); });
+}
+
+std::string QtPicturePainter::cutDetail(const FaceLayout::Layout& layout, PictureSize size) {
+    ensureApplication();
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) {
+        PaintFaceLayout(p, layout, area, CutDetailView(layout, area, true));
+    });
 }
 
 std::string QtPicturePainter::fanChart(const FanChart& chart, PictureSize size) {

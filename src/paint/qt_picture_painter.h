@@ -15,6 +15,7 @@ public:
 
     std::string barChart(const ReportChart& chart, PictureSize size) override;
     std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) override;
+    std::string cutDetail(const FaceLayout::Layout& layout, PictureSize size) override;
     std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                              const std::vector<SiteLaw::Record>& records, PictureSize size) override;
     std::string fanChart(const FanChart& chart, PictureSize size) override;

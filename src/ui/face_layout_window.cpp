@@ -128,6 +128,11 @@ void FaceLayoutCanvas::resetView() {
     update();
 }
 
+void FaceLayoutCanvas::showCut() {
+    m_view = CutDetailView(m_form.layout(), rect(), false);
+    update();
+}
+
 void FaceLayoutCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     FaceView view = m_view;
@@ -293,10 +298,12 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     auto* dxf = new QPushButton(QStringLiteral("导出DXF"));
     auto* picture = new QPushButton(QStringLiteral("保存图片"));
     auto* fit = new QPushButton(QStringLiteral("适应窗口"));
+    auto* cutDetail = new QPushButton(QStringLiteral("掏槽放大"));
     m_vibration = new QPushButton(QStringLiteral("用于振速计算"));
-    for (QPushButton* button : {dxf, picture, fit, m_vibration})
+    for (QPushButton* button : {dxf, picture, fit, cutDetail, m_vibration})
         button->setObjectName(button->text());
     fit->setToolTip(QStringLiteral("布置图恢复为整幅显示（也可双击布置图）"));
+    cutDetail->setToolTip(QStringLiteral("放大显示掏槽区及其周围炮眼（掏槽区大样）"));
     // The title block and sign-off of the blasting report, whose pages hold this drawing.
     auto* project = new QAction(QStringLiteral("工程信息…"), this);
     connect(project, &QAction::triggered, this, [this] {
@@ -305,7 +312,9 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     });
     auto* fitAction = new QAction(QStringLiteral("适应窗口"), this);
     connect(fitAction, &QAction::triggered, m_canvas, &FaceLayoutCanvas::resetView);
-    m_canvas->addActions({fitAction, project});
+    auto* cutAction = new QAction(QStringLiteral("掏槽区放大"), this);
+    connect(cutAction, &QAction::triggered, m_canvas, &FaceLayoutCanvas::showCut);
+    m_canvas->addActions({fitAction, cutAction, project});
     m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_vibration->setToolTip(QStringLiteral("将最大单段药量填入爆破振动计算的炸药总量Q"));
 
@@ -328,10 +337,13 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     side->addWidget(sideTabs, 1);
     side->addWidget(m_largest); // under every tab, beside the button that hands it on
     side->addWidget(m_warnings);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {dxf, picture, fit, m_vibration})
-        buttons->addWidget(button);
-    side->addLayout(buttons);
+    // The view's buttons over the exports.
+    for (const auto& row : {std::vector<QPushButton*>{fit, cutDetail}, {dxf, picture, m_vibration}}) {
+        auto* buttons = new QHBoxLayout;
+        for (QPushButton* button : row)
+            buttons->addWidget(button);
+        side->addLayout(buttons);
+    }
     auto* sidePanel = new QWidget;
     sidePanel->setLayout(side);
     sidePanel->setFixedWidth(400);
@@ -371,6 +383,7 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     });
     connect(dxf, &QPushButton::clicked, this, [this] { m_form.exportDxf(); });
     connect(fit, &QPushButton::clicked, m_canvas, &FaceLayoutCanvas::resetView);
+    connect(cutDetail, &QPushButton::clicked, m_canvas, &FaceLayoutCanvas::showCut);
     connect(picture, &QPushButton::clicked, this, [this] {
         m_form.savePicture([this](FaceLayoutForm::PictureFormat format) {
             FaceView view;

@@ -23,6 +23,8 @@ public:
     // The text shown for the hole under a point of the widget; empty away from holes.
     QString holeAt(QPointF point) const;
     void resetView();
+    // The cut and the holes round it enlarged to fill the widget.
+    void showCut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

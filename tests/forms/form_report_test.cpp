@@ -40,8 +40,13 @@ public:
         charted.push_back(fit.has_value());
         return std::string(kPng);
     }
+    std::string cutDetail(const FaceLayout::Layout&, PictureSize) override {
+        ++details;
+        return std::string(kPng);
+    }
     std::string fanChart(const FanChart&, PictureSize) override { return std::string(kPng); }
     std::vector<FaceLayout::Layout> layouts;
+    int details = 0;
     std::vector<bool> charted; // whether each chart had a fit
 };
 
@@ -277,11 +282,15 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDe
     const auto largest = std::ranges::max_element(drawn.delays, {}, &FaceLayout::DelayCharge::charge);
 
     const std::string report = ReadFile(file);
-    EXPECT_EQ(Count(Body(report), "<w:drawing>"), 2u); // the bar chart and the pattern
+    // The bar chart, the pattern and its cut's detail.
+    EXPECT_EQ(Count(Body(report), "<w:drawing>"), 3u);
+    EXPECT_EQ(painter.details, 1);
     EXPECT_EQ(Part(report, "word/media/image2.png"), FakePainter::kPng);
     const std::string text = Text(Body(report));
     for (const std::string& shown :
          {std::string("直眼掏槽"), std::string("图2  炮眼布置图"), std::string("表3  分段装药表"),
+          std::string("放大绘于图4，图中数字为各炮眼的雷管段别，空孔按其直径绘出。"),
+          std::string("图4  掏槽区大样图"),
           "段别时间（ms）炮眼数（个）药量（kg）" + RowsText(rows),
           "注：最大单段药量为第" + std::to_string(largest->delay) + "段的 " + ToText(drawn.maxDelayCharge) +
               " kg。" + std::string(FaceLayoutForm::kNote)})
@@ -296,13 +305,14 @@ TEST_F(FormReportTest, BlastingReportSaysWhyThePatternCannotBeDrawn) {
     const fs::path file = programDir / "bpo.docx";
     ASSERT_FALSE(form.writeReport(file));
     EXPECT_TRUE(painter.layouts.empty());
+    EXPECT_EQ(painter.details, 0);
     const std::string report = ReadFile(file);
     EXPECT_EQ(Count(Body(report), "<w:drawing>"), 1u); // the bar chart alone
     const std::string text = Text(Body(report));
-    EXPECT_NE(text.find("未能绘制炮眼布置图：开挖面外弧长应大于底板长，无法绘制断面轮廓。"),
-              std::string::npos)
-        << text;
-    for (const char* gone : {"〔", "分段装药表", "图2"})
+    for (const char* reason : {"未能绘制炮眼布置图：开挖面外弧长应大于底板长，无法绘制断面轮廓。",
+                               "炮眼布置图未能绘制，掏槽区大样图从略。"})
+        EXPECT_NE(text.find(reason), std::string::npos) << reason << "\n" << text;
+    for (const char* gone : {"〔", "分段装药表", "图2", "图4"})
         EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
 
@@ -319,9 +329,10 @@ TEST_F(FormReportTest, BlastingReportMarksThePatternOfFailedResultsAsASketch) {
         const fs::path file = programDir / "bpo.docx";
         ASSERT_FALSE(form.writeReport(file));
         const std::string text = Text(Body(ReadFile(file)));
-        for (const std::string& part : {banner + "。按上述计算成果", "图2  炮眼布置图（" + banner + "）",
-                                        "表3  分段装药表（" + banner + "）",
-                                        "注：" + banner + "，各段药量不作为爆破振动验算的最大单段药量。"})
+        for (const std::string& part :
+             {banner + "。按上述计算成果", "图2  炮眼布置图（" + banner + "）",
+              "表3  分段装药表（" + banner + "）", "图4  掏槽区大样图（" + banner + "）",
+              "注：" + banner + "，各段药量不作为爆破振动验算的最大单段药量。"})
             EXPECT_EQ(text.find(part) != std::string::npos, failed) << part << "\n" << text;
         EXPECT_EQ(text.find("最大单段药量为第") != std::string::npos, !failed) << text;
     }
