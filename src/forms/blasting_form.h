@@ -72,8 +72,10 @@ private:
     FaceLayout::Inputs layoutInputs() const;
     void addLayout(ReportRecipe& recipe, const FaceLayout::Inputs& inputs, const FaceLayout::Layout& layout,
                    bool failed) const;
-    // The drawings of the drilling design after the charge per delay: the cut's detail.
-    void addPatternDrawings(ReportRecipe& recipe, const FaceLayout::Layout& layout, bool failed) const;
+    // The rest of the drilling design after the charge per delay: the cut's detail, the parameter table, the
+    // sections and the charging structure.
+    void addPatternDrawings(ReportRecipe& recipe, const FaceLayout::Inputs& inputs,
+                            const FaceLayout::Layout& layout, bool failed) const;
 
     auto own() { return std::tie(m_caption, m_wide, m_chart, m_layoutSource, m_calculations); }
     std::any ownState() override { return Keep(own()); }

@@ -13,6 +13,12 @@ struct FanChart;
 namespace FaceLayout {
 struct Layout;
 }
+namespace FaceSection {
+struct View;
+}
+namespace FaceCharging {
+struct Charge;
+}
 
 // The size of a report picture on the page.
 struct PictureSize {
@@ -31,6 +37,9 @@ public:
     virtual std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) = 0;
     // Its cut and the holes round it at a larger scale, every cut hole labelled.
     virtual std::string cutDetail(const FaceLayout::Layout& layout, PictureSize size) = 0;
+    // Its sections along the axis and its charging structure, as the window's tabs draw them.
+    virtual std::string faceSections(const std::vector<FaceSection::View>& views, PictureSize size) = 0;
+    virtual std::string charging(const std::vector<FaceCharging::Charge>& charges, PictureSize size) = 0;
     // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.
     virtual std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                                      const std::vector<SiteLaw::Record>& records, PictureSize size) = 0;

@@ -190,9 +190,10 @@ void Begin(QPainter& painter, const QRectF& area) {
 // A bar of 1, 2 or 5 times a power of ten metres, about a tenth of the picture wide.
 void ScaleBar(QPainter& p, double pixelsPerMetre, QPointF at, double width) {
     const double wanted = width / 8 / pixelsPerMetre;
-    double metres = std::pow(10, std::floor(std::log10(wanted)));
-    for (const double step : {2.0, 5.0, 10.0})
-        if (metres * step <= wanted) metres = std::pow(10, std::floor(std::log10(wanted))) * step;
+    const double power = std::pow(10, std::floor(std::log10(wanted)));
+    double metres = power;
+    for (const double step : {2.0, 5.0})
+        if (power * step <= wanted) metres = power * step;
     const double length = metres * pixelsPerMetre;
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::black);
@@ -330,6 +331,7 @@ std::vector<FaceLabel> FaceLabels(const Layout& layout, const QRectF& area, cons
             SymbolBox(t.map(QPointF(e.x, e.y)), std::max(1.4 * r, layout.emptyHoleDiameter / 2 * t.m11())));
     taken.push_back(LegendBox(layout, area));
     taken.push_back(NotesBox(layout, view, area));
+    taken.push_back(QRectF(area.left(), area.bottom() - kFootRoom, 140, kFootRoom)); // the scale bar
     for (const FaceDimension& d : FaceDimensions(layout.profile, t)) {
         // The text itself, not the box it is aligned in.
         const QRectF box = DimensionTextBox(d.a, d.b, d.vertical, d.before);
@@ -417,16 +419,19 @@ FaceView CutDetailView(const Layout& layout, const QRectF& area, bool print) {
 
 namespace {
 
-constexpr double kLabelRoom = 210; // pixels right of a section for its labels
-constexpr double kBehind = 0.6;    // metres of the driven tunnel drawn behind the face
+constexpr double kBehind = 0.6; // metres of the driven tunnel drawn behind the face
 
 void PaintSection(QPainter& painter, const FaceSection::View& source, const QRectF& area) {
     painter.setPen(Qt::black);
     painter.setFont(UiFont(13, true));
     painter.drawText(QRectF(area.left(), area.top(), area.width(), 24), Qt::AlignHCenter | Qt::AlignVCenter,
                      ToQString(source.title));
-    // Room: the title above, the round's dimension and the scale bar below, the labels to the right.
-    const QRectF room = area.adjusted(20, 40, -kLabelRoom, -70);
+    // Room: the title above, the round's dimension and the scale bar below, the labels to the right as wide
+    // as the widest.
+    double labelRoom = 0;
+    for (const FaceSection::Label& l : source.labels)
+        labelRoom = std::max(labelRoom, QFontMetricsF(UiFont(11)).horizontalAdvance(ToQString(l.text)) + 15);
+    const QRectF room = area.adjusted(20, 40, -labelRoom, -70);
     const double along = source.deepest + kBehind + 0.3, across = source.high - source.low + 0.6;
     const double scale = std::max(std::min(room.width() / along, room.height() / across), 1e-9);
     const QPointF origin(room.left() + kBehind * scale,
@@ -466,7 +471,7 @@ void PaintSection(QPainter& painter, const FaceSection::View& source, const QRec
         painter.setPen(QPen(QColor(90, 90, 90), 0.8));
         painter.drawLine(at(l.anchor), text);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(text.x() + 3, text.y() - 9, kLabelRoom - 5, 18),
+        painter.drawText(QRectF(text.x() + 3, text.y() - 9, labelRoom - 5, 18),
                          Qt::AlignLeft | Qt::AlignVCenter, ToQString(l.text));
     }
     painter.setFont(UiFont(12));

@@ -86,6 +86,16 @@ std::string QtPicturePainter::cutDetail(const FaceLayout::Layout& layout, Pictur
     });
 }
 
+std::string QtPicturePainter::faceSections(const std::vector<FaceSection::View>& views, PictureSize size) {
+    ensureApplication();
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceSections(p, views, area); });
+}
+
+std::string QtPicturePainter::charging(const std::vector<FaceCharging::Charge>& charges, PictureSize size) {
+    ensureApplication();
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintCharging(p, charges, area); });
+}
+
 std::string QtPicturePainter::fanChart(const FanChart& chart, PictureSize size) {
     ensureApplication();
     return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFanChart(p, area, chart); });

@@ -16,6 +16,8 @@ public:
     std::string barChart(const ReportChart& chart, PictureSize size) override;
     std::string faceLayout(const FaceLayout::Layout& layout, PictureSize size) override;
     std::string cutDetail(const FaceLayout::Layout& layout, PictureSize size) override;
+    std::string faceSections(const std::vector<FaceSection::View>& views, PictureSize size) override;
+    std::string charging(const std::vector<FaceCharging::Charge>& charges, PictureSize size) override;
     std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                              const std::vector<SiteLaw::Record>& records, PictureSize size) override;
     std::string fanChart(const FanChart& chart, PictureSize size) override;

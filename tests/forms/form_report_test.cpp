@@ -1,5 +1,6 @@
 #include "../io/fixtures.h"
 
+#include "calc/face/parameter_text.h"
 #include "forms/blasting_form.h"
 #include "forms/face_layout_form.h"
 
@@ -44,10 +45,19 @@ public:
         ++details;
         return std::string(kPng);
     }
+    std::string faceSections(const std::vector<FaceSection::View>& views, PictureSize) override {
+        sections = views.size();
+        return std::string(kPng);
+    }
+    std::string charging(const std::vector<FaceCharging::Charge>& charges, PictureSize) override {
+        charged = charges.size();
+        return std::string(kPng);
+    }
     std::string fanChart(const FanChart&, PictureSize) override { return std::string(kPng); }
     std::vector<FaceLayout::Layout> layouts;
     int details = 0;
-    std::vector<bool> charted; // whether each chart had a fit
+    std::size_t sections = 0, charged = 0; // views and kinds of hole of the latest drawings
+    std::vector<bool> charted;             // whether each chart had a fit
 };
 
 // The cells of a table's rows as the report's text runs them together.
@@ -282,16 +292,22 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndTheChargePerDe
     const auto largest = std::ranges::max_element(drawn.delays, {}, &FaceLayout::DelayCharge::charge);
 
     const std::string report = ReadFile(file);
-    // The bar chart, the pattern and its cut's detail.
-    EXPECT_EQ(Count(Body(report), "<w:drawing>"), 3u);
+    // The bar chart, the pattern, its cut's detail, the two sections and the charging of each kind of hole.
+    EXPECT_EQ(Count(Body(report), "<w:drawing>"), 5u);
     EXPECT_EQ(painter.details, 1);
+    EXPECT_EQ(painter.sections, 2u);
+    EXPECT_EQ(painter.charged, 5u); // the cut, the auxiliary holes, the buffer ring, the perimeter, the floor
     EXPECT_EQ(Part(report, "word/media/image2.png"), FakePainter::kPng);
     const std::string text = Text(Body(report));
     for (const std::string& shown :
          {std::string("直眼掏槽"), std::string("图2  炮眼布置图"), std::string("表3  分段装药表"),
           std::string("放大绘于图4，图中数字为各炮眼的雷管段别，空孔按其直径绘出。"),
-          std::string("图4  掏槽区大样图"),
-          "段别时间（ms）炮眼数（个）药量（kg）" + RowsText(rows),
+          std::string("图4  掏槽区大样图"), std::string("表4  炮眼参数表"),
+          RowsText({std::vector<std::string>(FaceParameterText::kHeader.begin(),
+                                             FaceParameterText::kHeader.end())}),
+          "合计" + std::to_string(drawn.holes.size()), std::string("注：药卷共"),
+          std::string("过掏槽区的剖面见图5"), std::string("图5  剖面图"), std::string("装药结构见图6"),
+          std::string("图6  装药结构图"), "段别时间（ms）炮眼数（个）药量（kg）" + RowsText(rows),
           "注：最大单段药量为第" + std::to_string(largest->delay) + "段的 " + ToText(drawn.maxDelayCharge) +
               " kg。" + std::string(FaceLayoutForm::kNote)})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
@@ -310,9 +326,9 @@ TEST_F(FormReportTest, BlastingReportSaysWhyThePatternCannotBeDrawn) {
     EXPECT_EQ(Count(Body(report), "<w:drawing>"), 1u); // the bar chart alone
     const std::string text = Text(Body(report));
     for (const char* reason : {"未能绘制炮眼布置图：开挖面外弧长应大于底板长，无法绘制断面轮廓。",
-                               "炮眼布置图未能绘制，掏槽区大样图从略。"})
+                               "炮眼布置图未能绘制，掏槽区大样图、炮眼参数表、剖面图及装药结构图从略。"})
         EXPECT_NE(text.find(reason), std::string::npos) << reason << "\n" << text;
-    for (const char* gone : {"〔", "分段装药表", "图2", "图4"})
+    for (const char* gone : {"〔", "分段装药表", "图2", "图4", "表4", "图5", "图6"})
         EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
 
