@@ -245,6 +245,30 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     m_cutFigures->setObjectName(QStringLiteral("掏槽参数"));
     m_cutFigures->setWordWrap(true);
 
+    // The profile: its kind, the arch's parameters, the import of a contour.
+    m_profile = new QComboBox;
+    m_profile->setObjectName(QStringLiteral("断面轮廓"));
+    for (std::string_view name : FaceLayoutForm::kProfileNames)
+        m_profile->addItem(ToQString(name));
+    m_profile->setToolTip(ToQString(FaceLayoutForm::kProfileHelp));
+    auto* archGrid = new QGridLayout;
+    for (std::size_t i = 0; i < FaceLayoutForm::kArchFields.size(); ++i) {
+        auto* edit = FieldRow(archGrid, static_cast<int>(i), FaceLayoutForm::kArchFields[i]);
+        m_arch.push_back(edit);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
+            const auto input = static_cast<FaceLayoutForm::ArchInput>(i);
+            if (ToUtf8(edit->text()) != m_form.archText(input)) m_form.setArch(input, ToUtf8(edit->text()));
+        });
+    }
+    archGrid->setColumnStretch(1, 1);
+    auto* arch = new QWidget;
+    arch->setLayout(archGrid);
+    auto* import = new QPushButton(QStringLiteral("导入DXF轮廓…"));
+    import->setObjectName(import->text());
+    m_profileSummary = new QLabel;
+    m_profileSummary->setObjectName(QStringLiteral("轮廓"));
+    m_profileSummary->setWordWrap(true);
+
     m_groups =
         Table({QStringLiteral("炮眼组"), QStringLiteral("炮眼数"), QStringLiteral("段别")}, "各组段别");
     m_groups->setFixedHeight(m_groups->horizontalHeader()->sizeHint().height() +
@@ -326,6 +350,11 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
                            Note(ToQString(FaceLayoutForm::kCutHelp))},
                           -1),
                      QStringLiteral("设计参数"));
+    sideTabs->addTab(Page({Caption("轮廓形式"), m_profile, Caption("三心圆拱参数"), arch,
+                           Note(ToQString(FaceLayoutForm::kArchExample)), import, m_profileSummary,
+                           Note(ToQString(FaceLayoutForm::kProfileHelp))},
+                          -1),
+                     QStringLiteral("断面轮廓"));
     sideTabs->addTab(Page({Caption("起爆方式"), firing, Note(ToQString(FaceLayoutForm::kFiringHelp))}, -1),
                      QStringLiteral("起爆方式"));
     sideTabs->addTab(Page({Caption("各组段别"), m_groups, Caption("起爆表"), m_firingTable,
@@ -378,6 +407,9 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
 
     connect(m_cut, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_form.chooseCut(index == 1 ? CutType::Parallel : CutType::Wedge); });
+    connect(m_profile, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_form.chooseProfile(static_cast<FaceLayoutForm::ProfileKind>(index)); });
+    connect(import, &QPushButton::clicked, this, [this] { m_form.importContour(); });
     connect(m_system, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_form.chooseSystem(index == 1 ? FaceFiring::System::Electronic : FaceFiring::System::Millisecond);
     });
@@ -525,6 +557,19 @@ void FaceLayoutWindow::fillFiring() {
     m_largest->setText(ToQString(m_form.firingSummary()));
 }
 
+void FaceLayoutWindow::fillProfile() {
+    {
+        const QSignalBlocker quiet(m_profile);
+        m_profile->setCurrentIndex(static_cast<int>(m_form.profileKind()));
+    }
+    for (std::size_t i = 0; i < m_arch.size(); ++i) {
+        const QSignalBlocker quiet(m_arch[i]);
+        m_arch[i]->setText(ToQString(m_form.archText(static_cast<FaceLayoutForm::ArchInput>(i))));
+        m_arch[i]->setEnabled(m_form.profileKind() == FaceLayoutForm::ProfileKind::ThreeCentred);
+    }
+    m_profileSummary->setText(ToQString(m_form.profileSummary()));
+}
+
 void FaceLayoutWindow::refresh() {
     const FaceLayout::Layout& layout = m_form.layout();
     {
@@ -533,6 +578,7 @@ void FaceLayoutWindow::refresh() {
     }
     fillGroups();
     fillDesign();
+    fillProfile();
     fillParameters();
     fillFiring();
     QStringList warnings;

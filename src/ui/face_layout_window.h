@@ -72,6 +72,7 @@ private:
     void refresh();
     void fillGroups();
     void fillDesign();
+    void fillProfile();
     void fillParameters();
     void fillFiring();
     void useForVibration();
@@ -83,6 +84,9 @@ private:
     QComboBox* m_cut;
     std::vector<NumberField*> m_design; // in the order of FaceLayoutForm::kDesignFields
     QLabel* m_cutFigures;
+    QComboBox* m_profile;
+    std::vector<NumberField*> m_arch; // in the order of FaceLayoutForm::kArchFields
+    QLabel* m_profileSummary;
     QTableWidget* m_parameters;
     QLabel* m_parameterSummary;
     QTableWidget* m_comparison;
