@@ -75,10 +75,12 @@ public:
         {{"拱顶半径R₁", "m"}, {"拱顶半角θ₁", "°"}, {"拱腰半径R₂", "m"}, {"边墙高度", "m"}}};
     static constexpr std::string_view kArchExample =
         "三心圆拱的预设参数是两车道公路隧道的一个示例，并非标准值，请按设计修改。";
-    static constexpr std::string_view kProfileHelp = "三心圆拱：拱顶圆弧半径R₁，自竖直线向两侧各θ₁；两侧拱腰"
-                                                     "圆弧半径R₂与之相切，至竖直处接直边墙，底板水平。"
-                                                     "DXF轮廓：一条闭合多段线（可含圆弧凸度），或首尾相接的直"
-                                                     "线与圆弧，单位mm或m，以最低的水平直线为底板。";
+    static constexpr std::string_view kProfileHelp =
+        "三心圆拱：拱顶圆弧半径R₁，自竖直线向两侧各θ₁；两侧拱腰"
+        "圆弧半径R₂与之相切，至竖直处接直边墙，底板水平。"
+        "DXF轮廓：一条闭合多段线（可含圆弧凸度），或首尾相接的直"
+        "线与圆弧，单位mm或m，以最低的水平直线为底板。"
+        "炮眼按所选轮廓布置，轮廓面积与断面面积S相差超过10%时提示核对。";
 
     // How the face is fired: the initiation system and its inputs, kept across calculations like the cut.
     static constexpr std::array<std::string_view, 2> kSystemNames = {"毫秒导爆管雷管", "数码电子雷管"};
