@@ -298,7 +298,7 @@ void BlastingForm::addPatternDrawings(ReportRecipe& recipe, const FaceLayout::In
     text(kTable.caption, "表4  炮眼参数表" + sketch);
     std::vector<std::string> header(FaceParameterText::kHeader.begin(), FaceParameterText::kHeader.end());
     ooxml::Table rows = ReportTableOf(std::move(header), FaceParameterText::Rows(table, layout));
-    rows.columnWidthsCm = {2.4, 1.0, 1.2, 1.3, 1.2, 1.1, 1.4, 1.4, 1.4, 1.1, 1.4};
+    rows.columnWidthsCm = {2.2, 0.9, 1.2, 1.3, 1.2, 1.0, 1.4, 1.4, 1.4, 1.5, 1.4};
     recipe.tables.push_back({std::string(kTable.content), std::move(rows)});
     text(kTableNote, "注：" + FaceParameterText::Summary(table) + "。");
 

@@ -169,11 +169,7 @@ bool FaceLayoutForm::setDesign(DesignInput input, std::string_view text) {
         if (!tried.drawable() && tried.error != Build(before).error) refusal = tried.error;
         candidate.cut = m_source.cut;
     }
-    if (!refusal.empty()) {
-        m_context.messages.show(refusal);
-        if (m_viewUpdate) m_viewUpdate(); // the field shows the kept value again
-        return false;
-    }
+    if (!refusal.empty()) return refuse(refusal);
     m_source = candidate;
     rebuild();
     return true;
@@ -291,11 +287,7 @@ bool FaceLayoutForm::setArch(ArchInput input, std::string_view text) {
     FaceProfile::ThreeCentred arch = m_arch;
     ArchValue(arch, input) = ToNumber(text);
     std::string error;
-    if (!FaceProfile::Make(arch, &error)) {
-        m_context.messages.show(error);
-        if (m_viewUpdate) m_viewUpdate(); // the field shows the kept value again
-        return false;
-    }
+    if (!FaceProfile::Make(arch, &error)) return refuse(error);
     m_arch = arch;
     applyProfile();
     return true;
@@ -354,11 +346,6 @@ void FaceLayoutForm::chooseSystem(FaceFiring::System system) {
 bool FaceLayoutForm::setFiring(FiringInput input, std::string_view text) {
     const bool blank = std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
     const double value = ToNumber(text);
-    const auto refuse = [this](const std::string& why) {
-        m_context.messages.show(why);
-        if (m_viewUpdate) m_viewUpdate(); // the field shows the kept value again
-        return false;
-    };
     const auto name = std::string(kFiringFields[input].label);
     switch (input) {
     case kWindow:
@@ -465,6 +452,12 @@ std::vector<std::string> FaceLayoutForm::firingWarnings() const {
     std::vector<std::string> warnings = m_plan.warnings;
     warnings.insert(warnings.end(), m_plan.sequenceWarnings.begin(), m_plan.sequenceWarnings.end());
     return warnings;
+}
+
+bool FaceLayoutForm::refuse(const std::string& why) {
+    m_context.messages.show(why);
+    if (m_viewUpdate) m_viewUpdate(); // the field shows the kept value again
+    return false;
 }
 
 bool FaceLayoutForm::refuseUndrawable() {

@@ -210,6 +210,8 @@ private:
     void rebuild();
     // The chosen profile into the pattern's inputs, then the pattern anew.
     void applyProfile();
+    // A typed input refused: the message shown, the field given its kept value again. False.
+    bool refuse(const std::string& why);
     bool refuseUndrawable();
     bool chosenInterval() const;
     void write(const std::filesystem::path& file, const std::string& bytes);

@@ -98,6 +98,23 @@ NumberField* FieldRow(QGridLayout* grid, int row, const FaceLayoutForm::DesignFi
     return edit;
 }
 
+// A field per input from row `first` on; an edit that changes the input's text hands it to `set`.
+template <class Input, std::size_t N, class Text, class Set>
+std::vector<NumberField*> FieldRows(QObject* owner, QGridLayout* grid, int first,
+                                    const std::array<FaceLayoutForm::DesignField, N>& fields, Text text,
+                                    Set set) {
+    std::vector<NumberField*> edits;
+    for (std::size_t i = 0; i < N; ++i) {
+        auto* edit = FieldRow(grid, first + static_cast<int>(i), fields[i]);
+        edits.push_back(edit);
+        QObject::connect(edit, &QLineEdit::editingFinished, owner, [edit, i, text, set] {
+            const auto input = static_cast<Input>(i);
+            if (ToUtf8(edit->text()) != text(input)) set(input, ToUtf8(edit->text()));
+        });
+    }
+    return edits;
+}
+
 // Each hole labelled as the design fires it: its segment, or its time for electronic detonators.
 void FiringLabels(const FaceFiring::Plan& plan, FaceView& view) {
     view.times = plan.system == FaceFiring::System::Electronic;
@@ -229,15 +246,10 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
 
     // The design inputs: label, field and unit in rows of a grid.
     auto* designGrid = new QGridLayout;
-    for (std::size_t i = 0; i < FaceLayoutForm::kDesignFields.size(); ++i) {
-        auto* edit = FieldRow(designGrid, static_cast<int>(i), FaceLayoutForm::kDesignFields[i]);
-        m_design.push_back(edit);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
-            const auto input = static_cast<FaceLayoutForm::DesignInput>(i);
-            if (ToUtf8(edit->text()) != m_form.designText(input))
-                m_form.setDesign(input, ToUtf8(edit->text()));
-        });
-    }
+    m_design = FieldRows<FaceLayoutForm::DesignInput>(
+        this, designGrid, 0, FaceLayoutForm::kDesignFields,
+        [this](auto input) { return m_form.designText(input); },
+        [this](auto input, std::string_view text) { m_form.setDesign(input, text); });
     designGrid->setColumnStretch(1, 1);
     auto* design = new QWidget;
     design->setLayout(designGrid);
@@ -252,14 +264,9 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
         m_profile->addItem(ToQString(name));
     m_profile->setToolTip(ToQString(FaceLayoutForm::kProfileHelp));
     auto* archGrid = new QGridLayout;
-    for (std::size_t i = 0; i < FaceLayoutForm::kArchFields.size(); ++i) {
-        auto* edit = FieldRow(archGrid, static_cast<int>(i), FaceLayoutForm::kArchFields[i]);
-        m_arch.push_back(edit);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
-            const auto input = static_cast<FaceLayoutForm::ArchInput>(i);
-            if (ToUtf8(edit->text()) != m_form.archText(input)) m_form.setArch(input, ToUtf8(edit->text()));
-        });
-    }
+    m_arch = FieldRows<FaceLayoutForm::ArchInput>(
+        this, archGrid, 0, FaceLayoutForm::kArchFields, [this](auto input) { return m_form.archText(input); },
+        [this](auto input, std::string_view text) { m_form.setArch(input, text); });
     archGrid->setColumnStretch(1, 1);
     auto* arch = new QWidget;
     arch->setLayout(archGrid);
@@ -281,15 +288,10 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     auto* firingGrid = new QGridLayout;
     firingGrid->addWidget(new QLabel(QStringLiteral("起爆系统")), 0, 0);
     firingGrid->addWidget(m_system, 0, 1, 1, 2);
-    for (std::size_t i = 0; i < FaceLayoutForm::kFiringFields.size(); ++i) {
-        auto* edit = FieldRow(firingGrid, static_cast<int>(i) + 1, FaceLayoutForm::kFiringFields[i]);
-        m_firing.push_back(edit);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
-            const auto input = static_cast<FaceLayoutForm::FiringInput>(i);
-            if (ToUtf8(edit->text()) != m_form.firingText(input))
-                m_form.setFiring(input, ToUtf8(edit->text()));
-        });
-    }
+    m_firing = FieldRows<FaceLayoutForm::FiringInput>(
+        this, firingGrid, 1, FaceLayoutForm::kFiringFields,
+        [this](auto input) { return m_form.firingText(input); },
+        [this](auto input, std::string_view text) { m_form.setFiring(input, text); });
     m_firing[FaceLayoutForm::kAllowed]->setPlaceholderText(QStringLiteral("不限"));
     m_system->setToolTip(ToQString(FaceLayoutForm::kFiringHelp));
     firingGrid->setColumnStretch(1, 1);
