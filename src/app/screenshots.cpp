@@ -137,20 +137,31 @@ bool SaveBlastingExample(WindowManager& windows, const QDir& folder, const std::
             views->setCurrentIndex(0);
             pattern->form().chooseCut(FaceLayout::CutType::Parallel);
             saved &= Save(*pattern, folder, "face_layout_parallel");
+            auto* canvas = pattern->findChild<FaceLayoutCanvas*>();
+            canvas->showCut();
+            saved &= Save(*pattern, folder, "face_layout_cut_detail");
+            canvas->resetView();
             auto* options = pattern->findChild<QTabWidget*>(QStringLiteral("选项"));
-            options->setCurrentIndex(2);
+            options->setCurrentIndex(3);
             views->setCurrentIndex(1);
             saved &= Save(*pattern, folder, "face_layout_section_parallel");
             views->setCurrentIndex(2);
             saved &= Save(*pattern, folder, "face_layout_charging");
             views->setCurrentIndex(4);
             saved &= Save(*pattern, folder, "face_layout_parameters");
+            // The example three-centred arch in place of the shape from A and B.
+            views->setCurrentIndex(0);
+            options->setCurrentIndex(1);
+            pattern->form().chooseProfile(FaceLayoutForm::ProfileKind::ThreeCentred);
+            saved &= Save(*pattern, folder, "face_layout_profile");
+            pattern->form().chooseProfile(FaceLayoutForm::ProfileKind::Results);
+            options->setCurrentIndex(3);
             // A safe charge per delay of 20 kg: the heavy rings split into sectors, then fired hole by hole.
             views->setCurrentIndex(0);
             pattern->form().setFiring(FaceLayoutForm::kAllowed, "20");
             saved &= Save(*pattern, folder, "face_layout_sectors");
             pattern->form().chooseSystem(FaceFiring::System::Electronic);
-            options->setCurrentIndex(1);
+            options->setCurrentIndex(2);
             views->setCurrentIndex(3);
             saved &= Save(*pattern, folder, "face_layout_timeline");
             pattern->close();

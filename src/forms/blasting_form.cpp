@@ -1,10 +1,15 @@
 #include "forms/blasting_form.h"
 
+#include "calc/face/charging.h"
+#include "calc/face/parameter_text.h"
+#include "calc/face/parameters.h"
+#include "calc/face/section.h"
 #include "forms/face_layout_form.h"
 #include "io/report.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 using namespace BlastingCalculator;
@@ -188,6 +193,7 @@ ReportRecipe BlastingForm::reportRecipe() const {
                                            {15, 7}, "各类炮眼数量及装药量柱状图"));
     addLayout(recipe, inputs, layout, plan, !failed.empty());
     addFiring(recipe, layout, firing, plan, !failed.empty());
+    addPatternDrawings(recipe, inputs, layout, plan, !failed.empty());
     return recipe;
 }
 
@@ -228,9 +234,9 @@ void BlastingForm::addLayout(ReportRecipe& recipe, const FaceLayout::Inputs& inp
     text(kLead, lead);
     const std::string sketch = failed ? "（" + banner + "）" : "";
     text(kPictureCaption, "图2  炮眼布置图" + sketch);
-    constexpr PictureSize kSize{15, 9};
-    ReportPicture picture{std::string(kPicture), {{}, kSize.widthCm, kSize.heightCm, "炮眼布置图"}};
-    if (context().pictures) picture.picture.png = context().pictures->faceLayout(layout, plan, kSize);
+    ReportPicture picture{std::string(kPicture),
+                          {{}, kPatternSize.widthCm, kPatternSize.heightCm, "炮眼布置图"}};
+    if (context().pictures) picture.picture.png = context().pictures->faceLayout(layout, plan, kPatternSize);
     recipe.pictures.push_back(std::move(picture));
 }
 
@@ -339,6 +345,85 @@ std::vector<std::string> BlastingForm::FailedFiring(const FaceFiring::Plan& plan
     for (const std::string& warning : plan.sequenceWarnings)
         failed.push_back("起爆顺序：" + warning);
     return failed;
+}
+
+// Each drawing with its lead and caption; when the pattern cannot be drawn, the first lead says so and the
+// rest stay empty, as does the cut's detail of a pattern without cut holes.
+void BlastingForm::addPatternDrawings(ReportRecipe& recipe, const FaceLayout::Inputs& inputs,
+                                      const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                                      bool failed) const {
+    struct Item {
+        std::string_view lead, content, caption;
+    };
+    constexpr Item kCut{"〔掏槽大样说明〕", "〔掏槽大样图〕", "〔掏槽大样图题〕"},
+        kTable{"〔炮眼参数说明〕", "〔炮眼参数表〕", "〔炮眼参数表题〕"},
+        kSections{"〔剖面图说明〕", "〔剖面图〕", "〔剖面图题〕"},
+        kCharging{"〔装药结构说明〕", "〔装药结构图〕", "〔装药结构图题〕"};
+    constexpr std::string_view kTableNote = "〔炮眼参数注〕";
+    const auto text = [&recipe](std::string_view placeholder, std::string value) {
+        recipe.values.push_back({std::string(placeholder), std::move(value)});
+    };
+    const auto leave = [&](const Item& item, std::string lead) {
+        text(item.lead, std::move(lead));
+        text(item.caption, "");
+        if (item.content == kTable.content)
+            text(item.content, "");
+        else
+            recipe.pictures.push_back({std::string(item.content), {}});
+    };
+    if (!layout.drawable()) {
+        leave(kCut, "炮眼布置图未能绘制，掏槽区大样图、炮眼参数表、剖面图及装药结构图从略。");
+        for (const Item& item : {kTable, kSections, kCharging})
+            leave(item, "");
+        text(kTableNote, "");
+        return;
+    }
+    const std::string sketch = failed ? "（" + std::string(kSketchBanner) + "）" : "";
+    const auto picture = [&](const Item& item, std::string lead, int number, const std::string& name,
+                             PictureSize size, const std::function<std::string(PicturePainter&)>& paint) {
+        text(item.lead, std::move(lead));
+        text(item.caption, "图" + std::to_string(number) + "  " + name + sketch);
+        ReportPicture shown{std::string(item.content), {{}, size.widthCm, size.heightCm, name}};
+        if (context().pictures) shown.picture.png = paint(*context().pictures);
+        recipe.pictures.push_back(std::move(shown));
+    };
+
+    if (std::none_of(layout.holes.begin(), layout.holes.end(),
+                     [](const FaceLayout::Hole& h) { return h.type == FaceLayout::HoleType::Cut; }))
+        leave(kCut, "本布置无掏槽眼，不绘掏槽区大样图。");
+    else
+        picture(
+            kCut,
+            "掏槽区炮眼较密，放大绘于图4，图中数字为各炮眼的" +
+                std::string(plan.system == FaceFiring::System::Electronic ? "起爆时间（ms）" : "雷管段别") +
+                std::string(layout.emptyHoles.empty() ? "" : "，空孔按其直径绘出") + "。",
+            4, "掏槽区大样图", kPatternSize,
+            [&layout, &plan](PicturePainter& p) { return p.cutDetail(layout, plan, kPatternSize); });
+
+    const FaceParameters::Table table = FaceParameters::Make(layout, inputs);
+    text(kTable.lead, "各类炮眼的数量、间距、抵抗线、眼深、角度、装药、堵塞及段别见表4，眼深垂直于掌子面计，"
+                      "角度为炮眼与掌子面的夹角。");
+    text(kTable.caption, "表4  炮眼参数表" + sketch);
+    std::vector<std::string> header(FaceParameterText::kHeader.begin(), FaceParameterText::kHeader.end());
+    ooxml::Table rows = ReportTableOf(std::move(header), FaceParameterText::Rows(table, layout));
+    rows.columnWidthsCm = {2.2, 0.9, 1.2, 1.3, 1.2, 1.0, 1.4, 1.4, 1.4, 1.5, 1.4};
+    recipe.tables.push_back({std::string(kTable.content), std::move(rows)});
+    text(kTableNote, "注：" + FaceParameterText::Summary(table) + "。");
+
+    constexpr PictureSize kSectionSize{15, 12}, kChargingSize{15, 14};
+    picture(kSections,
+            "沿隧道轴线过掏槽区的剖面见图5，图中按比例绘出各类炮眼的眼深、角度及循环进尺，标注为炮眼类别、眼"
+            "深及与"
+            "掌子面的夹角。",
+            5, "剖面图", kSectionSize, [views = FaceSection::Make(layout, inputs.round)](PicturePainter& p) {
+                return p.faceSections(views, kSectionSize);
+            });
+    picture(kCharging,
+            "各类炮眼的装药结构见图6：药卷自眼底向眼口装填，雷管置于眼底药卷内反向起爆，其余眼长以炮泥堵塞。",
+            6, "装药结构图", kChargingSize,
+            [charges = FaceCharging::Make(table, layout, inputs)](PicturePainter& p) {
+                return p.charging(charges, kChargingSize);
+            });
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "calc/face_layout.h"
 #include "forms/chart_model.h"
 #include "forms/form.h"
+#include "forms/picture_painter.h"
 
 #include <array>
 #include <functional>
@@ -23,6 +24,8 @@ public:
         "超过限值！请增大开挖断面面积或调整单位体积岩体的耗药量";
     // On the drill pattern's parts when the results fail a check.
     static constexpr std::string_view kSketchBanner = "计算结果不满足要求，炮眼布置仅供参考";
+    // The printed drill pattern and its cut's detail.
+    static constexpr PictureSize kPatternSize{15, 9};
     static constexpr int kNarrowWidth = 650;
     static constexpr int kWideWidth = 1350;
     static constexpr int kHeight = 690;
@@ -76,6 +79,11 @@ private:
                    const FaceFiring::Plan& plan, bool failed) const;
     void addFiring(ReportRecipe& recipe, const FaceLayout::Layout& layout, const FaceFiring::Settings& firing,
                    const FaceFiring::Plan& plan, bool failed) const;
+    // The rest of the drilling design after the firing: the cut's detail, the parameter table, the sections
+    // and the charging structure.
+    void addPatternDrawings(ReportRecipe& recipe, const FaceLayout::Inputs& inputs,
+                            const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                            bool failed) const;
 
     auto own() { return std::tie(m_caption, m_wide, m_chart, m_layoutSource, m_calculations); }
     std::any ownState() override { return Keep(own()); }

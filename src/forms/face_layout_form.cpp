@@ -3,6 +3,7 @@
 #include "calc/face/parameter_text.h"
 
 #include "io/dxf.h"
+#include "io/dxf_contour.h"
 #include "io/file_access.h"
 #include "io/program_paths.h"
 
@@ -44,6 +45,8 @@ void KeepChoices(Inputs& in, const Inputs& chosen) {
     in.cut = chosen.cut;
     in.delays = chosen.delays;
     in.emptyHoles = chosen.emptyHoles;
+    in.profile = chosen.profile;
+    in.profileError = chosen.profileError;
     for (std::size_t i = 0; i < FaceLayoutForm::kDesignFields.size(); ++i)
         if (const auto input = static_cast<FaceLayoutForm::DesignInput>(i);
             input != FaceLayoutForm::kEmptyHoles)
@@ -68,6 +71,21 @@ std::string Kg(double charge) {
 
 std::string Metres(double value) {
     return ToText(Round(value, 3));
+}
+
+// The arch's parameters in the order of kArchFields.
+double& ArchValue(FaceProfile::ThreeCentred& arch, FaceLayoutForm::ArchInput input) {
+    switch (input) {
+    case FaceLayoutForm::kCrownRadius:
+        return arch.crownRadius;
+    case FaceLayoutForm::kCrownAngle:
+        return arch.crownHalfAngle;
+    case FaceLayoutForm::kHaunchRadius:
+        return arch.haunchRadius;
+    case FaceLayoutForm::kWallHeight:
+        break;
+    }
+    return arch.wallHeight;
 }
 
 } // namespace
@@ -156,11 +174,7 @@ bool FaceLayoutForm::setDesign(DesignInput input, std::string_view text) {
         if (!tried.drawable() && tried.error != Build(before).error) refusal = tried.error;
         candidate.cut = m_source.cut;
     }
-    if (!refusal.empty()) {
-        m_context.messages.show(refusal);
-        if (m_viewUpdate) m_viewUpdate(); // the field shows the kept value again
-        return false;
-    }
+    if (!refusal.empty()) return refuse(refusal);
     m_source = candidate;
     rebuild();
     return true;
@@ -264,6 +278,71 @@ std::string FaceLayoutForm::chargeForVibration() const {
     return m_plan.windows.empty() ? std::string() : ToText(m_plan.maxCharge);
 }
 
+void FaceLayoutForm::chooseProfile(ProfileKind kind) {
+    if (kind == ProfileKind::Contour && !m_contour) {
+        importContour();
+        if (!m_contour && m_viewUpdate) m_viewUpdate(); // the choice shows the kind kept
+        return;
+    }
+    m_profileKind = kind;
+    applyProfile();
+}
+
+bool FaceLayoutForm::setArch(ArchInput input, std::string_view text) {
+    FaceProfile::ThreeCentred arch = m_arch;
+    ArchValue(arch, input) = ToNumber(text);
+    std::string error;
+    if (!FaceProfile::Make(arch, &error)) return refuse(error);
+    m_arch = arch;
+    applyProfile();
+    return true;
+}
+
+std::string FaceLayoutForm::archText(ArchInput input) const {
+    FaceProfile::ThreeCentred arch = m_arch;
+    return ToText(ArchValue(arch, input));
+}
+
+void FaceLayoutForm::importContour() {
+    const auto chosen = m_context.files.chooseOpenFile(kDxfFilter, "");
+    if (!chosen) return;
+    std::string error;
+    auto profile = DxfContour::ReadProfile(Utf8Path(*chosen), &error);
+    if (!profile) {
+        m_context.messages.show("无法导入断面轮廓：" + error + "\n" + *chosen);
+        return;
+    }
+    m_contour = std::move(profile);
+    m_profileKind = ProfileKind::Contour;
+    applyProfile();
+}
+
+std::string FaceLayoutForm::profileSummary() const {
+    if (m_profileKind == ProfileKind::Results || !m_source.profile) return {};
+    const FaceLayout::Profile& p = *m_source.profile;
+    std::string text = "轮廓面积" + ToText(Round(p.area, 2)) + " m²，宽" + Metres(2 * HalfWidth(p)) +
+                       " m，高" + Metres(p.height) + " m";
+    if (!p.source.empty()) text += "\n" + p.source;
+    return text;
+}
+
+void FaceLayoutForm::applyProfile() {
+    std::string error;
+    switch (m_profileKind) {
+    case ProfileKind::Results:
+        m_source.profile.reset();
+        break;
+    case ProfileKind::ThreeCentred:
+        m_source.profile = FaceProfile::Make(m_arch, &error);
+        break;
+    case ProfileKind::Contour:
+        m_source.profile = m_contour;
+        break;
+    }
+    m_source.profileError = error;
+    rebuild();
+}
+
 void FaceLayoutForm::chooseSystem(FaceFiring::System system) {
     m_firing.system = system;
     rebuild();
@@ -280,11 +359,6 @@ bool FaceLayoutForm::takeAllowed(std::string_view text, std::string source) {
 bool FaceLayoutForm::changeFiring(FiringInput input, std::string_view text, std::string source) {
     const bool blank = std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
     const double value = ToNumber(text);
-    const auto refuse = [this](const std::string& why) {
-        m_context.messages.show(why);
-        if (m_viewUpdate) m_viewUpdate(); // the field shows the kept value again
-        return false;
-    };
     const auto name = std::string(kFiringFields[input].label);
     switch (input) {
     case kWindow:
@@ -408,6 +482,12 @@ std::vector<std::string> FaceLayoutForm::FiringWarnings(const FaceFiring::Plan& 
     std::vector<std::string> warnings = plan.warnings;
     warnings.insert(warnings.end(), plan.sequenceWarnings.begin(), plan.sequenceWarnings.end());
     return warnings;
+}
+
+bool FaceLayoutForm::refuse(const std::string& why) {
+    m_context.messages.show(why);
+    if (m_viewUpdate) m_viewUpdate(); // the field shows the kept value again
+    return false;
 }
 
 bool FaceLayoutForm::refuseUndrawable() {

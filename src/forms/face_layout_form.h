@@ -3,6 +3,7 @@
 #include "calc/face/charging.h"
 #include "calc/face/firing.h"
 #include "calc/face/parameters.h"
+#include "calc/face/profile.h"
 #include "calc/face/section.h"
 #include "calc/face_layout.h"
 #include "forms/form_context.h"
@@ -62,6 +63,24 @@ public:
     // Cartridges the pattern is charged with; the other inputs are checked by the pattern itself.
     static constexpr std::array<FaceLayout::Plausible, 2> kCartridgeRanges = {
         {{"药卷长度", 0.05, 1, "m"}, {"药卷质量", 0.01, 5, "kg"}}};
+
+    // The profile the pattern is drawn in, kept across calculations like the cut: the shape from the
+    // calculator's outline length A and floor B, a three-centred arch by its parameters, or a contour drawn
+    // in CAD. The area check compares the calculator's S with it.
+    enum class ProfileKind { Results, ThreeCentred, Contour };
+    static constexpr std::array<std::string_view, 3> kProfileNames = {"按外弧长A和底板长B",
+                                                                      "三心圆拱（按参数）", "导入DXF轮廓"};
+    enum ArchInput { kCrownRadius, kCrownAngle, kHaunchRadius, kWallHeight };
+    static constexpr std::array<DesignField, 4> kArchFields = {
+        {{"拱顶半径R₁", "m"}, {"拱顶半角θ₁", "°"}, {"拱腰半径R₂", "m"}, {"边墙高度", "m"}}};
+    static constexpr std::string_view kArchExample =
+        "三心圆拱的预设参数是两车道公路隧道的一个示例，并非标准值，请按设计修改。";
+    static constexpr std::string_view kProfileHelp =
+        "三心圆拱：拱顶圆弧半径R₁，自竖直线向两侧各θ₁；两侧拱腰"
+        "圆弧半径R₂与之相切，至竖直处接直边墙，底板水平。"
+        "DXF轮廓：一条闭合多段线（可含圆弧凸度），或首尾相接的直"
+        "线与圆弧，单位mm或m，以最低的水平直线为底板。"
+        "炮眼按所选轮廓布置，轮廓面积与断面面积S相差超过10%时提示核对。";
 
     // How the face is fired: the initiation system and its inputs, kept across calculations like the cut.
     static constexpr std::array<std::string_view, 2> kSystemNames = {"毫秒导爆管雷管", "数码电子雷管"};
@@ -124,6 +143,20 @@ public:
     std::string designText(DesignInput input) const;
     // Whether the input matters to the chosen cut.
     bool designApplies(DesignInput input) const;
+
+    // A profile kind chosen: a contour not imported yet is asked for first, and without one the kind
+    // stays as it was.
+    void chooseProfile(ProfileKind kind);
+    ProfileKind profileKind() const { return m_profileKind; }
+    // An arch parameter typed by the user: refused with the profile's own message when the arch cannot be
+    // made, the previous value kept. True when taken.
+    bool setArch(ArchInput input, std::string_view text);
+    std::string archText(ArchInput input) const;
+    // "导入DXF轮廓…": asks for the file and draws in its contour; a file without a usable contour is refused
+    // with what was found, the profile as it was.
+    void importContour();
+    // The chosen profile's area and where it comes from; empty for the shape from A and B.
+    std::string profileSummary() const;
 
     void chooseSystem(FaceFiring::System system);
     // A firing input typed by the user: refused with a message when out of range, the previous value kept;
@@ -196,6 +229,10 @@ public:
 
 private:
     void rebuild();
+    // The chosen profile into the pattern's inputs, then the pattern anew.
+    void applyProfile();
+    // A typed input refused: the message shown, the field given its kept value again. False.
+    bool refuse(const std::string& why);
     bool refuseUndrawable();
     bool changeFiring(FiringInput input, std::string_view text, std::string source);
     bool chosenInterval() const;
@@ -211,5 +248,8 @@ private:
     FaceParameters::Table m_parameters;
     std::vector<FaceSection::View> m_sections;
     std::vector<FaceCharging::Charge> m_charging;
+    ProfileKind m_profileKind = ProfileKind::Results;
+    FaceProfile::ThreeCentred m_arch = FaceProfile::TwoLaneHighwayExample();
+    std::optional<FaceLayout::Profile> m_contour; // the imported one, kept while another kind is chosen
     std::function<void()> m_viewUpdate;
 };

@@ -17,6 +17,12 @@ namespace FaceFiring {
 struct Plan;
 struct Window;
 } // namespace FaceFiring
+namespace FaceSection {
+struct View;
+}
+namespace FaceCharging {
+struct Charge;
+}
 
 // The size of a report picture on the page.
 struct PictureSize {
@@ -38,6 +44,12 @@ public:
     // The charge of each window of time over the firing, with the Q允许 line when one is given.
     virtual std::string firingTimeline(const std::vector<FaceFiring::Window>& windows,
                                        std::optional<double> allowed, PictureSize size) = 0;
+    // Its cut and the holes round it at a larger scale, every cut hole labelled as in the plan.
+    virtual std::string cutDetail(const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                                  PictureSize size) = 0;
+    // Its sections along the axis and its charging structure, as the window's tabs draw them.
+    virtual std::string faceSections(const std::vector<FaceSection::View>& views, PictureSize size) = 0;
+    virtual std::string charging(const std::vector<FaceCharging::Charge>& charges, PictureSize size) = 0;
     // The records and the fitted law on log-log axes, as the window "爆破振动规律分析" draws them.
     virtual std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                                      const std::vector<SiteLaw::Record>& records, PictureSize size) = 0;

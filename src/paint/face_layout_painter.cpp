@@ -24,6 +24,7 @@ constexpr double kTop = 0.5;    // metres above the crown for the number of the 
 constexpr double kSide = 0.8;   // metres beside the walls for the section's numbers and the height
 // Pixels beside the face for the dimension texts, and at the foot for the scale bar.
 constexpr double kSideRoom = 115;
+constexpr double kPrintSideRoom = 80;
 constexpr double kFootRoom = 30;
 constexpr double kHoleRadius = 4.5; // pixels: holes stay readable however far the view zooms out
 
@@ -62,38 +63,119 @@ QString Metres(double value) {
     return QString::number(value, 'f', 3) + QStringLiteral(" m");
 }
 
+// Where a dimension's text stands: beside the middle of the line, below a horizontal one, right of a
+// vertical one (left of it, `before`).
+QRectF DimensionTextBox(QPointF a, QPointF b, bool vertical, bool before = false) {
+    const QPointF middle = (a + b) / 2;
+    if (!vertical) return {middle.x() - 80, middle.y() + 4, 160, 20};
+    return before ? QRectF(middle.x() - 130, middle.y() - 10, 124, 20)
+                  : QRectF(middle.x() + 6, middle.y() - 10, 120, 20);
+}
+
 // A dimension line between two points with end ticks and its text beside the middle.
-void Dimension(QPainter& p, QPointF a, QPointF b, const QString& text, bool vertical) {
+void Dimension(QPainter& p, QPointF a, QPointF b, const QString& text, bool vertical, bool before = false) {
     p.setPen(QPen(QColor(0, 120, 140), 1));
     p.drawLine(a, b);
     const QPointF tick = vertical ? QPointF(5, 0) : QPointF(0, 5);
     p.drawLine(a - tick, a + tick);
     p.drawLine(b - tick, b + tick);
-    const QPointF middle = (a + b) / 2;
-    const QRectF box = vertical ? QRectF(middle.x() + 6, middle.y() - 10, 120, 20)
-                                : QRectF(middle.x() - 80, middle.y() + 4, 160, 20);
-    p.drawText(box, (vertical ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, text);
+    p.drawText(DimensionTextBox(a, b, vertical, before),
+               (vertical ? (before ? Qt::AlignRight : Qt::AlignLeft) : Qt::AlignHCenter) | Qt::AlignVCenter,
+               text);
 }
 
-void Legend(QPainter& p, const Layout& layout, QPointF topLeft) {
+// The face's main dimensions: the floor's width B, the height H and the walls' height h.
+struct FaceDimension {
+    QPointF a, b;
+    QString text;
+    bool vertical = false;
+    bool before = false;
+};
+
+std::vector<FaceDimension> FaceDimensions(const Profile& p, const QTransform& t) {
+    const double half = p.floorWidth / 2;
+    std::vector<FaceDimension> dimensions = {{t.map(QPointF(-half, -0.75)), t.map(QPointF(half, -0.75)),
+                                              QStringLiteral("B = ") + Metres(p.floorWidth)},
+                                             {t.map(QPointF(half + kSide - 0.1, 0)),
+                                              t.map(QPointF(half + kSide - 0.1, p.height)),
+                                              QStringLiteral("H = ") + Metres(p.height), true}};
+    if (p.wallHeight > 0)
+        dimensions.push_back({t.map(QPointF(-half - 0.5, 0)), t.map(QPointF(-half - 0.5, p.wallHeight)),
+                              QStringLiteral("h = ") + Metres(p.wallHeight), true, true});
+    return dimensions;
+}
+
+// What the legend says under the hole types: what the numbers are, and where the cut is enlarged.
+QStringList LegendNotes(const Layout& layout, const FaceView& view) {
+    QStringList notes{view.times ? QStringLiteral("数字：起爆时间（ms）") : QStringLiteral("数字：雷管段别")};
+    notes.push_back(QStringLiteral("炮眼密处同段只标部分"));
+    const bool cut = std::any_of(layout.holes.begin(), layout.holes.end(),
+                                 [](const Hole& h) { return h.type == HoleType::Cut; });
+    if (view.print && cut && view.zoom == 1) notes.push_back(QStringLiteral("掏槽区放大见掏槽区大样图"));
+    return notes;
+}
+
+constexpr double kLegendLine = 20;
+constexpr QPointF kLegendAt(10, 10);
+
+// The hole types at the top left, what the numbers are at the top right: each clear of the holes' labels.
+QRectF LegendBox(const Layout& layout, const QRectF& area) {
+    const double lines = 4 + (layout.emptyHoles.empty() ? 0 : 1);
+    return {area.topLeft() + kLegendAt, QSizeF(180, lines * kLegendLine)};
+}
+
+QRectF NotesBox(const Layout& layout, const FaceView& view, const QRectF& area) {
+    const QStringList notes = LegendNotes(layout, view);
+    const QFontMetricsF metrics(UiFont(12));
+    double width = 0;
+    for (const QString& note : notes)
+        width = std::max(width, metrics.horizontalAdvance(note));
+    return {area.right() - 10 - width, area.top() + kLegendAt.y(), width,
+            kLegendLine * static_cast<double>(notes.size())};
+}
+
+void Legend(QPainter& p, const Layout& layout, const FaceView& view, const QRectF& area) {
     std::array<int, 4> counts{};
     for (const Hole& h : layout.holes)
         ++counts[static_cast<int>(h.type)];
+    // On white: a zoomed view has holes behind.
+    for (const QRectF& box : {LegendBox(layout, area), NotesBox(layout, view, area)})
+        p.fillRect(box.adjusted(-4, -2, 4, 2), QColor(255, 255, 255, 230));
+    const QPointF topLeft = area.topLeft() + kLegendAt;
     double y = topLeft.y();
+    const auto line = [&p, &topLeft, &y](const QString& text) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(topLeft.x() + 22, y, 180, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += kLegendLine;
+    };
     for (int type = 0; type < 4; ++type) {
         Symbol(p, static_cast<HoleType>(type), QPointF(topLeft.x() + 8, y + 9), kHoleRadius);
-        p.setPen(Qt::black);
-        p.drawText(QRectF(topLeft.x() + 22, y, 160, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   ToQString(TypeName(static_cast<HoleType>(type))) +
-                       QStringLiteral("  %1个").arg(counts[type]));
-        y += 20;
+        line(ToQString(TypeName(static_cast<HoleType>(type))) + QStringLiteral("  %1个").arg(counts[type]));
     }
     if (!layout.emptyHoles.empty()) {
         EmptySymbol(p, QPointF(topLeft.x() + 8, y + 9), kHoleRadius);
-        p.setPen(Qt::black);
-        p.drawText(QRectF(topLeft.x() + 22, y, 160, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("空孔（不装药）  %1个").arg(layout.emptyHoles.size()));
+        line(QStringLiteral("空孔（不装药）  %1个").arg(layout.emptyHoles.size()));
     }
+    QRectF notes = NotesBox(layout, view, area);
+    p.setPen(Qt::black);
+    for (const QString& note : LegendNotes(layout, view)) {
+        p.drawText(QRectF(notes.topLeft(), QSizeF(notes.width(), 18)), Qt::AlignRight | Qt::AlignVCenter,
+                   note);
+        notes.translate(0, kLegendLine);
+    }
+}
+
+constexpr double kPrintHoleRadius = 3; // pixels at 96 per inch: 1.6 mm across on paper
+double SymbolRadius(const FaceView& view, double scale) {
+    return view.print ? kPrintHoleRadius : std::max(kHoleRadius, 0.02 * scale);
+}
+
+QFont LabelFont(const FaceView& view) {
+    return UiFont(view.print ? 9 : 10);
+}
+
+QRectF SymbolBox(QPointF at, double halfSize) {
+    return {at - QPointF(halfSize, halfSize), QSizeF(2 * halfSize, 2 * halfSize)};
 }
 
 // Every drawing: saved state (restored at its end), smooth, on white, within its area.
@@ -108,9 +190,10 @@ void Begin(QPainter& painter, const QRectF& area) {
 // A bar of 1, 2 or 5 times a power of ten metres, about a tenth of the picture wide.
 void ScaleBar(QPainter& p, double pixelsPerMetre, QPointF at, double width) {
     const double wanted = width / 8 / pixelsPerMetre;
-    double metres = std::pow(10, std::floor(std::log10(wanted)));
-    for (const double step : {2.0, 5.0, 10.0})
-        if (metres * step <= wanted) metres = std::pow(10, std::floor(std::log10(wanted))) * step;
+    const double power = std::pow(10, std::floor(std::log10(wanted)));
+    double metres = power;
+    for (const double step : {2.0, 5.0})
+        if (power * step <= wanted) metres = power * step;
     const double length = metres * pixelsPerMetre;
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::black);
@@ -126,7 +209,8 @@ void ScaleBar(QPainter& p, double pixelsPerMetre, QPointF at, double width) {
 
 QTransform FaceTransform(const Layout& layout, const QRectF& area, const FaceView& view) {
     const Profile& p = layout.profile;
-    const QRectF room = area.adjusted(kSideRoom, 10, -kSideRoom, -kFootRoom);
+    const double side = view.print ? kPrintSideRoom : kSideRoom;
+    const QRectF room = area.adjusted(side, 10, -side, -kFootRoom);
     const double width = p.floorWidth + 2 * kSide;
     const double height = p.height + kMargin + kTop;
     const double scale = std::max(std::min(room.width() / width, room.height() / height), 1e-9) * view.zoom;
@@ -176,43 +260,31 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
                                 t.map(QPointF(layout.cutZone.right, layout.cutZone.bottom))));
     }
 
-    const double r = std::max(kHoleRadius, 0.02 * scale);
-    painter.setFont(UiFont(10));
-    const bool designed = view.firing.size() == layout.holes.size();
-    const QFontMetricsF metrics(painter.font());
-    std::vector<QRectF> labels;
-    for (std::size_t i = 0; i < layout.holes.size(); ++i) {
-        const Hole& h = layout.holes[i];
-        const QPointF at = t.map(QPointF(h.at.x, h.at.y));
-        Symbol(painter, h.type, at, r);
-        const QString text = QString::number(designed ? view.firing[i] : h.delay);
-        const QRectF box(at.x() + r, at.y() - r - 13, std::max(30.0, metrics.horizontalAdvance(text) + 2),
-                         14);
-        if (view.times && std::any_of(labels.begin(), labels.end(),
-                                      [&box](const QRectF& drawn) { return drawn.intersects(box); }))
-            continue;
-        labels.push_back(box);
-        painter.setPen(QColor(60, 60, 60));
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom, text);
-    }
+    const double r = SymbolRadius(view, scale);
+    for (const Hole& h : layout.holes)
+        Symbol(painter, h.type, t.map(QPointF(h.at.x, h.at.y)), r);
     for (const Point e : layout.emptyHoles)
-        EmptySymbol(painter, t.map(QPointF(e.x, e.y)), r);
+        EmptySymbol(painter, t.map(QPointF(e.x, e.y)),
+                    std::max(r, layout.emptyHoleDiameter / 2 * scale / 1.4)); // at its own size when larger
+    painter.setFont(LabelFont(view));
+    painter.setPen(QColor(40, 40, 40));
+    for (const FaceLabel& label : FaceLabels(layout, area, view)) {
+        if (label.leader) {
+            // From the symbol's edge to the label's.
+            const QPointF towards = label.box.center() - *label.leader;
+            const double length = std::hypot(towards.x(), towards.y());
+            const QPointF from = *label.leader + towards * (1.3 * r / length);
+            const QPointF to = label.box.center() - towards * (label.box.height() / 2 / length);
+            painter.setPen(QPen(QColor(90, 90, 90), 0.6));
+            painter.drawLine(from, to);
+            painter.setPen(QColor(40, 40, 40));
+        }
+        painter.drawText(label.box, Qt::AlignCenter, label.text);
+    }
 
     painter.setFont(UiFont(12));
-    const double half = p.floorWidth / 2;
-    Dimension(painter, t.map(QPointF(-half, -0.75)), t.map(QPointF(half, -0.75)),
-              QStringLiteral("B = ") + Metres(p.floorWidth), false);
-    Dimension(painter, t.map(QPointF(half + kSide - 0.1, 0)), t.map(QPointF(half + kSide - 0.1, p.height)),
-              QStringLiteral("H = ") + Metres(p.height), true);
-    if (p.wallHeight > 0) {
-        const QPointF a = t.map(QPointF(-half - 0.5, 0)), b = t.map(QPointF(-half - 0.5, p.wallHeight));
-        painter.setPen(QPen(QColor(0, 120, 140), 1));
-        painter.drawLine(a, b);
-        painter.drawLine(a - QPointF(5, 0), a + QPointF(5, 0));
-        painter.drawLine(b - QPointF(5, 0), b + QPointF(5, 0));
-        painter.drawText(QRectF(a.x() - 130, (a.y() + b.y()) / 2 - 10, 124, 20),
-                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("h = ") + Metres(p.wallHeight));
-    }
+    for (const FaceDimension& d : FaceDimensions(p, t))
+        Dimension(painter, d.a, d.b, d.text, d.vertical, d.before);
 
     // Where the sections are taken, numbered at both ends as the sections' titles are.
     painter.setFont(UiFont(12, true));
@@ -232,23 +304,134 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
     }
 
     painter.setFont(UiFont(12));
-    Legend(painter, layout, area.topLeft() + QPointF(10, 10));
+    Legend(painter, layout, view, area);
     ScaleBar(painter, scale, area.bottomLeft() + QPointF(20, -24), area.width());
     painter.restore();
 }
 
+std::vector<QRectF> FaceSymbolBoxes(const Layout& layout, const QRectF& area, const FaceView& view) {
+    std::vector<QRectF> boxes;
+    if (!layout.drawable()) return boxes;
+    const QTransform t = FaceTransform(layout, area, view);
+    const double r = SymbolRadius(view, t.m11());
+    for (const Hole& h : layout.holes)
+        boxes.push_back(SymbolBox(t.map(QPointF(h.at.x, h.at.y)), 1.3 * r));
+    return boxes;
+}
+
+std::vector<FaceLabel> FaceLabels(const Layout& layout, const QRectF& area, const FaceView& view) {
+    std::vector<FaceLabel> labels;
+    if (!layout.drawable()) return labels;
+    const QTransform t = FaceTransform(layout, area, view);
+    const double r = SymbolRadius(view, t.m11());
+    // Clear of the symbols, the empty holes, the legend and the picture's edge.
+    std::vector<QRectF> taken = FaceSymbolBoxes(layout, area, view);
+    for (const Point e : layout.emptyHoles)
+        taken.push_back(
+            SymbolBox(t.map(QPointF(e.x, e.y)), std::max(1.4 * r, layout.emptyHoleDiameter / 2 * t.m11())));
+    taken.push_back(LegendBox(layout, area));
+    taken.push_back(NotesBox(layout, view, area));
+    taken.push_back(QRectF(area.left(), area.bottom() - kFootRoom, 140, kFootRoom)); // the scale bar
+    for (const FaceDimension& d : FaceDimensions(layout.profile, t)) {
+        // The text itself, not the box it is aligned in.
+        const QRectF box = DimensionTextBox(d.a, d.b, d.vertical, d.before);
+        const double width = QFontMetricsF(UiFont(12)).horizontalAdvance(d.text);
+        taken.push_back(
+            d.vertical ? QRectF(d.before ? box.right() - width : box.left(), box.top(), width, box.height())
+                       : QRectF(box.center().x() - width / 2, box.top(), width, box.height()));
+    }
+    const QFontMetricsF metrics(LabelFont(view));
+    const double height = LabelFont(view).pixelSize() + 2, s = 1.3 * r + 1;
+    const bool designed = view.firing.size() == layout.holes.size();
+    const auto textOf = [&](std::size_t i) {
+        return QString::number(designed ? view.firing[i] : layout.holes[i].delay);
+    };
+    const auto place = [&](std::size_t i, const QRectF& box, std::optional<QPointF> leader) {
+        if (!area.contains(box) ||
+            std::any_of(taken.begin(), taken.end(), [&box](const QRectF& b) { return b.intersects(box); }))
+            return false;
+        taken.push_back(box);
+        labels.push_back({box, textOf(i), i, leader});
+        return true;
+    };
+    for (std::size_t i = 0; i < layout.holes.size(); ++i) {
+        const QPointF at = t.map(QPointF(layout.holes[i].at.x, layout.holes[i].at.y));
+        const double width = metrics.horizontalAdvance(textOf(i)) + 2;
+        // Right, above right, above, left, …: the first place that is free.
+        const std::array<QPointF, 8> corners = {QPointF(at.x() + s, at.y() - height / 2),
+                                                QPointF(at.x() + s, at.y() - s - height),
+                                                QPointF(at.x() - width / 2, at.y() - s - height),
+                                                QPointF(at.x() - s - width, at.y() - s - height),
+                                                QPointF(at.x() - s - width, at.y() - height / 2),
+                                                QPointF(at.x() - s - width, at.y() + s),
+                                                QPointF(at.x() - width / 2, at.y() + s),
+                                                QPointF(at.x() + s, at.y() + s)};
+        for (const QPointF corner : corners)
+            if (place(i, QRectF(corner, QSizeF(width, height)), std::nullopt)) break;
+    }
+    // Where the holes stand too close for their own labels, each number fired still shows once: on a leader
+    // from one of its holes to the nearest free place.
+    std::vector<QString> shown;
+    for (const FaceLabel& l : labels)
+        shown.push_back(l.text);
+    for (std::size_t i = 0; i < layout.holes.size(); ++i) {
+        if (std::find(shown.begin(), shown.end(), textOf(i)) != shown.end()) continue;
+        const QPointF at = t.map(QPointF(layout.holes[i].at.x, layout.holes[i].at.y));
+        const QSizeF size(metrics.horizontalAdvance(textOf(i)) + 2, height);
+        bool placed = false;
+        for (double reach = 2 * s + height; reach < 8 * (s + height) && !placed; reach += height / 2)
+            for (int k = 0; k < 16 && !placed; ++k) {
+                const double turn = k * std::numbers::pi / 8;
+                const QPointF centre = at + reach * QPointF(std::cos(turn), -std::sin(turn));
+                placed = place(i, QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), at);
+            }
+        if (placed) shown.push_back(textOf(i));
+    }
+    return labels;
+}
+
+FaceView CutDetailView(const Layout& layout, const QRectF& area, bool print) {
+    FaceView view;
+    view.print = print;
+    if (!layout.drawable()) return view;
+    // The cut holes and the empty holes with about a ring of auxiliary holes round them, beside the legend.
+    Rect cut{1e9, 1e9, -1e9, -1e9};
+    const auto include = [&cut](Point p) {
+        cut = {std::min(cut.left, p.x), std::min(cut.bottom, p.y), std::max(cut.right, p.x),
+               std::max(cut.top, p.y)};
+    };
+    for (const Hole& h : layout.holes)
+        if (h.type == HoleType::Cut) include(h.at);
+    for (const Point e : layout.emptyHoles)
+        include(e);
+    if (cut.right < cut.left) return view;
+    const double margin = std::max(0.3, 0.8 * layout.auxiliarySpacing);
+    const double width = cut.right - cut.left + 2 * margin, height = cut.top - cut.bottom + 2 * margin;
+    const QRectF room(LegendBox(layout, area).right() + 10, NotesBox(layout, view, area).bottom() + 5, 0, 0);
+    const QRectF fit = QRectF(room.topLeft(), area.bottomRight() - QPointF(10, kFootRoom));
+    const double wanted = std::min(fit.width() / width, fit.height() / height);
+    view.zoom = std::clamp(wanted / FaceTransform(layout, area, view).m11(), 1.0, 40.0);
+    const QPointF middle = FaceTransform(layout, area, view)
+                               .map(QPointF((cut.left + cut.right) / 2, (cut.top + cut.bottom) / 2));
+    view.pan = fit.center() - middle;
+    return view;
+}
+
 namespace {
 
-constexpr double kLabelRoom = 210; // pixels right of a section for its labels
-constexpr double kBehind = 0.6;    // metres of the driven tunnel drawn behind the face
+constexpr double kBehind = 0.6; // metres of the driven tunnel drawn behind the face
 
 void PaintSection(QPainter& painter, const FaceSection::View& source, const QRectF& area) {
     painter.setPen(Qt::black);
     painter.setFont(UiFont(13, true));
     painter.drawText(QRectF(area.left(), area.top(), area.width(), 24), Qt::AlignHCenter | Qt::AlignVCenter,
                      ToQString(source.title));
-    // Room: the title above, the round's dimension and the scale bar below, the labels to the right.
-    const QRectF room = area.adjusted(20, 40, -kLabelRoom, -70);
+    // Room: the title above, the round's dimension and the scale bar below, the labels to the right as wide
+    // as the widest.
+    double labelRoom = 0;
+    for (const FaceSection::Label& l : source.labels)
+        labelRoom = std::max(labelRoom, QFontMetricsF(UiFont(11)).horizontalAdvance(ToQString(l.text)) + 15);
+    const QRectF room = area.adjusted(20, 40, -labelRoom, -70);
     const double along = source.deepest + kBehind + 0.3, across = source.high - source.low + 0.6;
     const double scale = std::max(std::min(room.width() / along, room.height() / across), 1e-9);
     const QPointF origin(room.left() + kBehind * scale,
@@ -288,7 +471,7 @@ void PaintSection(QPainter& painter, const FaceSection::View& source, const QRec
         painter.setPen(QPen(QColor(90, 90, 90), 0.8));
         painter.drawLine(at(l.anchor), text);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(text.x() + 3, text.y() - 9, kLabelRoom - 5, 18),
+        painter.drawText(QRectF(text.x() + 3, text.y() - 9, labelRoom - 5, 18),
                          Qt::AlignLeft | Qt::AlignVCenter, ToQString(l.text));
     }
     painter.setFont(UiFont(12));

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -24,7 +25,28 @@ struct FaceView {
     // in ms (longer labels, so one that would overlap a label already drawn is left out).
     std::vector<int> firing;
     bool times = false;
+    // For print: symbols and labels at a fixed size whatever the scale, narrow margins, and the legend says
+    // that the cut is shown enlarged apart.
+    bool print = false;
 };
+
+// A hole's label on the front view: beside its hole, clear of every other label and hole symbol. Where a
+// dense pattern leaves no room, the label is left out, and a number no hole shows yet is put on a leader
+// from one of its holes to the nearest free place.
+struct FaceLabel {
+    QRectF box;
+    QString text;
+    std::size_t hole = 0;
+    std::optional<QPointF> leader; // the hole's centre, for a label set apart
+};
+std::vector<FaceLabel> FaceLabels(const FaceLayout::Layout& layout, const QRectF& area, const FaceView& view);
+// The boxes the hole symbols take, in the order of the holes.
+std::vector<QRectF> FaceSymbolBoxes(const FaceLayout::Layout& layout, const QRectF& area,
+                                    const FaceView& view);
+
+// The view of the cut and its neighbours at a larger scale: the cut zone with a margin fills `area` right
+// of the legend. The whole face when there is no cut.
+FaceView CutDetailView(const FaceLayout::Layout& layout, const QRectF& area, bool print);
 
 // Metres (y up) to pixels of `area` (y down): the face fitted with room for the dimensions, then zoomed
 // about the middle and panned.

@@ -77,6 +77,7 @@ std::string QtPicturePainter::faceLayout(const FaceLayout::Layout& layout, const
                                          PictureSize size) {
     ensureApplication();
     FaceView view;
+    view.print = true;
     FiringLabels(plan, view);
     return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceLayout(p, layout, area, view); });
 }
@@ -86,6 +87,26 @@ std::string QtPicturePainter::firingTimeline(const std::vector<FaceFiring::Windo
     ensureApplication();
     return ScreenPng(
         size, [&](QPainter& p, const QRectF& area) { PaintFiringTimeline(p, windows, allowed, area); });
+}
+
+std::string QtPicturePainter::cutDetail(const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                                        PictureSize size) {
+    ensureApplication();
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) {
+        FaceView view = CutDetailView(layout, area, true);
+        FiringLabels(plan, view);
+        PaintFaceLayout(p, layout, area, view);
+    });
+}
+
+std::string QtPicturePainter::faceSections(const std::vector<FaceSection::View>& views, PictureSize size) {
+    ensureApplication();
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintFaceSections(p, views, area); });
+}
+
+std::string QtPicturePainter::charging(const std::vector<FaceCharging::Charge>& charges, PictureSize size) {
+    ensureApplication();
+    return ScreenPng(size, [&](QPainter& p, const QRectF& area) { PaintCharging(p, charges, area); });
 }
 
 std::string QtPicturePainter::fanChart(const FanChart& chart, PictureSize size) {

@@ -18,6 +18,10 @@ public:
                            PictureSize size) override;
     std::string firingTimeline(const std::vector<FaceFiring::Window>& windows, std::optional<double> allowed,
                                PictureSize size) override;
+    std::string cutDetail(const FaceLayout::Layout& layout, const FaceFiring::Plan& plan,
+                          PictureSize size) override;
+    std::string faceSections(const std::vector<FaceSection::View>& views, PictureSize size) override;
+    std::string charging(const std::vector<FaceCharging::Charge>& charges, PictureSize size) override;
     std::string siteLawChart(const std::optional<SiteLaw::Fit>& fit,
                              const std::vector<SiteLaw::Record>& records, PictureSize size) override;
     std::string fanChart(const FanChart& chart, PictureSize size) override;

@@ -99,6 +99,23 @@ NumberField* FieldRow(QGridLayout* grid, int row, const FaceLayoutForm::DesignFi
     return edit;
 }
 
+// A field per input from row `first` on; an edit that changes the input's text hands it to `set`.
+template <class Input, std::size_t N, class Text, class Set>
+std::vector<NumberField*> FieldRows(QObject* owner, QGridLayout* grid, int first,
+                                    const std::array<FaceLayoutForm::DesignField, N>& fields, Text text,
+                                    Set set) {
+    std::vector<NumberField*> edits;
+    for (std::size_t i = 0; i < N; ++i) {
+        auto* edit = FieldRow(grid, first + static_cast<int>(i), fields[i]);
+        edits.push_back(edit);
+        QObject::connect(edit, &QLineEdit::editingFinished, owner, [edit, i, text, set] {
+            const auto input = static_cast<Input>(i);
+            if (ToUtf8(edit->text()) != text(input)) set(input, ToUtf8(edit->text()));
+        });
+    }
+    return edits;
+}
+
 // Each hole labelled as the design fires it: its segment, or its time for electronic detonators.
 QWidget* Page(std::initializer_list<QWidget*> widgets, int stretchAt) {
     auto* page = new QWidget;
@@ -121,6 +138,11 @@ FaceLayoutCanvas::FaceLayoutCanvas(const FaceLayoutForm& form, QWidget* parent)
 
 void FaceLayoutCanvas::resetView() {
     m_view = {};
+    update();
+}
+
+void FaceLayoutCanvas::showCut() {
+    m_view = CutDetailView(m_form.layout(), rect(), false);
     update();
 }
 
@@ -220,21 +242,35 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
 
     // The design inputs: label, field and unit in rows of a grid.
     auto* designGrid = new QGridLayout;
-    for (std::size_t i = 0; i < FaceLayoutForm::kDesignFields.size(); ++i) {
-        auto* edit = FieldRow(designGrid, static_cast<int>(i), FaceLayoutForm::kDesignFields[i]);
-        m_design.push_back(edit);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
-            const auto input = static_cast<FaceLayoutForm::DesignInput>(i);
-            if (ToUtf8(edit->text()) != m_form.designText(input))
-                m_form.setDesign(input, ToUtf8(edit->text()));
-        });
-    }
+    m_design = FieldRows<FaceLayoutForm::DesignInput>(
+        this, designGrid, 0, FaceLayoutForm::kDesignFields,
+        [this](auto input) { return m_form.designText(input); },
+        [this](auto input, std::string_view text) { m_form.setDesign(input, text); });
     designGrid->setColumnStretch(1, 1);
     auto* design = new QWidget;
     design->setLayout(designGrid);
     m_cutFigures = new QLabel;
     m_cutFigures->setObjectName(QStringLiteral("掏槽参数"));
     m_cutFigures->setWordWrap(true);
+
+    // The profile: its kind, the arch's parameters, the import of a contour.
+    m_profile = new QComboBox;
+    m_profile->setObjectName(QStringLiteral("断面轮廓"));
+    for (std::string_view name : FaceLayoutForm::kProfileNames)
+        m_profile->addItem(ToQString(name));
+    m_profile->setToolTip(ToQString(FaceLayoutForm::kProfileHelp));
+    auto* archGrid = new QGridLayout;
+    m_arch = FieldRows<FaceLayoutForm::ArchInput>(
+        this, archGrid, 0, FaceLayoutForm::kArchFields, [this](auto input) { return m_form.archText(input); },
+        [this](auto input, std::string_view text) { m_form.setArch(input, text); });
+    archGrid->setColumnStretch(1, 1);
+    auto* arch = new QWidget;
+    arch->setLayout(archGrid);
+    auto* import = new QPushButton(QStringLiteral("导入DXF轮廓…"));
+    import->setObjectName(import->text());
+    m_profileSummary = new QLabel;
+    m_profileSummary->setObjectName(QStringLiteral("轮廓"));
+    m_profileSummary->setWordWrap(true);
 
     m_groups =
         Table({QStringLiteral("炮眼组"), QStringLiteral("炮眼数"), QStringLiteral("段别")}, "各组段别");
@@ -248,15 +284,10 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     auto* firingGrid = new QGridLayout;
     firingGrid->addWidget(new QLabel(QStringLiteral("起爆系统")), 0, 0);
     firingGrid->addWidget(m_system, 0, 1, 1, 2);
-    for (std::size_t i = 0; i < FaceLayoutForm::kFiringFields.size(); ++i) {
-        auto* edit = FieldRow(firingGrid, static_cast<int>(i) + 1, FaceLayoutForm::kFiringFields[i]);
-        m_firing.push_back(edit);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, i] {
-            const auto input = static_cast<FaceLayoutForm::FiringInput>(i);
-            if (ToUtf8(edit->text()) != m_form.firingText(input))
-                m_form.setFiring(input, ToUtf8(edit->text()));
-        });
-    }
+    m_firing = FieldRows<FaceLayoutForm::FiringInput>(
+        this, firingGrid, 1, FaceLayoutForm::kFiringFields,
+        [this](auto input) { return m_form.firingText(input); },
+        [this](auto input, std::string_view text) { m_form.setFiring(input, text); });
     m_firing[FaceLayoutForm::kAllowed]->setPlaceholderText(QStringLiteral("不限"));
     m_system->setToolTip(ToQString(FaceLayoutForm::kFiringHelp));
     firingGrid->setColumnStretch(1, 1);
@@ -289,10 +320,12 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     auto* dxf = new QPushButton(QStringLiteral("导出DXF"));
     auto* picture = new QPushButton(QStringLiteral("保存图片"));
     auto* fit = new QPushButton(QStringLiteral("适应窗口"));
+    auto* cutDetail = new QPushButton(QStringLiteral("掏槽放大"));
     m_vibration = new QPushButton(QStringLiteral("用于振速计算"));
-    for (QPushButton* button : {dxf, picture, fit, m_vibration})
+    for (QPushButton* button : {dxf, picture, fit, cutDetail, m_vibration})
         button->setObjectName(button->text());
     fit->setToolTip(QStringLiteral("布置图恢复为整幅显示（也可双击布置图）"));
+    cutDetail->setToolTip(QStringLiteral("放大显示掏槽区及其周围炮眼（掏槽区大样）"));
     // The title block and sign-off of the blasting report, whose pages hold this drawing.
     auto* project = new QAction(QStringLiteral("工程信息…"), this);
     connect(project, &QAction::triggered, this, [this] {
@@ -301,7 +334,9 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     });
     auto* fitAction = new QAction(QStringLiteral("适应窗口"), this);
     connect(fitAction, &QAction::triggered, m_canvas, &FaceLayoutCanvas::resetView);
-    m_canvas->addActions({fitAction, project});
+    auto* cutAction = new QAction(QStringLiteral("掏槽区放大"), this);
+    connect(cutAction, &QAction::triggered, m_canvas, &FaceLayoutCanvas::showCut);
+    m_canvas->addActions({fitAction, cutAction, project});
     m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_vibration->setToolTip(QStringLiteral("将最大单段药量填入爆破振动计算的炸药总量Q"));
 
@@ -313,6 +348,11 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
                            Note(ToQString(FaceLayoutForm::kCutHelp))},
                           -1),
                      QStringLiteral("设计参数"));
+    sideTabs->addTab(Page({Caption("轮廓形式"), m_profile, Caption("三心圆拱参数"), arch,
+                           Note(ToQString(FaceLayoutForm::kArchExample)), import, m_profileSummary,
+                           Note(ToQString(FaceLayoutForm::kProfileHelp))},
+                          -1),
+                     QStringLiteral("断面轮廓"));
     sideTabs->addTab(Page({Caption("起爆方式"), firing, Note(ToQString(FaceLayoutForm::kFiringHelp))}, -1),
                      QStringLiteral("起爆方式"));
     sideTabs->addTab(Page({Caption("各组段别"), m_groups, Caption("起爆表"), m_firingTable,
@@ -324,10 +364,13 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     side->addWidget(sideTabs, 1);
     side->addWidget(m_largest); // under every tab, beside the button that hands it on
     side->addWidget(m_warnings);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {dxf, picture, fit, m_vibration})
-        buttons->addWidget(button);
-    side->addLayout(buttons);
+    // The view's buttons over the exports.
+    for (const auto& row : {std::vector<QPushButton*>{fit, cutDetail}, {dxf, picture, m_vibration}}) {
+        auto* buttons = new QHBoxLayout;
+        for (QPushButton* button : row)
+            buttons->addWidget(button);
+        side->addLayout(buttons);
+    }
     auto* sidePanel = new QWidget;
     sidePanel->setLayout(side);
     sidePanel->setFixedWidth(400);
@@ -362,11 +405,15 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
 
     connect(m_cut, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_form.chooseCut(index == 1 ? CutType::Parallel : CutType::Wedge); });
+    connect(m_profile, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_form.chooseProfile(static_cast<FaceLayoutForm::ProfileKind>(index)); });
+    connect(import, &QPushButton::clicked, this, [this] { m_form.importContour(); });
     connect(m_system, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_form.chooseSystem(index == 1 ? FaceFiring::System::Electronic : FaceFiring::System::Millisecond);
     });
     connect(dxf, &QPushButton::clicked, this, [this] { m_form.exportDxf(); });
     connect(fit, &QPushButton::clicked, m_canvas, &FaceLayoutCanvas::resetView);
+    connect(cutDetail, &QPushButton::clicked, m_canvas, &FaceLayoutCanvas::showCut);
     connect(picture, &QPushButton::clicked, this, [this] {
         m_form.savePicture([this](FaceLayoutForm::PictureFormat format) {
             FaceView view;
@@ -508,6 +555,19 @@ void FaceLayoutWindow::fillFiring() {
     m_largest->setText(ToQString(m_form.firingSummary()));
 }
 
+void FaceLayoutWindow::fillProfile() {
+    {
+        const QSignalBlocker quiet(m_profile);
+        m_profile->setCurrentIndex(static_cast<int>(m_form.profileKind()));
+    }
+    for (std::size_t i = 0; i < m_arch.size(); ++i) {
+        const QSignalBlocker quiet(m_arch[i]);
+        m_arch[i]->setText(ToQString(m_form.archText(static_cast<FaceLayoutForm::ArchInput>(i))));
+        m_arch[i]->setEnabled(m_form.profileKind() == FaceLayoutForm::ProfileKind::ThreeCentred);
+    }
+    m_profileSummary->setText(ToQString(m_form.profileSummary()));
+}
+
 void FaceLayoutWindow::refresh() {
     const FaceLayout::Layout& layout = m_form.layout();
     {
@@ -516,6 +576,7 @@ void FaceLayoutWindow::refresh() {
     }
     fillGroups();
     fillDesign();
+    fillProfile();
     fillParameters();
     fillFiring();
     QStringList warnings;

@@ -23,6 +23,8 @@ public:
     // The text shown for the hole under a point of the widget; empty away from holes.
     QString holeAt(QPointF point) const;
     void resetView();
+    // The cut and the holes round it enlarged to fill the widget.
+    void showCut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +72,7 @@ private:
     void refresh();
     void fillGroups();
     void fillDesign();
+    void fillProfile();
     void fillParameters();
     void fillFiring();
     void useForVibration();
@@ -81,6 +84,9 @@ private:
     QComboBox* m_cut;
     std::vector<NumberField*> m_design; // in the order of FaceLayoutForm::kDesignFields
     QLabel* m_cutFigures;
+    QComboBox* m_profile;
+    std::vector<NumberField*> m_arch; // in the order of FaceLayoutForm::kArchFields
+    QLabel* m_profileSummary;
     QTableWidget* m_parameters;
     QLabel* m_parameterSummary;
     QTableWidget* m_comparison;

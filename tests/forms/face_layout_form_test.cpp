@@ -3,6 +3,7 @@
 #include "calc/numeric.h"
 #include "forms/face_layout_form.h"
 #include "forms/scripted.h"
+#include "io/file_access.h"
 #include "io/program_paths.h"
 
 #include "../support/blasting_example.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using namespace FaceLayout;
 
@@ -492,4 +494,91 @@ TEST_F(FaceLayoutFormTest, EditedDelaysThatNoLongerFitTheNextFaceAreReset) {
             }
         EXPECT_TRUE(fresh.plan().sequenceWarnings.empty() || !c.reset);
     }
+}
+
+// A text DXF in metres of one closed polyline: 10 m wide, walls 2 m, a semicircle over them (59.27 m²).
+static std::string ArchDxf(int contours) {
+    std::string entities;
+    for (int i = 0; i < contours; ++i)
+        entities += "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n" + std::to_string(20 * i) + "\n20\n0\n10\n" +
+                    std::to_string(20 * i + 10) + "\n20\n0\n10\n" + std::to_string(20 * i + 10) +
+                    "\n20\n2\n42\n1\n10\n" + std::to_string(20 * i) + "\n20\n2\n";
+    return "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+           "0\nENDSEC\n0\nEOF\n";
+}
+
+// The profile chosen in the window is the one the pattern fills and the area check weighs, kept over the
+// next calculation and given to the report's pattern.
+TEST_F(FaceLayoutFormTest, TheChosenProfileIsDrawnCheckedAndKept) {
+    const auto areaWarning = [this] {
+        return std::ranges::any_of(form.layout().warnings, [](const std::string& w) {
+            return w.starts_with("断面面积与轮廓面积相差");
+        });
+    };
+    EXPECT_TRUE(areaWarning()); // the shape from A and B: 18.3 % off
+
+    const std::filesystem::path file = folder / Utf8Path("开挖轮廓.dxf");
+    ASSERT_FALSE(WriteFileAtomically(file, ArchDxf(1)));
+    files.answer(PathText(file));
+    form.chooseProfile(FaceLayoutForm::ProfileKind::Contour);
+    ASSERT_EQ(form.profileKind(), FaceLayoutForm::ProfileKind::Contour);
+    EXPECT_EQ(form.layout().profile.type, ProfileType::Contour);
+    EXPECT_NEAR(form.layout().profile.area, 20 + std::numbers::pi * 12.5, 1e-6);
+    EXPECT_FALSE(areaWarning()); // 60 m² against 59.27 m²
+    EXPECT_NE(form.profileSummary().find(PathText(file)), std::string::npos) << form.profileSummary();
+    form.follow(ReadInputs(BlastingWorkedExample()));
+    EXPECT_EQ(form.layout().profile.type, ProfileType::Contour);
+    Inputs report = ReadInputs(BlastingWorkedExample());
+    form.applyChoices(report);
+    ASSERT_TRUE(report.profile);
+    EXPECT_EQ(report.profile->type, ProfileType::Contour);
+
+    // The example arch, then a parameter that makes no arch: refused with the profile's own message.
+    form.chooseProfile(FaceLayoutForm::ProfileKind::ThreeCentred);
+    EXPECT_EQ(form.layout().profile.type, ProfileType::ThreeCentredArch);
+    EXPECT_EQ(form.archText(FaceLayoutForm::kCrownRadius), "5.7");
+    const double area = form.layout().profile.area;
+    EXPECT_NEAR(area, FaceProfile::Make(FaceProfile::TwoLaneHighwayExample(), nullptr)->area, 1e-9);
+    EXPECT_EQ(areaWarning(), std::abs(area - 60) > 0.1 * area);
+    EXPECT_FALSE(form.setArch(FaceLayoutForm::kCrownRadius, "0"));
+    ASSERT_FALSE(messages.texts().empty());
+    std::string error;
+    FaceProfile::ThreeCentred broken = FaceProfile::TwoLaneHighwayExample();
+    broken.crownRadius = 0;
+    EXPECT_FALSE(FaceProfile::Make(broken, &error));
+    EXPECT_EQ(messages.texts().back(), error);
+    EXPECT_EQ(form.archText(FaceLayoutForm::kCrownRadius), "5.7");
+    EXPECT_TRUE(form.setArch(FaceLayoutForm::kWallHeight, "2.5"));
+    EXPECT_GT(form.layout().profile.area, area);
+
+    form.chooseProfile(FaceLayoutForm::ProfileKind::Results);
+    EXPECT_EQ(form.layout().profile.type, ProfileType::WallsAndArch);
+    EXPECT_TRUE(areaWarning());
+    EXPECT_TRUE(form.profileSummary().empty());
+}
+
+// A file without a single closed contour is refused with what it holds; the profile stays as it was, and
+// choosing the contour without a file keeps the kind before.
+TEST_F(FaceLayoutFormTest, AContourFileThatCannotBeUsedIsRefusedWithWhatItHolds) {
+    const std::filesystem::path file = folder / Utf8Path("两条轮廓.dxf");
+    const struct {
+        std::string dxf;
+        std::string message;
+    } cases[] = {
+        {ArchDxf(2), "找到 2 条闭合轮廓，请只保留开挖轮廓线"},
+        {ArchDxf(0), "未找到闭合轮廓：文件中没有直线、圆弧或多段线"},
+        {"not a drawing", "不是可读的 DXF 文件"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(WriteFileAtomically(file, c.dxf));
+        files.answer(PathText(file));
+        form.importContour();
+        EXPECT_TRUE(messages.texts().back().starts_with("无法导入断面轮廓：" + c.message))
+            << messages.texts().back();
+        EXPECT_EQ(form.profileKind(), FaceLayoutForm::ProfileKind::Results);
+        EXPECT_EQ(form.layout().profile.type, ProfileType::WallsAndArch);
+    }
+    files.answer(std::nullopt);
+    form.chooseProfile(FaceLayoutForm::ProfileKind::Contour);
+    EXPECT_EQ(form.profileKind(), FaceLayoutForm::ProfileKind::Results);
 }

@@ -1,5 +1,6 @@
 #include "../io/fixtures.h"
 
+#include "calc/face/parameter_text.h"
 #include "forms/blasting_form.h"
 #include "forms/face_layout_form.h"
 
@@ -48,11 +49,25 @@ public:
         charted.push_back(fit.has_value());
         return std::string(kPng);
     }
+    std::string cutDetail(const FaceLayout::Layout&, const FaceFiring::Plan&, PictureSize) override {
+        ++details;
+        return std::string(kPng);
+    }
+    std::string faceSections(const std::vector<FaceSection::View>& views, PictureSize) override {
+        sections = views.size();
+        return std::string(kPng);
+    }
+    std::string charging(const std::vector<FaceCharging::Charge>& charges, PictureSize) override {
+        charged = charges.size();
+        return std::string(kPng);
+    }
     std::string fanChart(const FanChart&, PictureSize) override { return std::string(kPng); }
     std::vector<FaceLayout::Layout> layouts;
     std::vector<std::vector<int>> labels; // per pattern, each hole's segment or time
     std::vector<std::pair<std::vector<FaceFiring::Window>, std::optional<double>>> timelines;
-    std::vector<bool> charted; // whether each chart had a fit
+    int details = 0;
+    std::size_t sections = 0, charged = 0; // views and kinds of hole of the latest drawings
+    std::vector<bool> charted;             // whether each chart had a fit
 };
 
 // The cells of a table's rows as the report's text runs them together.
@@ -285,21 +300,40 @@ TEST_F(FormReportTest, BlastingReportShowsTheChosenDrillPatternAndItsFiring) {
     EXPECT_FALSE(painter.timelines.front().second);
 
     const std::string report = ReadFile(file);
-    EXPECT_EQ(Count(Body(report), "<w:drawing>"), 3u); // the bar chart, the pattern and the timeline
+    // The bar chart, the pattern, the timeline, the cut's detail, the two sections and the charging of each
+    // kind of hole.
+    EXPECT_EQ(Count(Body(report), "<w:drawing>"), 6u);
+    EXPECT_EQ(painter.details, 1);
+    EXPECT_EQ(painter.sections, 2u);
+    EXPECT_EQ(painter.charged, 5u); // the cut, the auxiliary holes, the buffer ring, the perimeter, the floor
     EXPECT_EQ(Part(report, "word/media/image2.png"), FakePainter::kPng);
     const std::string text = Text(Body(report));
     const int largest = FaceLayoutForm::LargestFiringRow(plan);
     const FaceFiring::Sector& top = plan.sectors[static_cast<std::size_t>(largest)];
     for (const std::string& shown :
-         {std::string("直眼掏槽"), std::string("图2  炮眼布置图"),
+         {std::string("直眼掏槽"),
+          std::string("图2  炮眼布置图"),
           std::string("表3  分段起爆药量表（毫秒导爆管雷管）"),
           "炮眼组分区段别时间(ms)炮眼数药量(kg)" + RowsText(FaceLayoutForm::FiringRows(plan, drawn)),
           "注：最大单段药量为第" + ToText(top.segment) + "段（" +
               FaceLayout::GroupName(drawn.groups[top.group]) + "）的 " + ToText(plan.maxCharge) + " kg。" +
               std::string(FaceLayoutForm::kNote),
-          std::string("起爆采用毫秒导爆管雷管"), std::string("GB 6722—2014"),
-          std::string("允许单段药量 Q允许 未给定"), std::string("图3  起爆时序图"),
-          std::string("起爆顺序成立。")})
+          std::string("起爆采用毫秒导爆管雷管"),
+          std::string("GB 6722—2014"),
+          std::string("允许单段药量 Q允许 未给定"),
+          std::string("图3  起爆时序图"),
+          std::string("起爆顺序成立。"),
+          std::string("放大绘于图4，图中数字为各炮眼的雷管段别，空孔按其直径绘出。"),
+          std::string("图4  掏槽区大样图"),
+          std::string("表4  炮眼参数表"),
+          RowsText({std::vector<std::string>(FaceParameterText::kHeader.begin(),
+                                             FaceParameterText::kHeader.end())}),
+          "合计" + std::to_string(drawn.holes.size()),
+          std::string("注：药卷共"),
+          std::string("过掏槽区的剖面见图5"),
+          std::string("图5  剖面图"),
+          std::string("装药结构见图6"),
+          std::string("图6  装药结构图")})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(text.find("〔"), std::string::npos) << text;
 }
@@ -375,13 +409,14 @@ TEST_F(FormReportTest, BlastingReportSaysWhyThePatternCannotBeDrawn) {
     const fs::path file = programDir / "bpo.docx";
     ASSERT_FALSE(form.writeReport(file));
     EXPECT_TRUE(painter.layouts.empty());
+    EXPECT_EQ(painter.details, 0);
     const std::string report = ReadFile(file);
     EXPECT_EQ(Count(Body(report), "<w:drawing>"), 1u); // the bar chart alone
     const std::string text = Text(Body(report));
-    EXPECT_NE(text.find("未能绘制炮眼布置图：开挖面外弧长应大于底板长，无法绘制断面轮廓。"),
-              std::string::npos)
-        << text;
-    for (const char* gone : {"〔", "药量表", "图2", "图3"})
+    for (const char* reason : {"未能绘制炮眼布置图：开挖面外弧长应大于底板长，无法绘制断面轮廓。",
+                               "炮眼布置图未能绘制，掏槽区大样图、炮眼参数表、剖面图及装药结构图从略。"})
+        EXPECT_NE(text.find(reason), std::string::npos) << reason << "\n" << text;
+    for (const char* gone : {"〔", "药量表", "图2", "图3", "图4", "表4", "图5", "图6"})
         EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
 
@@ -400,6 +435,7 @@ TEST_F(FormReportTest, BlastingReportMarksThePatternOfFailedResultsAsASketch) {
         const std::string text = Text(Body(ReadFile(file)));
         for (const std::string& part : {banner + "。按上述计算成果", "图2  炮眼布置图（" + banner + "）",
                                         "表3  分段起爆药量表（毫秒导爆管雷管）（" + banner + "）",
+                                        "图4  掏槽区大样图（" + banner + "）",
                                         "注：" + banner + "，各段药量不作为爆破振动验算的最大单段药量。"})
             EXPECT_EQ(text.find(part) != std::string::npos, failed) << part << "\n" << text;
         EXPECT_EQ(text.find("最大单段药量为第") != std::string::npos, !failed) << text;

@@ -36,14 +36,14 @@ SITE_LAW = ["sitelaw", RECORDS, "--distance", "50", "--charge", "20"]
 
 # name: (arguments, a text the report must show, pictures in it)
 REPORTS = {
-    "bpo": (BLASTING, "不满足：炮眼布置：断面面积与轮廓面积相差18.3%", 3),
+    "bpo": (BLASTING, "不满足：炮眼布置：断面面积与轮廓面积相差18.3%", 6),
     "yinx": (VIBRATION, "爆破振动满足安全要求", 0),
     "tof": (VENTILATION + FANS, "拟选风机示例风机（高速）验算满足", 1),
     "tof-3000": ([a.replace("=1000", "=3000") for a in VENTILATION] + FANS, "须另选在风量4030m³/min时全压不低于7290Pa的风机", 1),
     "gqi": (PERIOD, "各项合计为各段保留两位小数后的结果之和", 1),
-    "bpo-150": (BLASTING[:1] + ["编辑框1_断面面积=150"] + BLASTING[2:], "炮眼数量（个）及装药量（kg）", 3),
+    "bpo-150": (BLASTING[:1] + ["编辑框1_断面面积=150"] + BLASTING[2:], "炮眼数量（个）及装药量（kg）", 6),
     "gqi-2500": ([a.replace("长度2=850", "长度2=2500") for a in PERIOD], "隧道计算总长度2700m", 1),
-    "bpo-limit": (BLASTING[:1] + ["编辑框1_断面面积=10"] + BLASTING[2:], "不满足：辅助眼装药量Q辅=-15kg", 3),
+    "bpo-limit": (BLASTING[:1] + ["编辑框1_断面面积=10"] + BLASTING[2:], "不满足：辅助眼装药量Q辅=-15kg", 6),
     "bpo-undrawable": (BLASTING[:3] + ["编辑框1_开挖面外弧长=8"] + BLASTING[4:], "未能绘制炮眼布置图", 1),
     "yinx-missing": (VIBRATION[:2] + VIBRATION[3:], "爆破参数未填写完整（未填写：爆源距离R）", 0),
     "gqi-invalid": ([a for a in PERIOD if a != "编辑框1_每循环进尺1=2.5"], "第2段（Ⅲ级围岩）的段长", 1),

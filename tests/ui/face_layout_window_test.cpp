@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 using namespace BlastingCalculator;
 
@@ -156,7 +157,17 @@ TEST_F(FaceLayoutWindowTest, TheDrawingFitsAgainAndASavedPictureSaysWhere) {
     QStringList menu;
     for (const QAction* action : canvas->actions())
         menu << action->text();
-    EXPECT_EQ(menu, (QStringList{QStringLiteral("适应窗口"), QStringLiteral("工程信息…")}));
+    EXPECT_EQ(menu, (QStringList{QStringLiteral("适应窗口"), QStringLiteral("掏槽区放大"),
+                                 QStringLiteral("工程信息…")}));
+    // The cut's preset: a cut hole where the enlarged view puts it, far from where the whole face has it.
+    drawn<QPushButton>("掏槽放大")->click();
+    const FaceLayout::Layout& pattern = drawing()->form().layout();
+    const QTransform enlarged =
+        FaceTransform(pattern, canvas->rect(), CutDetailView(pattern, canvas->rect(), false));
+    const FaceLayout::Point cut = pattern.holes.front().at;
+    ASSERT_EQ(pattern.holes.front().type, FaceLayout::HoleType::Cut);
+    EXPECT_TRUE(canvas->holeAt(enlarged.map(QPointF(cut.x, cut.y))).startsWith(QStringLiteral("掏槽眼")));
+    EXPECT_GT(enlarged.m11(), 2 * FaceTransform(pattern, canvas->rect()).m11());
 
     TempFolder folder;
     services.files.answer(PathText(folder / Utf8Path("布置图.png")));
@@ -402,5 +413,51 @@ TEST(FaceLayoutPicture, HolesAreLabelledAsTheDesignFiresThem) {
         shown += times.contains(QString::number(t)) ? 1 : 0;
     EXPECT_TRUE(times.contains(QString::number(form.plan().totalMs)));
     EXPECT_GT(shown, static_cast<int>(form.plan().times.size()) / 3);
-    EXPECT_LT(shown, static_cast<int>(form.plan().times.size()));
+    EXPECT_LE(shown, static_cast<int>(form.plan().times.size()));
+}
+
+// The printed pattern at the report's size (at 96 pixels per inch), the worked example and a face of 150 m²,
+// both cuts: no label overlaps another label or a hole, each delay fired shows at least once, and
+// the cut's detail labels every cut hole.
+TEST(FaceLayoutPicture, PrintedLabelsKeepClearOfEachOtherAndOfTheHoles) {
+    const QRectF page(0, 0, BlastingForm::kPatternSize.widthCm / 2.54 * 96,
+                      BlastingForm::kPatternSize.heightCm / 2.54 * 96);
+    for (const char* area : {"60", "150"})
+        for (const auto cut : {FaceLayout::CutType::Wedge, FaceLayout::CutType::Parallel}) {
+            FaceLayout::Inputs inputs = FaceLayout::ReadInputs(BlastingWorkedExample(area));
+            inputs.cut = cut;
+            const FaceLayout::Layout layout = FaceLayout::Build(inputs);
+            ASSERT_TRUE(layout.drawable()) << layout.error;
+            FaceView front;
+            front.print = true;
+            for (const FaceView& view : {front, CutDetailView(layout, page, true)}) {
+                FaceLayoutImage(layout, QSize(567, 378), view)
+                    .save(QString("/tmp/dbg_%1_%2_%3.png").arg(area).arg(int(cut)).arg(view.zoom > 1));
+                SCOPED_TRACE(std::string(area) + " m², cut " + std::to_string(static_cast<int>(cut)) +
+                             (view.zoom > 1 ? ", detail" : ", front"));
+                const std::vector<FaceLabel> labels = FaceLabels(layout, page, view);
+                const std::vector<QRectF> holes = FaceSymbolBoxes(layout, page, view);
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    for (std::size_t j = i + 1; j < labels.size(); ++j)
+                        EXPECT_FALSE(labels[i].box.intersects(labels[j].box)) << i << " " << j;
+                    for (const QRectF& hole : holes)
+                        EXPECT_FALSE(labels[i].box.intersects(hole)) << i;
+                }
+                std::set<int> shown, cutShown;
+                for (const FaceLabel& l : labels) {
+                    shown.insert(l.text.toInt());
+                    if (layout.holes[l.hole].type == FaceLayout::HoleType::Cut) cutShown.insert(int(l.hole));
+                }
+                std::size_t cutHoles = 0;
+                for (const FaceLayout::Hole& h : layout.holes) {
+                    if (view.zoom == 1) {
+                        EXPECT_TRUE(shown.count(h.delay)) << h.delay;
+                    }
+                    cutHoles += h.type == FaceLayout::HoleType::Cut ? 1 : 0;
+                }
+                if (view.zoom > 1) {
+                    EXPECT_EQ(cutShown.size(), cutHoles);
+                }
+            }
+        }
 }
