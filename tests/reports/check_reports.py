@@ -111,6 +111,7 @@ def order_faults(xml):
 # (and do not change with the day they are made on).
 PROJECT = ["--project", "工程名称=沪昆高速公路某段改扩建工程", "--project", "隧道名称=大岭隧道",
            "--project", "起止里程=K12+300～K13+450", "--project", "施工部位=进口上台阶",
+           "--project", "施工工区=进口工区", "--project", "通风阶段=独头掘进 0～1500 m",
            "--project", "编制单位=某某隧道工程有限公司",
            "--project", "文件编号=DL-SG-JS-017", "--project", "版本=B", "--project", "计算=张三", "--project", "复核=李四",
            "--project", "审核=王五", "--project", "计算日期=2026年11月28日"]
