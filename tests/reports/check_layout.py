@@ -9,13 +9,12 @@ but the last), a picture kept with its caption.
 check_layout.py TUNNELCALC-CLI OUTPUT-FOLDER"""
 import os
 import re
-import subprocess
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_reports import PROJECT, REPORTS, W  # noqa: E402
+from check_reports import REPORTS, W, write_report  # noqa: E402
 
 
 def paragraphs(root):
@@ -140,9 +139,8 @@ def main():
     failures = []
     for name, (args, _, _) in REPORTS.items():
         path = os.path.join(out, name + "-layout.docx")
-        run = subprocess.run([cli] + args + ["--report", path] + PROJECT, capture_output=True)
-        if run.returncode != 0:
-            failures.append(f"{name}: the tool failed: {run.stderr.decode()}")
+        if failure := write_report(cli, args, path):
+            failures.append(f"{name}: {failure}")
             continue
         with zipfile.ZipFile(path) as package:
             failures += [f"{name} {fault}" for fault in text_faults(package)]

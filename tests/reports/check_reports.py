@@ -117,6 +117,12 @@ PROJECT = ["--project", "工程名称=沪昆高速公路某段改扩建工程", 
            "--project", "审核=王五", "--project", "计算日期=2026年11月28日"]
 
 
+def write_report(cli, args, path):
+    """One report of the set through the tool, with the example project; what went wrong, if anything."""
+    run = subprocess.run([cli] + args + ["--report", path] + PROJECT, capture_output=True)
+    return f"the tool failed: {run.stderr.decode()}" if run.returncode != 0 else None
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -134,9 +140,8 @@ def main():
     files = {}
     for name, (args, shown, pictures) in REPORTS.items():
         path = os.path.join(out, name + ".docx")
-        run = subprocess.run([cli] + args + ["--report", path] + PROJECT, capture_output=True)
-        if run.returncode != 0:
-            failures.append(f"{name}: the tool failed: {run.stderr.decode()}")
+        if failure := write_report(cli, args, path):
+            failures.append(f"{name}: {failure}")
             continue
         files[name] = path
         with zipfile.ZipFile(path) as package:
