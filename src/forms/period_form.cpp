@@ -83,6 +83,7 @@ const std::vector<std::string_view>& PeriodForm::keyTable() const {
 ReportRecipe PeriodForm::reportRecipe() const {
     ReportRecipe recipe{"gqi.dotx", "隧道进尺及工期计算书new.doc", {},
                         20,         "自动生成计算书成功！",        "点击确认关闭"};
+    recipe.projectLines = {"施工工区"};
     // Each placeholder is the name of its control; the lists give their displayed item. The total cycle
     // count is not in the report, the total length only in the table and the conclusion's own words.
     std::vector<std::string> controls = Lists();

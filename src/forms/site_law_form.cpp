@@ -183,8 +183,9 @@ ReportRecipe SiteLawForm::reportRecipe() const {
     const std::vector<SafetyRow>& safe = assessed.classes;
     const bool charges = designValue(kDistance).has_value(), distances = designValue(kCharge).has_value();
     std::vector<std::vector<std::string>> rows;
+    // The mark raised after the figure, so that the cell keeps to one line.
     const auto figure = [](const std::optional<double>& x, bool extrapolated) {
-        return x ? Rounded(*x, 2) + (extrapolated ? "（" + std::string(kExtrapolated) + "）" : "")
+        return x ? Rounded(*x, 2) + (extrapolated ? ooxml::Superscript(kExtrapolated) : "")
                  : std::string("—");
     };
     for (std::size_t k = 0; k < safe.size(); ++k)

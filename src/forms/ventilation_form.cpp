@@ -119,6 +119,7 @@ const std::vector<std::string_view>& VentilationForm::keyTable() const {
 ReportRecipe VentilationForm::reportRecipe() const {
     // Ten passes per placeholder here, not the twenty of the other reports.
     ReportRecipe recipe{"tof.dotx", "隧道通风计算方案mew.doc", {}, 10, "自动生成计算书成功！"};
+    recipe.projectLines = {"施工工区", "通风阶段"};
     // Each placeholder is the name of its field, replaced by the field's text as shown.
     for (std::string_view field : {kArea,
                                    kMinimumSpeed,

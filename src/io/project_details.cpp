@@ -92,5 +92,7 @@ void AddProjectDetails(ReportRecipe& recipe, const ProjectDetails& details) {
         return kProjectFields[a].size() > kProjectFields[b].size();
     });
     for (std::size_t k : order)
-        recipe.values.push_back({ProjectPlaceholder(kProjectFields[k]), details.texts[k]});
+        if (std::ranges::find(kProjectLineFields, kProjectFields[k]) == kProjectLineFields.end() ||
+            std::ranges::find(recipe.projectLines, kProjectFields[k]) != recipe.projectLines.end())
+            recipe.values.push_back({ProjectPlaceholder(kProjectFields[k]), details.texts[k]});
 }

@@ -15,9 +15,12 @@
 // and sign-off table.
 inline constexpr std::string_view kProjectSection = "工程信息";
 inline constexpr std::string_view kProjectDate = "计算日期";
-inline constexpr std::array<std::string_view, 11> kProjectFields = {
-    "工程名称", "隧道名称", "起止里程", "施工部位", "编制单位",  "文件编号",
-    "版本",     "计算",     "复核",     "审核",     kProjectDate};
+inline constexpr std::array<std::string_view, 13> kProjectFields = {
+    "工程名称", "隧道名称", "起止里程", "施工部位", "施工工区", "通风阶段",  "编制单位",
+    "文件编号", "版本",     "计算",     "复核",     "审核",     kProjectDate};
+// Fields only some title blocks have a line for: a report's recipe names those its template prints
+// (ReportRecipe::projectLines); the others are in every report.
+inline constexpr std::array<std::string_view, 2> kProjectLineFields = {"施工工区", "通风阶段"};
 
 struct ProjectDetails {
     std::array<std::string, kProjectFields.size()> texts; // in the order of kProjectFields
@@ -54,6 +57,6 @@ std::optional<FileError> SaveProjectDetails(const std::filesystem::path& paramet
 
 // The placeholder of a field in the report templates, e.g. "工程信息_工程名称".
 std::string ProjectPlaceholder(std::string_view field);
-// Adds the project values to a report's fixed texts. An empty field leaves its line empty, to be filled
-// in by hand.
+// Adds the project values to a report's fixed texts: every field but those of kProjectLineFields the
+// recipe's projectLines do not name. An empty field leaves its line empty, to be filled in by hand.
 void AddProjectDetails(ReportRecipe& recipe, const ProjectDetails& details);

@@ -38,4 +38,5 @@ struct ReportRecipe {
     std::vector<ReportValue> values{};           // replaced after the placeholders, with the same passes
     std::vector<ReportPicture> pictures{};       // put in after the text passes
     std::vector<ReportTable> tables{};
+    std::vector<std::string> projectLines{}; // the project details of its title block beyond every report's
 };

@@ -535,6 +535,7 @@ TEST(Cli, WorkedExampleReportsShowTheTextsOfTheReportData) {
         for (const ReportValue& value : recipe.values)
             ReplacePlaceholder(document, value.text, value.value, recipe.passes);
         ReportRecipe project;
+        project.projectLines = recipe.projectLines;
         AddProjectDetails(project, ProjectDetails::Defaults({std::chrono::year{2026}, std::chrono::month{11},
                                                              std::chrono::day{28}}));
         for (const ReportValue& value : project.values)

@@ -171,11 +171,22 @@ TEST_F(FormReportTest, EveryReportShowsTheProjectDetailsOfTheParameterFile) {
     const struct {
         const char* templateName;
         std::function<std::unique_ptr<Form>(const FormContext&)> open;
+        const char* ownLines; // the title block's lines beyond every report's; none left without a source
     } cases[] = {
-        {"bpo", [](const FormContext& c) { return std::make_unique<BlastingForm>(c); }},
-        {"yinx", [](const FormContext& c) { return std::make_unique<VibrationForm>(c); }},
-        {"tof", [](const FormContext& c) { return std::make_unique<VentilationForm>(c); }},
-        {"gqi", [](const FormContext& c) { return std::make_unique<PeriodForm>(c); }},
+        {"bpo", [](const FormContext& c) { return std::make_unique<BlastingForm>(c); },
+         "施工部位：进口上台阶文件编号："},
+        {"yinx",
+         [](const FormContext& c) {
+             // The protected object is the class chosen, calculated or not.
+             auto form = std::make_unique<VibrationForm>(c);
+             form->select(VibrationCalculator::kClassList, 6);
+             return form;
+         },
+         "施工部位：进口上台阶保护对象：交通隧道文件编号："},
+        {"tof", [](const FormContext& c) { return std::make_unique<VentilationForm>(c); },
+         "施工部位：进口上台阶施工工区：进口工区通风阶段：独头掘进0～1500m文件编号："},
+        {"gqi", [](const FormContext& c) { return std::make_unique<PeriodForm>(c); },
+         "施工部位：进口上台阶施工工区：进口工区文件编号："},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templateName);
@@ -187,10 +198,9 @@ TEST_F(FormReportTest, EveryReportShowsTheProjectDetailsOfTheParameterFile) {
         ASSERT_EQ(messages.texts().size(), 2u);
         std::string text = reportText(form->reportRecipe().outputName);
         std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; }); // the template's indentation
-        for (const char* shown :
-             {"工程名称：沪昆高速公路某段改扩建工程隧道名称：起止里程：K12+300～K13+450",
-              "施工部位：进口上台阶", "编制单位：某某隧道工程有限公司计算日期：2026年11月28日",
-              "职责姓名签字日期计算张三2026年11月28日复核审核王五"})
+        for (const char* shown : {"工程名称：沪昆高速公路某段改扩建工程隧道名称：起止里程：K12+300～K13+450",
+                                  c.ownLines, "编制单位：某某隧道工程有限公司计算日期：2026年11月28日",
+                                  "职责姓名签字日期计算张三2026年11月28日复核审核王五"})
             EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
         EXPECT_EQ(text.find("工程信息_"), std::string::npos);
     }

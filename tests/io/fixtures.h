@@ -140,6 +140,8 @@ inline ProjectDetails ExampleProject() {
                            "大岭隧道",
                            "K12+300～K13+450",
                            "进口上台阶",
+                           "进口工区",
+                           "独头掘进 0～1500 m",
                            "某某隧道工程有限公司",
                            "DL-SG-JS-017",
                            "B",

@@ -156,19 +156,26 @@ TEST(OoxmlInsert, TableWithRepeatedHeaderInTheTemplatesStyles) {
     EXPECT_NE(Body(saved).find("<w:t xml:space=\"preserve\">1.8</w:t><w:tab/>"), std::string::npos);
 }
 
-TEST(OoxmlInsert, EveryRowKeepsWithTheNextAndTheLastWithTheTablesNote) {
+TEST(OoxmlInsert, APageBreakLeavesThreeRowsOnEitherSideAndTheLastRowWithTheTablesNote) {
+    const std::string note =
+        R"(<w:p><w:pPr><w:pStyle w:val="Note"/></w:pPr><w:r><w:t>注：</w:t></w:r></w:p>)";
     const struct {
+        std::size_t records;
         std::string after;
         std::vector<bool> kept;
-    } cases[] = {{Paragraph("后"), {true, true, false}},
-                 {R"(<w:p><w:pPr><w:pStyle w:val="Note"/></w:pPr><w:r><w:t>注：</w:t></w:r></w:p>)",
-                  {true, true, true}},
-                 {R"(<w:p><w:pPr><w:pStyle w:val="Caption"/></w:pPr></w:p>)", {true, true, false}},
-                 {"", {true, true, false}}};
+    } cases[] = {{2, Paragraph("后"), {true, true, false}},
+                 {2, note, {true, true, true}},
+                 {2, R"(<w:p><w:pPr><w:pStyle w:val="Caption"/></w:pPr></w:p>)", {true, true, false}},
+                 {2, "", {true, true, false}},
+                 {7, "", {true, true, true, true, true, true, true, false}},
+                 {8, "", {true, true, true, false, false, false, true, true, false}},
+                 {10, note, {true, true, true, false, false, false, false, false, true, true, true}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.after);
+        SCOPED_TRACE(c.after + std::to_string(c.records));
+        ooxml::Table table = Table();
+        table.rows.resize(c.records, {"9", "9"});
         ooxml::Document document = Open(Template(Paragraph("〔表〕") + c.after));
-        ASSERT_TRUE(document.insertTable("〔表〕", Table()));
+        ASSERT_TRUE(document.insertTable("〔表〕", table));
         const pugi::xml_document main = Xml(Part(document.saveAsDocument(), "word/document.xml"));
         std::vector<bool> kept;
         for (pugi::xml_node row : main.child("w:document").child("w:body").child("w:tbl").children("w:tr")) {

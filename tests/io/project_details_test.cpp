@@ -6,6 +6,8 @@
 
 #include "../support/temp_folder.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace fixture;
@@ -75,6 +77,29 @@ TEST(ProjectDetails, AFieldNeverStoredTakesItsDefaultAndOneStoredEmptyStaysEmpty
     EXPECT_EQ(missing.details.texts, ProjectDetails::Defaults(kToday).texts);
 }
 
+// A report asks only for the lines its title block has beyond every report's: a template without them is
+// complete.
+TEST(ProjectDetails, ReportsGetTheLinesOfTheirOwnTitleBlockOnly) {
+    const struct {
+        std::vector<std::string> lines;
+        std::vector<std::string> added;
+    } cases[] = {{{}, {}},
+                 {{"施工工区"}, {"工程信息_施工工区"}},
+                 {{"施工工区", "通风阶段"}, {"工程信息_施工工区", "工程信息_通风阶段"}}};
+    for (const auto& c : cases) {
+        ReportRecipe recipe{"t.dotx", "r.doc", {}, 20, "好"};
+        recipe.projectLines = c.lines;
+        AddProjectDetails(recipe, ExampleProject());
+        std::vector<std::string> added;
+        for (const ReportValue& value : recipe.values)
+            if (value.text == "工程信息_施工工区" || value.text == "工程信息_通风阶段")
+                added.push_back(value.text);
+        std::ranges::sort(added);
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(recipe.values.size(), kProjectFields.size() - kProjectLineFields.size() + c.lines.size());
+    }
+}
+
 // "工程信息_计算" is the start of "工程信息_计算日期": the longer one must be filled first.
 TEST(ProjectDetails, ReportsGetEveryFieldInItsPlaceAndEmptyOnesLeaveEmptyCells) {
     TempFolder folder;
@@ -89,6 +114,7 @@ TEST(ProjectDetails, ReportsGetEveryFieldInItsPlaceAndEmptyOnesLeaveEmptyCells) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ReportRecipe recipe{"t.dotx", "r.doc", {}, 20, "好"};
+        recipe.projectLines.assign(kProjectLineFields.begin(), kProjectLineFields.end());
         AddProjectDetails(recipe, c.details);
         ASSERT_FALSE(WriteReport(
             folder / "t.dotx", recipe, [](std::string_view) { return std::string(); }, folder / "r.doc"));

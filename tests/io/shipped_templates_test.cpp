@@ -24,11 +24,12 @@ struct Shipped {
     const char* output;
     int passes;
     std::size_t placeholders;
+    std::vector<std::string> projectLines; // the title block's lines beyond every report's
 };
-constexpr Shipped kShipped[] = {{"bpo", "光面爆破参数及成果表new.doc", 20, 33},
-                                {"yinx", "爆破影响评价计算书new.doc", 20, 12},
-                                {"tof", "隧道通风计算方案mew.doc", 10, 41},
-                                {"gqi", "隧道进尺及工期计算书new.doc", 20, 82}};
+const Shipped kShipped[] = {{"bpo", "光面爆破参数及成果表new.doc", 20, 33, {}},
+                            {"yinx", "爆破影响评价计算书new.doc", 20, 12, {}},
+                            {"tof", "隧道通风计算方案mew.doc", 10, 41, {"施工工区", "通风阶段"}},
+                            {"gqi", "隧道进尺及工期计算书new.doc", 20, 82, {"施工工区"}}};
 
 // The window's placeholder table with the worked example's texts.
 struct Example {
@@ -42,6 +43,7 @@ Example WorkedExample(const Shipped& shipped) {
         example.recipe.placeholders.push_back({placeholder, placeholder});
         example.texts[placeholder] = text;
     }
+    example.recipe.projectLines = shipped.projectLines;
     AddProjectDetails(example.recipe, ExampleProject());
     return example;
 }

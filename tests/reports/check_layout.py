@@ -3,19 +3,18 @@
 a reader of the printed page sees, on the document model: formulas typeset (no ^, _ or * in any text, a
 symbol's Chinese index a lowered run), and the layout rules that keep a page readable wherever it breaks:
 no heading, lead-in or caption as the last line of a page (each keeps with what follows it), a table's note
-kept with the table, no table row split or left alone on a page (every row kept whole, and with the next
-but the last), a picture kept with its caption.
+kept with the table, no table row split or left alone on a page (every row kept whole, a short table as one
+block, a long one with three rows on either side of a break), a picture kept with its caption.
 
 check_layout.py TUNNELCALC-CLI OUTPUT-FOLDER"""
 import os
 import re
-import subprocess
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_reports import PROJECT, REPORTS, W  # noqa: E402
+from check_reports import REPORTS, W, write_report  # noqa: E402
 
 
 def paragraphs(root):
@@ -109,8 +108,10 @@ def layout_faults(package):
             name = text_of(blocks[i - 1]) if i else ""
             noted = following is not None and following.tag == W + "p" and text_of(following).startswith("注")
             split = [k + 1 for k, row in enumerate(rows) if not flag(row.find(W + "trPr"), "cantSplit")]
-            loose = [k + 1 for k, row in enumerate(rows)
-                     if (k < len(rows) - 1 or noted) and not all(keeps(p) for p in row.iter(W + "p"))]
+            # A short table moves as one block; a long one keeps three rows on either side of a break.
+            n = len(rows)
+            kept = [k for k in range(n - 1) if n <= 8 or k < 3 or k >= n - 3] + ([n - 1] if noted else [])
+            loose = [k + 1 for k in kept if not all(keeps(p) for p in rows[k].iter(W + "p"))]
             if split:
                 faults.append(f"table after '{name[:20]}': rows {split} may split over two pages")
             if loose:
@@ -140,9 +141,8 @@ def main():
     failures = []
     for name, (args, _, _) in REPORTS.items():
         path = os.path.join(out, name + "-layout.docx")
-        run = subprocess.run([cli] + args + ["--report", path] + PROJECT, capture_output=True)
-        if run.returncode != 0:
-            failures.append(f"{name}: the tool failed: {run.stderr.decode()}")
+        if failure := write_report(cli, args, path):
+            failures.append(f"{name}: {failure}")
             continue
         with zipfile.ZipFile(path) as package:
             failures += [f"{name} {fault}" for fault in text_faults(package)]

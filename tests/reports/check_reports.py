@@ -111,9 +111,16 @@ def order_faults(xml):
 # (and do not change with the day they are made on).
 PROJECT = ["--project", "工程名称=沪昆高速公路某段改扩建工程", "--project", "隧道名称=大岭隧道",
            "--project", "起止里程=K12+300～K13+450", "--project", "施工部位=进口上台阶",
+           "--project", "施工工区=进口工区", "--project", "通风阶段=独头掘进 0～1500 m",
            "--project", "编制单位=某某隧道工程有限公司",
            "--project", "文件编号=DL-SG-JS-017", "--project", "版本=B", "--project", "计算=张三", "--project", "复核=李四",
            "--project", "审核=王五", "--project", "计算日期=2026年11月28日"]
+
+
+def write_report(cli, args, path):
+    """One report of the set through the tool, with the example project; what went wrong, if anything."""
+    run = subprocess.run([cli] + args + ["--report", path] + PROJECT, capture_output=True)
+    return f"the tool failed: {run.stderr.decode()}" if run.returncode != 0 else None
 
 
 def main():
@@ -133,9 +140,8 @@ def main():
     files = {}
     for name, (args, shown, pictures) in REPORTS.items():
         path = os.path.join(out, name + ".docx")
-        run = subprocess.run([cli] + args + ["--report", path] + PROJECT, capture_output=True)
-        if run.returncode != 0:
-            failures.append(f"{name}: the tool failed: {run.stderr.decode()}")
+        if failure := write_report(cli, args, path):
+            failures.append(f"{name}: {failure}")
             continue
         files[name] = path
         with zipfile.ZipFile(path) as package:

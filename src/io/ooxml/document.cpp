@@ -585,9 +585,9 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
     for (long width : widths)
         grid.append_child((w + "gridCol").c_str()).append_attribute((w + "w").c_str()).set_value(width);
 
-    // A table read over a page break keeps at least two rows on each side, so no row stands alone: every
-    // row keeps with the next, which moves a table that fits a page as one block; the last keeps with the
-    // table's note.
+    // A page break leaves at least three rows on each side of it, so no row stands alone: a short table
+    // moves as one block, a long one breaks only between its first and its last three rows; the last row
+    // keeps with the table's note.
     const pugi::xml_node after = paragraph.next_sibling(m->p.c_str());
     const bool noted = !table.noteStyle.empty() && std::string_view(after.child(m->pPr.c_str())
                                                                         .child((w + "pStyle").c_str())
@@ -603,9 +603,13 @@ bool Document::insertTable(std::string_view placeholder, const Table& table) {
             m->appendCell(row, widths[i], header ? table.headerStyle : table.cellStyle,
                           i < cells.size() ? cells[i] : std::string(), keep);
     };
-    appendRow(table.header, true, !table.rows.empty() || noted);
+    const std::size_t count = table.rows.size() + 1; // with the header, row 0
+    const auto keep = [&](std::size_t row) {
+        return row + 1 < count ? count <= kWholeTable || row < 3 || row + 4 > count : noted;
+    };
+    appendRow(table.header, true, keep(0));
     for (std::size_t i = 0; i < table.rows.size(); ++i)
-        appendRow(table.rows[i], false, i + 1 < table.rows.size() || noted);
+        appendRow(table.rows[i], false, keep(i + 1));
 
     // A cell ends with a paragraph, and a paragraph holding the section's properties keeps them: such a
     // paragraph stays, empty, after the table.

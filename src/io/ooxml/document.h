@@ -35,8 +35,9 @@ inline std::string Superscript(std::string_view text) {
 }
 
 // A table of plain texts: a header row, repeated at the top of every page the table runs over, and one row
-// per record; no row splits, and every row keeps with the next. Styles are the template's style ids; an empty
-// one leaves the template's default.
+// per record; no row splits, and a page break leaves at least three rows on either side (kWholeTable). Styles
+// are the template's style ids; an empty one leaves the template's default.
+inline constexpr std::size_t kWholeTable = 8; // a table of up to so many rows never breaks
 struct Table {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows; // as many cells as the header; missing cells stay empty
