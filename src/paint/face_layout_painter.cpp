@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace FaceLayout;
@@ -118,15 +119,29 @@ QStringList LegendNotes(const Layout& layout, const FaceView& view) {
 constexpr double kLegendLine = 20;
 constexpr QPointF kLegendAt(10, 10);
 
-// The hole types at the top left, what the numbers are at the top right: each clear of the holes' labels.
-QRectF LegendBox(const Layout& layout, const QRectF& area) {
+// In print the legend is two rows at the foot, under the drawing, so that it covers no hole of a face
+// that fills the picture; on screen it sits in the top corners, where the user can pan the face away.
+double FootRoom(const FaceView& view) {
+    return view.print ? kFootRoom + 2 * kLegendLine + 4 : kFootRoom;
+}
+
+// The hole types at the top left (in print: the first row at the foot).
+QRectF LegendBox(const Layout& layout, const FaceView& view, const QRectF& area) {
+    if (view.print)
+        return {area.left() + 10, area.bottom() - FootRoom(view) + 4, area.width() - 20, kLegendLine};
     const double lines = 4 + (layout.emptyHoles.empty() ? 0 : 1);
     return {area.topLeft() + kLegendAt, QSizeF(180, lines * kLegendLine)};
 }
 
+// What the numbers are at the top right (in print: the second row at the foot, right of the scale bar).
 QRectF NotesBox(const Layout& layout, const FaceView& view, const QRectF& area) {
     const QStringList notes = LegendNotes(layout, view);
     const QFontMetricsF metrics(UiFont(12));
+    if (view.print) {
+        const QRectF types = LegendBox(layout, view, area);
+        return {types.left(), types.bottom(), metrics.horizontalAdvance(notes.join(QStringLiteral("；"))),
+                kLegendLine};
+    }
     double width = 0;
     for (const QString& note : notes)
         width = std::max(width, metrics.horizontalAdvance(note));
@@ -138,30 +153,37 @@ void Legend(QPainter& p, const Layout& layout, const FaceView& view, const QRect
     std::array<int, 4> counts{};
     for (const Hole& h : layout.holes)
         ++counts[static_cast<int>(h.type)];
-    // On white: a zoomed view has holes behind.
-    for (const QRectF& box : {LegendBox(layout, area), NotesBox(layout, view, area)})
-        p.fillRect(box.adjusted(-4, -2, 4, 2), QColor(255, 255, 255, 230));
-    const QPointF topLeft = area.topLeft() + kLegendAt;
-    double y = topLeft.y();
-    const auto line = [&p, &topLeft, &y](const QString& text) {
+    std::vector<std::pair<std::function<void(QPointF)>, QString>> items;
+    for (int type = 0; type < 4; ++type)
+        items.emplace_back(
+            [&p, type](QPointF at) { Symbol(p, static_cast<HoleType>(type), at, kHoleRadius); },
+            ToQString(TypeName(static_cast<HoleType>(type))) + QStringLiteral("  %1个").arg(counts[type]));
+    if (!layout.emptyHoles.empty())
+        items.emplace_back([&p](QPointF at) { EmptySymbol(p, at, kHoleRadius); },
+                           QStringLiteral("空孔（不装药）  %1个").arg(layout.emptyHoles.size()));
+    const QRectF types = LegendBox(layout, view, area), notes = NotesBox(layout, view, area);
+    // On white on screen: a zoomed view has holes behind.
+    if (!view.print)
+        for (const QRectF& box : {types, notes})
+            p.fillRect(box.adjusted(-4, -2, 4, 2), QColor(255, 255, 255, 230));
+    const QFontMetricsF metrics(p.font());
+    QPointF at = types.topLeft();
+    for (const auto& [symbol, text] : items) {
+        symbol(at + QPointF(8, 9));
         p.setPen(Qt::black);
-        p.drawText(QRectF(topLeft.x() + 22, y, 180, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
-        y += kLegendLine;
-    };
-    for (int type = 0; type < 4; ++type) {
-        Symbol(p, static_cast<HoleType>(type), QPointF(topLeft.x() + 8, y + 9), kHoleRadius);
-        line(ToQString(TypeName(static_cast<HoleType>(type))) + QStringLiteral("  %1个").arg(counts[type]));
+        p.drawText(QRectF(at.x() + 22, at.y(), 180, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
+        at += view.print ? QPointF(22 + metrics.horizontalAdvance(text) + 18, 0) : QPointF(0, kLegendLine);
     }
-    if (!layout.emptyHoles.empty()) {
-        EmptySymbol(p, QPointF(topLeft.x() + 8, y + 9), kHoleRadius);
-        line(QStringLiteral("空孔（不装药）  %1个").arg(layout.emptyHoles.size()));
-    }
-    QRectF notes = NotesBox(layout, view, area);
     p.setPen(Qt::black);
+    if (view.print) {
+        p.drawText(notes, Qt::AlignLeft | Qt::AlignVCenter,
+                   LegendNotes(layout, view).join(QStringLiteral("；")));
+        return;
+    }
+    QRectF line = notes;
     for (const QString& note : LegendNotes(layout, view)) {
-        p.drawText(QRectF(notes.topLeft(), QSizeF(notes.width(), 18)), Qt::AlignRight | Qt::AlignVCenter,
-                   note);
-        notes.translate(0, kLegendLine);
+        p.drawText(QRectF(line.topLeft(), QSizeF(line.width(), 18)), Qt::AlignRight | Qt::AlignVCenter, note);
+        line.translate(0, kLegendLine);
     }
 }
 
@@ -210,7 +232,7 @@ void ScaleBar(QPainter& p, double pixelsPerMetre, QPointF at, double width) {
 QTransform FaceTransform(const Layout& layout, const QRectF& area, const FaceView& view) {
     const Profile& p = layout.profile;
     const double side = view.print ? kPrintSideRoom : kSideRoom;
-    const QRectF room = area.adjusted(side, 10, -side, -kFootRoom);
+    const QRectF room = area.adjusted(side, 10, -side, -FootRoom(view));
     const double width = p.floorWidth + 2 * kSide;
     const double height = p.height + kMargin + kTop;
     const double scale = std::max(std::min(room.width() / width, room.height() / height), 1e-9) * view.zoom;
@@ -234,6 +256,8 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
     const QTransform t = FaceTransform(layout, area, view);
     const double scale = t.m11();
     const Profile& p = layout.profile;
+    // In print a zoomed face stops above the legend rather than running on under it.
+    if (view.print) painter.setClipRect(area.adjusted(0, 0, 0, -FootRoom(view)));
 
     // The outline with its exact arcs: in pixels the y axis turns, which keeps counter-clockwise angles.
     QPainterPath outline;
@@ -304,6 +328,7 @@ void PaintFaceLayout(QPainter& painter, const Layout& layout, const QRectF& area
     }
 
     painter.setFont(UiFont(12));
+    painter.setClipRect(area);
     Legend(painter, layout, view, area);
     ScaleBar(painter, scale, area.bottomLeft() + QPointF(20, -24), area.width());
     painter.restore();
@@ -329,9 +354,12 @@ std::vector<FaceLabel> FaceLabels(const Layout& layout, const QRectF& area, cons
     for (const Point e : layout.emptyHoles)
         taken.push_back(
             SymbolBox(t.map(QPointF(e.x, e.y)), std::max(1.4 * r, layout.emptyHoleDiameter / 2 * t.m11())));
-    taken.push_back(LegendBox(layout, area));
+    taken.push_back(LegendBox(layout, view, area));
     taken.push_back(NotesBox(layout, view, area));
     taken.push_back(QRectF(area.left(), area.bottom() - kFootRoom, 140, kFootRoom)); // the scale bar
+    // In print nothing goes below the drawing's room: the legend is there.
+    if (view.print)
+        taken.push_back(QRectF(area.left(), area.bottom() - FootRoom(view), area.width(), FootRoom(view)));
     for (const FaceDimension& d : FaceDimensions(layout.profile, t)) {
         // The text itself, not the box it is aligned in.
         const QRectF box = DimensionTextBox(d.a, d.b, d.vertical, d.before);
@@ -407,8 +435,10 @@ FaceView CutDetailView(const Layout& layout, const QRectF& area, bool print) {
     if (cut.right < cut.left) return view;
     const double margin = std::max(0.3, 0.8 * layout.auxiliarySpacing);
     const double width = cut.right - cut.left + 2 * margin, height = cut.top - cut.bottom + 2 * margin;
-    const QRectF room(LegendBox(layout, area).right() + 10, NotesBox(layout, view, area).bottom() + 5, 0, 0);
-    const QRectF fit = QRectF(room.topLeft(), area.bottomRight() - QPointF(10, kFootRoom));
+    const QRectF room = print ? QRectF(area.left() + 10, area.top() + 10, 0, 0)
+                              : QRectF(LegendBox(layout, view, area).right() + 10,
+                                       NotesBox(layout, view, area).bottom() + 5, 0, 0);
+    const QRectF fit = QRectF(room.topLeft(), area.bottomRight() - QPointF(10, FootRoom(view)));
     const double wanted = std::min(fit.width() / width, fit.height() / height);
     view.zoom = std::clamp(wanted / FaceTransform(layout, area, view).m11(), 1.0, 40.0);
     const QPointF middle = FaceTransform(layout, area, view)
