@@ -4,7 +4,6 @@
 
 #include <zlib.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,35 +23,53 @@ void Chunk(std::string& out, const char (&type)[5], const std::string& data) {
     Put32(out, static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
 }
 
+// Deflates `in` onto the end of `out`.
+bool Deflate(z_stream& stream, const unsigned char* in, std::size_t size, int flush, std::string& out) {
+    stream.next_in = const_cast<unsigned char*>(in);
+    stream.avail_in = static_cast<uInt>(size);
+    do {
+        unsigned char chunk[16 * 1024];
+        stream.next_out = chunk;
+        stream.avail_out = sizeof chunk;
+        const int result = deflate(&stream, flush);
+        if (result == Z_STREAM_ERROR) return false;
+        out.append(reinterpret_cast<const char*>(chunk), sizeof chunk - stream.avail_out);
+    } while (stream.avail_out == 0);
+    return stream.avail_in == 0;
+}
+
 } // namespace
 
 std::string EncodePng(const QImage& source) {
-    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    // The painted pictures are RGB32 already: their rows are read in place, without a converted copy.
+    const QImage image =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const int width = image.width(), height = image.height();
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    // Each row: the filter type 2 ("up"), then the bytes less those of the row above.
-    std::vector<unsigned char> filtered((rowBytes + 1) * static_cast<std::size_t>(height));
-    const unsigned char* above = nullptr;
-    unsigned char* out = filtered.data();
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = image.constScanLine(y);
-        *out++ = 2;
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            *out++ = static_cast<unsigned char>(row[i] - (above ? above[i] : 0));
-        above = row;
-    }
 
     z_stream stream{};
     if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) return {};
-    std::string packed(deflateBound(&stream, static_cast<uLong>(filtered.size())), '\0');
-    stream.next_in = filtered.data();
-    stream.avail_in = static_cast<uInt>(filtered.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    const int done = deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
+    std::string packed;
+    // Each row: the filter type 2 ("up"), then the bytes less those of the row above. One row at a time,
+    // so no copy of the whole picture is made.
+    std::vector<unsigned char> above(rowBytes, 0), row(rowBytes), filtered(rowBytes + 1);
+    filtered[0] = 2;
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<unsigned char>(qRed(pixels[x]));
+            row[3 * x + 1] = static_cast<unsigned char>(qGreen(pixels[x]));
+            row[3 * x + 2] = static_cast<unsigned char>(qBlue(pixels[x]));
+        }
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            filtered[i + 1] = static_cast<unsigned char>(row[i] - above[i]);
+        row.swap(above);
+        ok = Deflate(stream, filtered.data(), filtered.size(), Z_NO_FLUSH, packed);
+    }
+    ok = ok && Deflate(stream, nullptr, 0, Z_FINISH, packed);
     deflateEnd(&stream);
-    if (done != Z_STREAM_END) return {};
+    if (!ok) return {};
 
     std::string header;
     Put32(header, static_cast<std::uint32_t>(width));

@@ -51,8 +51,8 @@ using Package = std::vector<Part>;
 
 // The parts of a zip archive in their stored order.
 std::variant<Package, Error> ReadPackage(std::string_view zip);
-// A zip archive of the parts, in the given order, deflated, every entry dated 1980-01-01 as Word does, so
-// the same parts always give the same bytes.
+// A zip archive of the parts, in the given order, deflated (pictures stored as they are), every entry dated
+// 1980-01-01 as Word does, so the same parts always give the same bytes.
 std::string WritePackage(const Package& parts);
 
 // A Word package opened for filling. Every part the engine does not change keeps its bytes.
