@@ -10,6 +10,7 @@
 #include "ui/product.h"
 #include "ui/project_dialog.h"
 #include "ui/screen_fit.h"
+#include "ui/undo_keys.h"
 #include "ui/vibration_window.h"
 
 #include <QAction>
@@ -21,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -427,13 +427,8 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
         m_canvas->setFocus();
     });
     connect(m_vibration, &QPushButton::clicked, this, &FaceLayoutWindow::useForVibration);
-    // Edited delays are undone and redone wherever the focus is in the window.
-    for (const auto& [keys, action] :
-         {std::pair{QKeySequence(QKeySequence::Undo), &FaceLayoutForm::undoDelays},
-          std::pair{QKeySequence(QStringLiteral("Ctrl+Y")), &FaceLayoutForm::redoDelays}}) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this, action] { (m_form.*action)(); });
-    }
+    AddUndoKeys(
+        *this, [this] { m_form.undoDelays(); }, [this] { m_form.redoDelays(); });
     m_form.setViewUpdate([this] { refresh(); });
     refresh();
 }

@@ -2,13 +2,13 @@
 
 #include "io/fan_library.h"
 #include "paint/qt_types.h"
+#include "ui/undo_keys.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -77,10 +77,8 @@ FanLibraryDialog::FanLibraryDialog(VentilationForm& form, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     row->addWidget(buttons);
     column->addLayout(row);
-    for (const auto& [keys, action] :
-         {std::pair{QKeySequence(QKeySequence::Undo), &FanLibraryDialog::undo},
-          std::pair{QKeySequence(QStringLiteral("Ctrl+Y")), &FanLibraryDialog::redo}})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    AddUndoKeys(
+        *this, [this] { undo(); }, [this] { redo(); });
     fill(FanTable(m_form.fans()));
     m_shown = cells();
     connect(m_table, &QTableWidget::itemChanged, this, [this] {
