@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -70,9 +72,24 @@ fs::path Fill(const Shipped& shipped, const Example& example) {
 // A paragraph running onto the next page comes back with the page's footer and the next page's header
 // (project, 文件编号, 版本) between its lines; they are taken out before comparing.
 std::string WithoutPageBreaks(const std::string& text) {
-    static const std::regex furniture(
-        "第[0-9]+页 共[0-9]+页\\s*\f[^\n]*\n\\s*文件编号：[^\n]*\n\\s*版本：[^\n]*\n");
-    return std::regex_replace(text, furniture, "");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    const auto startsWith = [&lines](std::size_t i, std::string_view start) {
+        return i < lines.size() && lines[i].starts_with(start);
+    };
+    std::string kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // 第N页 共M页, then the next page's header: the project, 文件编号：…, 版本：….
+        if (startsWith(i, "第") && lines[i].find("页 共") != std::string::npos && startsWith(i + 1, "\f") &&
+            startsWith(i + 2, "文件编号：") && startsWith(i + 3, "版本：")) {
+            i += 3;
+            continue;
+        }
+        kept += lines[i] + "\n";
+    }
+    return kept;
 }
 
 // Without white space, ASCII letters in lower case.
