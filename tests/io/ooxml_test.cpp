@@ -151,8 +151,12 @@ TEST(OoxmlReplace, SubscriptsAndSuperscriptsOfAValueAreRunsOfTheirOwnInItsFormat
     const std::string body =
         R"(<w:p><w:r><w:rPr><w:b/><w:lang w:val="zh-CN"/></w:rPr><w:t>[P]；P2</w:t></w:r></w:p>)";
     ooxml::Document document = Open(Template(body));
-    EXPECT_TRUE(document.replaceFirst("P", "Q" + ooxml::Subscript("周1") + " = 1 m" +
-                                               ooxml::Superscript("3") + "	" + ooxml::Subscript("x")));
+    // Appended piece by piece: MinGW's -O3 takes a literal put before a temporary for an overlapping copy.
+    std::string value = "Q";
+    for (const std::string& piece : {ooxml::Subscript("周1"), std::string(" = 1 m"), ooxml::Superscript("3"),
+                                     std::string("\t"), ooxml::Subscript("x")})
+        value += piece;
+    EXPECT_TRUE(document.replaceFirst("P", value));
     EXPECT_TRUE(document.replaceFirst("P2", "y"));
     const std::string bold = R"(<w:rPr><w:b/><w:lang w:val="zh-CN"/></w:rPr>)";
     const auto lowered = [](const char* how) {
