@@ -96,8 +96,10 @@ std::string Padded(double value, int decimals) {
     if (text.find_first_not_of("-0123456789.") != std::string::npos) return text; // not finite
     const std::size_t point = text.find('.');
     const int has = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-    if (has < decimals)
-        text += (has == 0 ? "." : "") + std::string(static_cast<std::size_t>(decimals - has), '0');
+    if (has < decimals) {
+        if (has == 0) text.push_back('.');
+        text.append(static_cast<std::size_t>(decimals - has), '0');
+    }
     return text;
 }
 
