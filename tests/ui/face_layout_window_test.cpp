@@ -431,8 +431,6 @@ TEST(FaceLayoutPicture, PrintedLabelsKeepClearOfEachOtherAndOfTheHoles) {
             FaceView front;
             front.print = true;
             for (const FaceView& view : {front, CutDetailView(layout, page, true)}) {
-                FaceLayoutImage(layout, QSize(567, 378), view)
-                    .save(QString("/tmp/dbg_%1_%2_%3.png").arg(area).arg(int(cut)).arg(view.zoom > 1));
                 SCOPED_TRACE(std::string(area) + " m², cut " + std::to_string(static_cast<int>(cut)) +
                              (view.zoom > 1 ? ", detail" : ", front"));
                 const std::vector<FaceLabel> labels = FaceLabels(layout, page, view);
