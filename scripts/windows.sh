@@ -149,6 +149,14 @@ tc_win_wine() {
         }
         touch "$WINEPREFIX/.initialised"
     fi
+    # The desktop program paints Chinese text, and a fresh prefix has no font for it (every character, digits
+    # too, comes out as a box): the system's Noto Sans CJK stands in for 微软雅黑.
+    local font
+    for font in /usr/share/fonts/opentype/noto/NotoSansCJK-{Regular,Bold}.ttc; do
+        if [ -f "$font" ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/${font##*/}" ]; then
+            cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+        fi
+    done
 }
 
 # Configures and builds the project for Windows in BUILD_DIR with the given extra CMake options.
