@@ -271,8 +271,9 @@ TEST_F(VibrationWindowTest, UseForPatternHandsQmaxToTheDrawingAsItsSafeCharge) {
     // Q_max = R³ (V / K)^(3/α) = 125000 × 0.075² = 703.125 kg, rounded down.
     EXPECT_EQ(pattern->form().firingText(FaceLayoutForm::kAllowed), "703.12");
     // The drawing's report names what it was computed for.
-    EXPECT_EQ(FaceLayoutForm::AllowedSource(pattern->form().firing()),
-              "爆破振动验算：交通隧道，V = 15 cm/s（主振频率 10 Hz < f ≤ 50 Hz），R = 50 m，K = 200，α = 1.5");
+    EXPECT_EQ(
+        FaceLayoutForm::AllowedSource(pattern->form().firing()),
+        "爆破振动验算：交通隧道，V = 15 cm/s（主振频率 10 Hz < f ≤ 50 Hz），R = 50 m，K = 200，α = 1.5");
     // Another band gives another V and so another Q_max: 20 cm/s above 50 Hz.
     choose(2, VibrationForm::kBandList);
     use();
