@@ -380,11 +380,12 @@ void BlastingForm::addPatternDrawings(ReportRecipe& recipe, const FaceLayout::In
     }
     const std::string sketch = failed ? "（" + std::string(kSketchBanner) + "）" : "";
     const auto picture = [&](const Item& item, std::string lead, int number, const std::string& name,
-                             PictureSize size, const std::function<std::string(PicturePainter&)>& paint) {
+                             PictureSize size,
+                             const std::function<std::string(PicturePainter&, PictureSize)>& paint) {
         text(item.lead, std::move(lead));
         text(item.caption, "图" + std::to_string(number) + "  " + name + sketch);
         ReportPicture shown{std::string(item.content), {{}, size.widthCm, size.heightCm, name}};
-        if (context().pictures) shown.picture.png = paint(*context().pictures);
+        if (context().pictures) shown.picture.png = paint(*context().pictures, size);
         recipe.pictures.push_back(std::move(shown));
     };
 
@@ -397,8 +398,9 @@ void BlastingForm::addPatternDrawings(ReportRecipe& recipe, const FaceLayout::In
             "掏槽区炮眼较密，放大绘于图4，图中数字为各炮眼的" +
                 std::string(plan.system == FaceFiring::System::Electronic ? "起爆时间（ms）" : "雷管段别") +
                 std::string(layout.emptyHoles.empty() ? "" : "，空孔按其直径绘出") + "。",
-            4, "掏槽区大样图", kPatternSize,
-            [&layout, &plan](PicturePainter& p) { return p.cutDetail(layout, plan, kPatternSize); });
+            4, "掏槽区大样图", kPatternSize, [&layout, &plan](PicturePainter& p, PictureSize size) {
+                return p.cutDetail(layout, plan, size);
+            });
 
     const FaceParameters::Table table = FaceParameters::Make(layout, inputs);
     text(kTable.lead, "各类炮眼的数量、间距、抵抗线、眼深、角度、装药、堵塞及段别见表4，眼深垂直于掌子面计，"
@@ -415,14 +417,15 @@ void BlastingForm::addPatternDrawings(ReportRecipe& recipe, const FaceLayout::In
             "沿隧道轴线过掏槽区的剖面见图5，图中按比例绘出各类炮眼的眼深、角度及循环进尺，标注为炮眼类别、眼"
             "深及与"
             "掌子面的夹角。",
-            5, "剖面图", kSectionSize, [views = FaceSection::Make(layout, inputs.round)](PicturePainter& p) {
-                return p.faceSections(views, kSectionSize);
+            5, "剖面图", kSectionSize,
+            [views = FaceSection::Make(layout, inputs.round)](PicturePainter& p, PictureSize size) {
+                return p.faceSections(views, size);
             });
     picture(kCharging,
             "各类炮眼的装药结构见图6：药卷自眼底向眼口装填，雷管置于眼底药卷内反向起爆，其余眼长以炮泥堵塞。",
             6, "装药结构图", kChargingSize,
-            [charges = FaceCharging::Make(table, layout, inputs)](PicturePainter& p) {
-                return p.charging(charges, kChargingSize);
+            [charges = FaceCharging::Make(table, layout, inputs)](PicturePainter& p, PictureSize size) {
+                return p.charging(charges, size);
             });
 }
 
