@@ -1,19 +1,12 @@
 // The CSV reader and the streaming batch on arbitrary bytes: no crash, no hang; whatever reads whole
 // comes back the same after writing, and a batch ends as a run or a misuse.
+#include "check.h"
 #include "cli/cli.h"
 #include "cli/csv.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,19 +1,12 @@
 // The DXF contour reader on arbitrary bytes: no crash, no hang; a contour it accepts is closed, finite and
 // within its bounds, and the profile made of it carries no hole outside.
 #include "calc/face/profile.h"
+#include "check.h"
 #include "io/dxf_contour.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,5 +1,6 @@
 // The profile reader and writer on arbitrary bytes: no crash, no hang, and a write that reads back
 // exactly while every other section reads as before.
+#include "check.h"
 #include "io/profile.h"
 
 #include <cstdint>
@@ -9,10 +10,6 @@ namespace {
 
 const char* const kSections[] = {"2.1", "2.2", "2.3", "2.4", ""};
 const char* const kKeys[] = {"1", "2", "10", "a"};
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 } // namespace
 

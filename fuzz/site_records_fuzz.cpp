@@ -1,6 +1,7 @@
 // Monitoring records on arbitrary bytes: no crash, no hang; whatever reads comes back the same after
 // writing, and a fit of it either gives finite figures or says why there are none.
 #include "calc/site_law.h"
+#include "check.h"
 #include "io/site_records.h"
 
 #include <cmath>
@@ -11,12 +12,6 @@
 #include <string>
 
 namespace {
-
-void Check(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
 
 // A record is one line: the writer turns line breaks inside a text into spaces.
 std::string OneLine(std::string text) {
