@@ -52,16 +52,6 @@ constexpr ResultNeeds kNeeds[] = {
     {kSpacingRatio, kRatioNeeds}, {kPerimeterHoles, kPerimeterNeeds},    {kFloorHoles, kFloorNeeds},
     {kAuxHoles, kAuxNeeds},       {kCartridgeDiameter, kCartridgeNeeds},
 };
-
-// The report prints Q允许 with its index lowered; the window's texts, shared with it, write it plainly.
-std::string WithAllowedLowered(std::string text) {
-    constexpr std::string_view kPlain = "Q允许";
-    const std::string lowered = "Q" + ooxml::Subscript("允许");
-    for (std::size_t at = text.find(kPlain); at != std::string::npos;
-         at = text.find(kPlain, at + lowered.size()))
-        text.replace(at, kPlain.size(), lowered);
-    return text;
-}
 } // namespace
 
 BlastingForm::BlastingForm(const FormContext& context) : Form(context) {
@@ -307,16 +297,20 @@ void BlastingForm::addFiring(ReportRecipe& recipe, const FaceLayout::Layout& lay
         " ms 的炮眼药量合为一段，毫秒导爆管雷管每段为一个时间窗，最大的时间窗药量即最大单段药量，"
         "本设计为 " +
         largest + " kg。";
+    // Q允许 with its index lowered, as the report prints symbols.
+    std::string allowed = "Q";
+    allowed += ooxml::Subscript("允许");
     if (firing.allowed) {
         const double margin = Round(*firing.allowed - plan.maxCharge, 6);
-        method += "允许单段药量 " + FaceLayoutForm::AllowedText(firing) + "，最大单段药量" +
-                  (margin >= 0 ? "比其小 " + ToText(Round(margin, 2)) + " kg"
-                               : "超出 " + ToText(Round(-margin, 2)) + " kg") +
-                  (electronic ? "。" : "；超过 Q允许 的炮眼组分为最少的连续分区，依次占用后续段别。");
+        method +=
+            "允许单段药量 " + FaceLayoutForm::AllowedText(firing, allowed) + "，最大单段药量" +
+            (margin >= 0 ? "比其小 " + ToText(Round(margin, 2)) + " kg"
+                         : "超出 " + ToText(Round(-margin, 2)) + " kg") +
+            (electronic ? "。" : "；超过 " + allowed + " 的炮眼组分为最少的连续分区，依次占用后续段别。");
     } else {
-        method += "允许单段药量 Q允许 未给定，未按允许单段药量分区或选定延时。";
+        method += "允许单段药量 " + allowed + " 未给定，未按允许单段药量分区或选定延时。";
     }
-    text(kMethod, WithAllowedLowered(method + "各时间窗的药量见图3。"));
+    text(kMethod, method + "各时间窗的药量见图3。");
     text(kPictureCaption, "图3  起爆时序图（各时间窗药量）" + sketch);
     constexpr PictureSize kSize{15, 7};
     ReportPicture picture{std::string(kPicture), {{}, kSize.widthCm, kSize.heightCm, "起爆时序图"}};

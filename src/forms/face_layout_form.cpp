@@ -458,9 +458,9 @@ std::string FaceLayoutForm::AllowedSource(const FaceFiring::Settings& firing) {
     return firing.allowedSource.empty() ? "设计输入" : firing.allowedSource;
 }
 
-std::string FaceLayoutForm::AllowedText(const FaceFiring::Settings& firing) {
-    if (!firing.allowed) return "允许单段药量Q允许未给定";
-    return "Q允许 = " + ToText(*firing.allowed) + " kg（" + AllowedSource(firing) + "）";
+std::string FaceLayoutForm::AllowedText(const FaceFiring::Settings& firing, std::string_view symbol) {
+    if (!firing.allowed) return "允许单段药量" + std::string(symbol) + "未给定";
+    return std::string(symbol) + " = " + ToText(*firing.allowed) + " kg（" + AllowedSource(firing) + "）";
 }
 
 std::string FaceLayoutForm::FiringSummary(const FaceFiring::Plan& plan, const FaceFiring::Settings& firing) {

@@ -190,8 +190,9 @@ public:
     static int LargestFiringRow(const FaceFiring::Plan& plan);
     static std::string FiringSummary(const FaceFiring::Plan& plan, const FaceFiring::Settings& firing);
     static std::vector<std::string> FiringWarnings(const FaceFiring::Plan& plan);
-    // "Q允许 = 12 kg（来源）", or that none is given; the source alone ("设计输入" when typed).
-    static std::string AllowedText(const FaceFiring::Settings& firing);
+    // "Q允许 = 12 kg（来源）", or that none is given; the source alone ("设计输入" when typed). The report
+    // gives its own symbol, with the index lowered.
+    static std::string AllowedText(const FaceFiring::Settings& firing, std::string_view symbol = "Q允许");
     static std::string AllowedSource(const FaceFiring::Settings& firing);
     // Said once after a calculation that reset edited delays; empty otherwise.
     const std::string& notice() const { return m_notice; }
