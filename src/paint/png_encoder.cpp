@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,15 @@ bool Deflate(z_stream& stream, const unsigned char* in, std::size_t size, int fl
     return stream.avail_in == 0;
 }
 
+// An RGB32 pixel lies in memory as blue, green, red, unused on the machines we build for.
+static_assert(std::endian::native == std::endian::little);
+
+void Subtract(const unsigned char* __restrict a, const unsigned char* __restrict b,
+              unsigned char* __restrict out, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = static_cast<unsigned char>(a[i] - b[i]);
+}
+
 } // namespace
 
 std::string EncodePng(const QImage& source) {
@@ -51,20 +61,25 @@ std::string EncodePng(const QImage& source) {
     if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) return {};
     std::string packed;
     // Each row: the filter type 2 ("up"), then the bytes less those of the row above. One row at a time,
-    // so no copy of the whole picture is made.
-    std::vector<unsigned char> above(rowBytes, 0), row(rowBytes), filtered(rowBytes + 1);
+    // so no copy of the whole picture is made. The pixels are first subtracted four bytes at a time as
+    // they lie in memory (blue, green, red, unused), a loop the compiler vectorises, then packed as
+    // red, green, blue.
+    const std::size_t pixelBytes = static_cast<std::size_t>(width) * 4;
+    const std::vector<unsigned char> blank(pixelBytes, 0);
+    std::vector<unsigned char> difference(pixelBytes), filtered(rowBytes + 1);
     filtered[0] = 2;
+    const unsigned char* above = blank.data();
     bool ok = true;
     for (int y = 0; y < height && ok; ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            row[3 * x] = static_cast<unsigned char>(qRed(pixels[x]));
-            row[3 * x + 1] = static_cast<unsigned char>(qGreen(pixels[x]));
-            row[3 * x + 2] = static_cast<unsigned char>(qBlue(pixels[x]));
+        const unsigned char* pixels = image.constScanLine(y);
+        Subtract(pixels, above, difference.data(), pixelBytes);
+        unsigned char* out = filtered.data() + 1;
+        for (std::size_t x = 0; x < pixelBytes; x += 4, out += 3) {
+            out[0] = difference[x + 2];
+            out[1] = difference[x + 1];
+            out[2] = difference[x];
         }
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            filtered[i + 1] = static_cast<unsigned char>(row[i] - above[i]);
-        row.swap(above);
+        above = pixels;
         ok = Deflate(stream, filtered.data(), filtered.size(), Z_NO_FLUSH, packed);
     }
     ok = ok && Deflate(stream, nullptr, 0, Z_FINISH, packed);
