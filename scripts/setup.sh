@@ -6,7 +6,7 @@ TC_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools
     libzip-dev libpugixml-dev libqrencode-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libboost-math-dev
+    libboost-math-dev libfontconfig-dev
     fonts-noto-cjk locales
     qt6-translations-l10n xvfb xauth openbox ccache
 )

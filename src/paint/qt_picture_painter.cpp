@@ -13,6 +13,11 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace {
 
@@ -45,6 +50,45 @@ template <class Paint> std::string ScreenPng(PictureSize size, Paint paint) {
     });
 }
 
+#ifndef _WIN32
+// The command-line tool paints its pictures with a font configuration of its own: the system's font folders
+// and caches, only the families UiFont asks for, and the rendering Debian's defaults give them (slight
+// hinting, grey antialiasing). A report's pictures are then the same whatever a user's font rules say,
+// and the tool skips the system's rules, which cost more to read than painting a chart. A user who points
+// FONTCONFIG_FILE or FONTCONFIG_PATH elsewhere keeps that choice, and a machine with none of the families
+// keeps its own configuration, so that text still falls back to some font.
+void UseReportFontConfiguration() {
+    if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return;
+    QString accepted;
+    for (const QString& family : UiFontFamilies())
+        accepted += QStringLiteral("<pattern><patelt name=\"family\"><string>%1</string></patelt></pattern>")
+                        .arg(family.toHtmlEscaped());
+    const QByteArray text = QStringLiteral(R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <selectfont><acceptfont>%1</acceptfont><rejectfont><pattern/></rejectfont></selectfont>
+  <match target="pattern"><edit name="hintstyle" mode="append"><const>hintslight</const></edit></match>
+  <match target="pattern"><edit name="antialias" mode="append"><bool>true</bool></edit></match>
+  <match target="pattern"><edit name="lcdfilter" mode="append"><const>lcddefault</const></edit></match>
+</fontconfig>
+)")
+                                .arg(accepted)
+                                .toUtf8();
+    FcConfig* config = FcConfigCreate();
+    if (!config) return;
+    const auto* bytes = reinterpret_cast<const FcChar8*>(text.constData());
+    if (FcConfigParseAndLoadFromMemory(config, bytes, FcFalse) && FcConfigBuildFonts(config)) {
+        const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+        if (fonts && fonts->nfont > 0) FcConfigSetCurrent(config);
+    }
+    FcConfigDestroy(config);
+}
+#endif
+
 } // namespace
 
 QtPicturePainter::QtPicturePainter() = default;
@@ -61,6 +105,7 @@ void QtPicturePainter::ensureApplication() {
     static char platform[] = "windows";
 #else
     static char platform[] = "offscreen";
+    UseReportFontConfiguration();
 #endif
     static char* argv[] = {name, option, platform, nullptr};
     m_application = std::make_unique<QGuiApplication>(argc, argv);

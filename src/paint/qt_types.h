@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <string_view>
@@ -28,3 +29,5 @@ inline QColor ToQColor(Colour colour) {
 // SC, installed by the set-up script), so that no text falls back to empty boxes. Sizes are in pixels
 // because every window is laid out in pixels.
 QFont UiFont(int pixelSize = 12, bool bold = false);
+// The families UiFont asks for, first found first used.
+const QStringList& UiFontFamilies();

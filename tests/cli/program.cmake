@@ -42,3 +42,18 @@ string(FIND "${core}" ">2025-12-13T00:00:00Z</dcterms:modified>" dated)
 if(dated EQUAL -1)
     message(FATAL_ERROR "the report is not dated by SOURCE_DATE_EPOCH:\n${core}")
 endif()
+
+# The tool paints with a font configuration of its own (the report's families, the system's rendering); on
+# this machine its pictures are the very ones the system's configuration gives, so the report is too.
+if(NOT EMULATOR AND EXISTS /etc/fonts/fonts.conf)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env --unset=TC_DEBUG SOURCE_DATE_EPOCH=1765584000
+                FONTCONFIG_FILE=/etc/fonts/fonts.conf "${PROGRAM}" ${example} --report 系统字体配置.doc
+        WORKING_DIRECTORY "${WORK}"
+        RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET)
+    file(SHA256 "${WORK}/计算书.doc" own)
+    file(SHA256 "${WORK}/系统字体配置.doc" system)
+    if(NOT code EQUAL 0 OR NOT own STREQUAL system)
+        message(FATAL_ERROR "the report differs when painted with the system's font configuration (exit ${code})")
+    endif()
+endif()
