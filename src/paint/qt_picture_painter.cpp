@@ -51,12 +51,13 @@ template <class Paint> std::string ScreenPng(PictureSize size, Paint paint) {
 }
 
 #ifndef _WIN32
-// The command-line tool paints its pictures with a font configuration of its own: the system's font folders
-// and caches, only the families UiFont asks for, and the rendering Debian's defaults give them (slight
-// hinting, grey antialiasing). A report's pictures are then the same whatever a user's font rules say,
-// and the tool skips the system's rules, which cost more to read than painting a chart. A user who points
-// FONTCONFIG_FILE or FONTCONFIG_PATH elsewhere keeps that choice, and a machine with none of the families
-// keeps its own configuration, so that text still falls back to some font.
+// The command-line tool paints its pictures with a font configuration of its own: the font folders and
+// caches that Debian's configuration names, only the families UiFont asks for, and the rendering Debian's
+// rules give them (slight hinting, grey antialiasing). A report's pictures are then the same whatever a
+// user's font rules say, and the tool does not read the system's rules (some hundred files of XML), which
+// cost more than painting a chart. A user who points FONTCONFIG_FILE or FONTCONFIG_PATH elsewhere keeps
+// that choice, and a machine with none of the families keeps its own configuration, so that text still
+// falls back to some font.
 void UseReportFontConfiguration() {
     if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return;
     QString accepted;
@@ -68,6 +69,7 @@ void UseReportFontConfiguration() {
   <dir>/usr/share/fonts</dir>
   <dir>/usr/local/share/fonts</dir>
   <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
   <selectfont><acceptfont>%1</acceptfont><rejectfont><pattern/></rejectfont></selectfont>
