@@ -30,6 +30,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <array>
+#include <string_view>
+
 using namespace FaceLayout;
 
 namespace {
@@ -37,6 +40,17 @@ namespace {
 constexpr double kHoverPixels = 8;
 constexpr QSize kPictureSize{1200, 900};
 const QColor kLargestRow(255, 205, 205);
+
+// A list of the form's fixed choices, named for the tests, with its help on the pointer.
+template <std::size_t N>
+QComboBox* Choices(const char* name, const std::array<std::string_view, N>& items, std::string_view help) {
+    auto* box = new QComboBox;
+    box->setObjectName(QString::fromUtf8(name));
+    for (std::string_view item : items)
+        box->addItem(ToQString(item));
+    box->setToolTip(ToQString(help));
+    return box;
+}
 
 QTableWidget* Table(const QStringList& headers, const char* name) {
     auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
@@ -234,11 +248,7 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     setWindowTitle(ToQString(WindowTitle(FaceLayoutForm::kTitle)));
     setFont(UiFont(12));
 
-    m_cut = new QComboBox;
-    m_cut->setObjectName(QStringLiteral("掏槽形式"));
-    for (std::string_view name : FaceLayoutForm::kCutNames)
-        m_cut->addItem(ToQString(name));
-    m_cut->setToolTip(ToQString(FaceLayoutForm::kCutHelp));
+    m_cut = Choices("掏槽形式", FaceLayoutForm::kCutNames, FaceLayoutForm::kCutHelp);
 
     // The design inputs: label, field and unit in rows of a grid.
     auto* designGrid = new QGridLayout;
@@ -254,11 +264,7 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     m_cutFigures->setWordWrap(true);
 
     // The profile: its kind, the arch's parameters, the import of a contour.
-    m_profile = new QComboBox;
-    m_profile->setObjectName(QStringLiteral("断面轮廓"));
-    for (std::string_view name : FaceLayoutForm::kProfileNames)
-        m_profile->addItem(ToQString(name));
-    m_profile->setToolTip(ToQString(FaceLayoutForm::kProfileHelp));
+    m_profile = Choices("断面轮廓", FaceLayoutForm::kProfileNames, FaceLayoutForm::kProfileHelp);
     auto* archGrid = new QGridLayout;
     m_arch = FieldRows<FaceLayoutForm::ArchInput>(
         this, archGrid, 0, FaceLayoutForm::kArchFields, [this](auto input) { return m_form.archText(input); },
@@ -277,10 +283,7 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
     m_groups->setFixedHeight(m_groups->horizontalHeader()->sizeHint().height() +
                              m_groups->verticalHeader()->defaultSectionSize() * 9 +
                              2 * m_groups->frameWidth());
-    m_system = new QComboBox;
-    m_system->setObjectName(QStringLiteral("起爆系统"));
-    for (std::string_view name : FaceLayoutForm::kSystemNames)
-        m_system->addItem(ToQString(name));
+    m_system = Choices("起爆系统", FaceLayoutForm::kSystemNames, FaceLayoutForm::kFiringHelp);
     auto* firingGrid = new QGridLayout;
     firingGrid->addWidget(new QLabel(QStringLiteral("起爆系统")), 0, 0);
     firingGrid->addWidget(m_system, 0, 1, 1, 2);
@@ -289,7 +292,6 @@ FaceLayoutWindow::FaceLayoutWindow(WindowManager& windows)
         [this](auto input) { return m_form.firingText(input); },
         [this](auto input, std::string_view text) { m_form.setFiring(input, text); });
     m_firing[FaceLayoutForm::kAllowed]->setPlaceholderText(QStringLiteral("不限"));
-    m_system->setToolTip(ToQString(FaceLayoutForm::kFiringHelp));
     firingGrid->setColumnStretch(1, 1);
     auto* firing = new QWidget;
     firing->setLayout(firingGrid);
