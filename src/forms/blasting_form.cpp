@@ -15,6 +15,11 @@
 using namespace BlastingCalculator;
 
 namespace {
+// A formula's symbol with its index lowered, as the report prints it: Q周1.
+std::string Symbol(std::string_view letter, std::string_view index) {
+    return std::string(letter) + ooxml::Subscript(index);
+}
+
 constexpr Colour kTotalChargeBackground{255, 0, 0};
 constexpr Colour kTotalHolesBackground{0, 96, 192};
 
@@ -297,9 +302,7 @@ void BlastingForm::addFiring(ReportRecipe& recipe, const FaceLayout::Layout& lay
         " ms 的炮眼药量合为一段，毫秒导爆管雷管每段为一个时间窗，最大的时间窗药量即最大单段药量，"
         "本设计为 " +
         largest + " kg。";
-    // Q允许 with its index lowered, as the report prints symbols.
-    std::string allowed = "Q";
-    allowed += ooxml::Subscript("允许");
+    const std::string allowed = Symbol("Q", "允许");
     if (firing.allowed) {
         const double margin = Round(*firing.allowed - plan.maxCharge, 6);
         method +=
@@ -424,11 +427,6 @@ void BlastingForm::addPatternDrawings(ReportRecipe& recipe, const FaceLayout::In
 }
 
 namespace {
-// A formula's symbol with its index lowered, as the report prints it: Q周1.
-std::string Symbol(std::string_view letter, std::string_view index) {
-    return std::string(letter) + ooxml::Subscript(index);
-}
-
 // The smooth-blasting range of the spacing ratio m = E / W.
 constexpr double kRatioLow = 0.8, kRatioHigh = 1.0;
 constexpr std::string_view kRatioRange = "0.8～1.0";
