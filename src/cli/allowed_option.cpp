@@ -14,11 +14,10 @@ namespace {
 
 constexpr std::string_view kRockNames[] = {"hard", "medium", "soft"};
 
-// The value as a number within (low, high], the whole of it a number: ToNumber reads a leading number and
-// ignores the rest.
+// The value as a number within (low, high].
 std::optional<double> Within(const std::string& value, double low, double high) {
-    const double number = ToNumber(value);
-    if (value.empty() || ToText(number) != value || !(number > low) || number > high) return std::nullopt;
+    const std::optional<double> number = OptionNumber(value);
+    if (!number || !(*number > low) || *number > high) return std::nullopt;
     return number;
 }
 

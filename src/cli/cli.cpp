@@ -7,6 +7,7 @@
 #include "cli/csv.h"
 #include "cli/face_layout_json.h"
 #include "cli/fan_command.h"
+#include "cli/option_value.h"
 #include "cli/profile_option.h"
 #include "cli/project_option.h"
 #include "cli/site_law_command.h"
@@ -428,10 +429,8 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             const bool holes = arg == "--empty-holes";
             const double low = holes ? 1 : arg == "--empty-diameter" ? 40 : 55;
             const double high = holes ? 6 : arg == "--empty-diameter" ? 300 : 75;
-            const double number = ToNumber(value);
-            // ToNumber reads a leading number and ignores the rest: the whole value must be that number.
-            if (value.empty() || ToText(number) != value || number < low || number > high ||
-                (holes && number != std::floor(number)))
+            const double number = OptionNumber(value).value_or(std::nan(""));
+            if (!(number >= low && number <= high) || (holes && number != std::floor(number)))
                 return Misuse(err, arg + " 应为 " + ToText(low) + "～" + ToText(high) + " 的" +
                                        (holes ? "整数" : "数") + "，而不是 " + value);
             if (holes) options.design.emptyHoles = static_cast<int>(number);
@@ -454,10 +453,9 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
                 continue;
             }
             const bool window = arg == "--window";
-            const double number = ToNumber(value);
+            const double number = OptionNumber(value).value_or(std::nan(""));
             const double high = window ? 1000 : 100000;
-            // The whole value must be the number: ToNumber reads a leading number and ignores the rest.
-            if (value.empty() || ToText(number) != value || !(number > 0) || number > high)
+            if (!(number > 0 && number <= high))
                 return Misuse(
                     err,
                     arg + (window ? " 应为大于 0、至多 1000 的毫秒数" : " 应为大于 0、至多 100000 的千克数") +
@@ -472,9 +470,8 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, Output& out
             if (i + 1 >= args.size()) return Misuse(err, arg + " 需要一个值");
             const std::string& value = args[++i];
             options.layout = true;
-            const double number = ToNumber(value);
-            if (value.empty() || ToText(number) != value || !(number >= 1 && number <= 1000) ||
-                number != std::floor(number))
+            const double number = OptionNumber(value).value_or(std::nan(""));
+            if (!(number >= 1 && number <= 1000) || number != std::floor(number))
                 return Misuse(err, "--min-interval 应为 1～1000 的整毫秒数，而不是 " + value);
             options.firing.minHoleIntervalMs = static_cast<int>(number);
             continue;

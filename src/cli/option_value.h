@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/numeric.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -21,4 +23,12 @@ inline std::optional<std::string> TakeValueOption(const std::vector<std::string>
         *value = args[++i];
     }
     return std::nullopt;
+}
+
+// An option's value as a number, when the whole of it is one: ToNumber reads a leading number and ignores
+// the rest, so "5kg" or "" is not a number here.
+inline std::optional<double> OptionNumber(const std::string& value) {
+    const double number = ToNumber(value);
+    if (value.empty() || ToText(number) != value) return std::nullopt;
+    return number;
 }
